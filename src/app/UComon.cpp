@@ -1,0 +1,130 @@
+#include "app/UComon.h"
+
+#include "xml/ProjectXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString Exe_Dir;
+QString Master_Dir;
+QString Projects_Dir;
+QString Language_Dir;
+QString Project_Name;
+QString Project_Dir;
+QString ParGen_File;
+QString DALI_Access_File;
+QString CAN_Rec_Frames_File;
+QString CAN_Send_Frames_File;
+QString ModbusTCPM_SetAccess_File;
+QString ModbusM_SetAccess_File;
+QString BACnet_Master_Access_File;
+QString SNMP_Trap_File;
+QString DMX_Default_Values_File;
+QString Window_Title;
+QString SW_Code;
+QString SW_Desc;
+QString Last_IP_Address = QString::fromLatin1(kt::kDefaultIpAddress);
+QString Language_Name = QStringLiteral("English");
+bool Enable_Internet = false;
+bool Enable_Update = false;
+bool Enable_Jump_Field_Tables = false;
+bool Enable_Double_Click_Auto_Size = false;
+qint32 Update_Option = 0;
+bool Update_Read_Back = true;
+QString EDE_Import_Dir;
+QStringList RowClipboard;
+
+namespace kt {
+
+void Set_Folders(const QString &home)
+{
+    QString dir = QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    Exe_Dir = dir;
+    Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
+    Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
+    Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
+    for (const QString &d : {Master_Dir, Projects_Dir, Language_Dir}) {
+        if (!QFileInfo(d).isDir())
+            QDir().mkdir(d); // one level; a failure shows later where the folder is needed
+    }
+}
+
+QString Settings_File() { return Exe_Dir + QStringLiteral("/Marqueline.xml"); }
+
+void Read_Settings()
+{
+    Project_Name.clear();
+    Project_Dir.clear();
+    Last_IP_Address = QString::fromLatin1(kDefaultIpAddress);
+    Language_Name = QStringLiteral("English");
+    Enable_Internet = Enable_Update = Enable_Jump_Field_Tables = Enable_Double_Click_Auto_Size = false;
+
+    pugi::xml_document doc;
+    const xml::LoadResult r = xml::load(doc, Settings_File());
+    if (!r.ok)
+        return;
+    const pugi::xml_node root = xml::container(doc);
+    if (!root)
+        return;
+    auto value = [&](const char *group, const char *name, const QString &def) {
+        const pugi::xml_node g = xml::child(root, group);
+        const pugi::xml_node e = xml::child(g, name);
+        return e ? xml::text(e) : def;
+    };
+    Project_Name = value("lastproj", "projectname", QString());
+    Last_IP_Address = value("lastipadd", "ipaddress", QString::fromLatin1(kDefaultIpAddress));
+    Language_Name = value("lastlang", "language", QStringLiteral("English"));
+    auto flag = [&](const char *name) { return value("lastinternet", name, QString()) == u"1"; };
+    Enable_Internet = flag("enable_internet");
+    Enable_Update = flag("enable_update");
+    Enable_Jump_Field_Tables = flag("enable_jump_field_tables");
+    Enable_Double_Click_Auto_Size = flag("Double_Click_Auto_Size");
+}
+
+QString Write_Settings()
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Conf_Settings");
+    xml::addTextChild(root.append_child("lastproj"), "projectname", Project_Name);
+    xml::addTextChild(root.append_child("lastipadd"), "ipaddress", Last_IP_Address);
+    xml::addTextChild(root.append_child("lastlang"), "language", Language_Name);
+    pugi::xml_node flags = root.append_child("lastinternet");
+    auto bit = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    xml::addTextChild(flags, "enable_internet", bit(Enable_Internet));
+    xml::addTextChild(flags, "enable_update", bit(Enable_Update));
+    xml::addTextChild(flags, "enable_jump_field_tables", bit(Enable_Jump_Field_Tables));
+    xml::addTextChild(flags, "Double_Click_Auto_Size", bit(Enable_Double_Click_Auto_Size));
+    return xml::save(doc, Settings_File());
+}
+
+QString Project_File(const QString &name) { return Project_Dir + u'/' + name; }
+
+void Set_Files()
+{
+    ParGen_File = Project_File(QStringLiteral("ParGen.xml"));
+    DALI_Access_File = Project_File(QStringLiteral("DALI_Access.xml"));
+    CAN_Rec_Frames_File = Project_File(QStringLiteral("CAN_Rec_Frames.xml"));
+    CAN_Send_Frames_File = Project_File(QStringLiteral("CAN_Send_Frames.xml"));
+    ModbusTCPM_SetAccess_File = Project_File(QStringLiteral("ModbusTCPM_SetAccess.xml"));
+    ModbusM_SetAccess_File = Project_File(QStringLiteral("ModbusM_SetAccess.xml"));
+    BACnet_Master_Access_File = Project_File(QStringLiteral("BACnet_Master_Access.xml"));
+    SNMP_Trap_File = Project_File(QStringLiteral("SNMP_Trap.xml"));
+    DMX_Default_Values_File = Project_File(QStringLiteral("DMX_Default_Values.xml"));
+}
+
+void Reset_Globals()
+{
+    Project_Name.clear();
+    Project_Dir.clear();
+    Last_IP_Address = QString::fromLatin1(kDefaultIpAddress);
+    Language_Name = QStringLiteral("English");
+    Enable_Internet = Enable_Update = Enable_Jump_Field_Tables = Enable_Double_Click_Auto_Size = false;
+    Update_Option = 0;
+    Update_Read_Back = true;
+    EDE_Import_Dir.clear();
+    RowClipboard.clear();
+}
+
+} // namespace kt

@@ -1,0 +1,420 @@
+#include "app/UMarquelineFirmWare.h"
+
+#include "app/EditorChrome.h"
+#include "app/Messages.h"
+#include "app/ProductProfile.h"
+#include "app/UAbout.h"
+#include "app/UComon.h"
+#include "app/UNew_Project.h"
+#include "app/UOpenConf.h"
+#include "app/USoftOptions.h"
+#include "app/Windows.h"
+#include "can/UReceiveCAN.h"
+#include "can/UTransmitCAN.h"
+#include "dali/UDALI_Access.h"
+#include "lang/ULanguage.h"
+#include "params/UParGen.h"
+#include "sibling/UBACnetAccess.h"
+#include "sibling/UDMXDefVal.h"
+#include "sibling/UImportEDEFile.h"
+#include "sibling/UModbus_TCP_Master_Set_Access.h"
+#include "sibling/UProfinetFileName.h"
+#include "sibling/USNMP_Trap_Access.h"
+#include "sibling/USetAccess.h"
+#include "update/UBoot.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+
+namespace kt {
+
+namespace {
+std::function<void(const QString &)> &urlOpener()
+{
+    static std::function<void(const QString &)> f = [](const QString &url) {
+        QDesktopServices::openUrl(QUrl(url));
+    };
+    return f;
+}
+
+QString hostPart()
+{
+    const ProductProfile &p = profile();
+    return p.webPort > 0 ? QStringLiteral("%1:%2").arg(p.webHost).arg(p.webPort) : p.webHost;
+}
+} // namespace
+
+void Open_Url(const QString &url) { urlOpener()(url); }
+
+void setUrlOpener(std::function<void(const QString &)> opener)
+{
+    urlOpener() = opener ? std::move(opener) : [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+}
+
+QString Home_Page_Url()
+{
+    return QStringLiteral("http://%1/HOME/default.asp?frompg=%2").arg(hostPart(), profile().swCode);
+}
+
+QString Download_Page_Url()
+{
+    return QStringLiteral("http://%1/Home/download/download.asp#%2").arg(hostPart(), profile().deviceCode);
+}
+
+} // namespace kt
+
+namespace {
+constexpr int kClientWidth = 694;
+}
+
+TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FMarquelineFirmWare"));
+    FormCreate(home);
+}
+
+QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, int left)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setGeometry(left, top, 170, 36);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    b->setStyleSheet(QStringLiteral(
+        "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
+        "QToolButton:hover { background: rgb(204,232,255); }"
+        "QToolButton:pressed { background: rgb(255,200,120); }"));
+    connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+}
+
+QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, int left, int icon)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setGeometry(left, top, 50, 50);
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setIconSize(QSize(32, 32));
+    connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+}
+
+void TFMarquelineFirmWare::Layout_Profile()
+{
+    kt::applyWindowLook(this);
+    auto label = [this](const QString &name, int top, int left) {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
+        l->move(left, top);
+        return l;
+    };
+    L_SW_Code = label(QStringLiteral("L_SW_Code"), 8, 16);
+    QFont big(QStringLiteral("Verdana"));
+    big.setPixelSize(32);
+    L_SW_Code->setFont(big);
+    L_SW_Code->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    L_SW_Desc = label(QStringLiteral("L_SW_Desc"), 42, 16);
+    QFont bold = font();
+    bold.setBold(true);
+    L_SW_Desc->setFont(bold);
+    L_SW_Desc->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    LL_Update = label(QStringLiteral("LL_Update"), 19, 208);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setOpenExternalLinks(false);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &TFMarquelineFirmWare::LL_UpdateLinkClick);
+
+    Btn_Info = makeIconButton(QStringLiteral("Btn_Info"), 8, 516, QStyle::SP_MessageBoxInformation);
+    Btn_Opz = makeIconButton(QStringLiteral("Btn_Opz"), 8, 574, QStyle::SP_FileDialogDetailedView);
+    Btn_Close = makeIconButton(QStringLiteral("Btn_Close"), 8, 632, QStyle::SP_DialogCloseButton);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setStyleSheet(QStringLiteral("color: rgb(211,211,211);"));
+    L_Name_Conf = label(QStringLiteral("L_Name_Conf"), 75, 87);
+    L_Name_Conf_L2 = label(QStringLiteral("L_Name_Conf_L2"), 88, 87);
+    L_Begin = label(QStringLiteral("L_Begin"), 84, 16);
+
+    // Step rows 44 px apart; each label 16 px below the top of its buttons.
+    const int stepTops[6] = {112, 156, 200, 244, 288, 332};
+    for (int i = 0; i < 8; ++i) {
+        const int top = (i < 6 ? stepTops[i] : 112 + 44 * i) + 16;
+        L_Step[i] = label(QStringLiteral("L_Step_%1").arg(i + 1), top, 16);
+        if (i >= 6)
+            L_Step[i]->hide();
+    }
+    Btn_New = makeStepButton(QStringLiteral("Btn_New"), 112, 80);
+    Btn_Open = makeStepButton(QStringLiteral("Btn_Open"), 112, 258);
+    Btn_Prm_Gen = makeStepButton(QStringLiteral("Btn_Prm_Gen"), 156, 80);
+    Btn_DALI_Access = makeStepButton(QStringLiteral("Btn_DALI_Access"), 200, 80);
+    Btn_J1939_Rec_Frame = makeStepButton(QStringLiteral("Btn_J1939_Rec_Frame"), 244, 80);
+    Btn_J1939_Send_Frame = makeStepButton(QStringLiteral("Btn_J1939_Send_Frame"), 288, 80);
+    Btn_CreateBin = makeStepButton(QStringLiteral("Btn_CreateBin"), 332, 80);
+
+    // Steps of the sibling products: present, wired, never shown here.
+    Btn_PROFINET_XML = makeStepButton(QStringLiteral("Btn_PROFINET_XML"), 376, 80);
+    Btn_ModM_SetAccess = makeStepButton(QStringLiteral("Btn_ModM_SetAccess"), 376, 80);
+    Btn_DMX_Default = makeStepButton(QStringLiteral("Btn_DMX_Default"), 376, 80);
+    Btn_Set_BACnet_Access = makeStepButton(QStringLiteral("Btn_Set_BACnet_Access"), 376, 80);
+    Btn_SNMP_Trap = makeStepButton(QStringLiteral("Btn_SNMP_Trap"), 376, 80);
+    Btn_SNMP_MIB = makeStepButton(QStringLiteral("Btn_SNMP_MIB"), 376, 80);
+    Btn_Set_BACnet_Access->setText(QStringLiteral("Set BACnet Access"));
+    Btn_SNMP_Trap->setText(QStringLiteral("Set SNMP Access"));
+    Btn_SNMP_MIB->setText(QStringLiteral("SNMP MIB"));
+    for (QToolButton *b : {Btn_PROFINET_XML, Btn_ModM_SetAccess, Btn_DMX_Default, Btn_Set_BACnet_Access,
+                           Btn_SNMP_Trap, Btn_SNMP_MIB})
+        b->hide();
+
+    L_Zantor = label(QStringLiteral("L_Zantor"), 348, 565);
+    L_Zantor->setFont(bold);
+    L_Zantor->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    L_Zantor->setCursor(Qt::PointingHandCursor);
+    L_Zantor->setText(kt::profile().webAddressShown);
+    L_Zantor->adjustSize();
+    L_Zantor->installEventFilter(this);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+    Shape1->setFrameShape(QFrame::HLine);
+    I_Quelix = label(QStringLiteral("I_Quelix"), 0, 0);
+    I_Quelix->hide();
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(60000);
+    connect(Timer_Update, &QTimer::timeout, this, &TFMarquelineFirmWare::Timer_UpdateTimer);
+
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setToolTipDuration(-1);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, Btn_CreateBin->y() + 152);
+}
+
+void TFMarquelineFirmWare::FormCreate(const QString &home)
+{
+    UiStrings.clear();
+    Layout_Profile();
+    kt::Set_Folders(home);
+    kt::Read_Settings();
+    Set_Update_Timer();
+    const kt::ProductProfile &p = kt::profile();
+    Window_Title = p.windowTitle;
+    SW_Code = p.swCode;
+    SW_Desc = p.swDesc;
+    setWindowTitle(Window_Title);
+    L_SW_Code->setText(SW_Code);
+    L_SW_Code->adjustSize();
+    L_SW_Desc->setText(SW_Desc);
+    L_SW_Desc->adjustSize();
+    Select_Language();
+    if (!Project_Name.isEmpty() && QFileInfo(Projects_Dir + u'/' + Project_Name).isDir())
+        Project_Dir = Projects_Dir + u'/' + Project_Name;
+    else
+        Project_Dir.clear();
+    Set_Lang();
+    Set_Files();
+    Update_Read_Back = true;
+    RowClipboard.clear();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFMarquelineFirmWare::Set_Update_Timer()
+{
+    if (Enable_Internet && Enable_Update)
+        Timer_Update->start();
+    else
+        Timer_Update->stop();
+}
+
+void TFMarquelineFirmWare::Set_Conf_Labels()
+{
+    if (!Project_Dir.isEmpty()) {
+        L_Name_Conf->setText(S(11));
+        L_Name_Conf_L2->setText(Project_Name);
+    } else {
+        L_Name_Conf->setText(S(9));
+        L_Name_Conf_L2->setText(S(10));
+    }
+    L_Name_Conf->adjustSize();
+    L_Name_Conf_L2->adjustSize();
+}
+
+void TFMarquelineFirmWare::Set_Lang()
+{
+    L_Begin->setText(S(0));
+    L_Begin->adjustSize();
+    for (int i = 0; i < 8; ++i) {
+        L_Step[i]->setText(S(1 + i));
+        L_Step[i]->adjustSize();
+    }
+    Btn_Info->setToolTip(S(12));
+    Btn_Opz->setToolTip(S(13));
+    Btn_Close->setToolTip(S(14));
+    Btn_New->setText(S(15));
+    Btn_Open->setText(S(16));
+    Btn_CreateBin->setText(S(17));
+    Btn_Prm_Gen->setText(S(20));
+    Btn_DALI_Access->setText(S(21));
+    Btn_PROFINET_XML->setText(S(27));
+    Btn_ModM_SetAccess->setText(S(29));
+    Btn_DMX_Default->setText(S(31));
+    Btn_J1939_Rec_Frame->setText(S(33));
+    Btn_J1939_Send_Frame->setText(S(35));
+    Btn_New->setToolTip(S(22));
+    Btn_Open->setToolTip(S(23));
+    Btn_Prm_Gen->setToolTip(S(24));
+    Btn_DALI_Access->setToolTip(S(25));
+    Btn_CreateBin->setToolTip(S(26));
+    Btn_PROFINET_XML->setToolTip(S(28));
+    Btn_ModM_SetAccess->setToolTip(S(30));
+    Btn_DMX_Default->setToolTip(S(32));
+    Btn_J1939_Rec_Frame->setToolTip(S(34));
+    Btn_J1939_Send_Frame->setToolTip(S(36));
+    Set_Conf_Labels();
+}
+
+void TFMarquelineFirmWare::Set_Files() { kt::Set_Files(); }
+
+bool TFMarquelineFirmWare::Save_Setting()
+{
+    const QString err = kt::Write_Settings();
+    if (err.isEmpty())
+        return true;
+    Show_Error(err);
+    return false;
+}
+
+void TFMarquelineFirmWare::Change_Language()
+{
+    Set_Lang();
+    FNew_Project->Set_Lang();
+    FOpenConf->Set_Lang();
+    FSoftOptions->Set_Lang();
+    FBoot->Set_Lang();
+    FParGen->Set_Lang();
+    FDALI_Access->Set_Lang();
+    FProfinetFileName->Set_Lang();
+    FModbus_TCP_Master_Set_Access->Set_Lang();
+    FDMXDefVal->Set_Lang();
+    FSNMP_Trap_Access->Set_Lang();
+    FSetAccess->Set_Lang();
+    FReceiveCAN->Set_Lang();
+    FTransmitCAN->Set_Lang();
+}
+
+void TFMarquelineFirmWare::Btn_Click(QObject *b)
+{
+    if (b == Btn_New)
+        return Create_New_Project();
+    if (b == Btn_Open)
+        return Open_Project();
+    if (b == Btn_Close) {
+        close();
+        return;
+    }
+    if (b == Btn_Info) {
+        FAbout->exec();
+        return;
+    }
+    if (b == Btn_Opz) {
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            Save_Setting();
+            Set_Update_Timer();
+        }
+        return;
+    }
+    if (Project_Dir.isEmpty()) {
+        Show_Error(S(18));
+        return;
+    }
+    if (b == Btn_Prm_Gen)
+        FParGen->exec();
+    else if (b == Btn_DALI_Access)
+        FDALI_Access->exec();
+    else if (b == Btn_ModM_SetAccess)
+        FModbus_TCP_Master_Set_Access->exec();
+    else if (b == Btn_DMX_Default)
+        FDMXDefVal->exec();
+    else if (b == Btn_Set_BACnet_Access)
+        FBACnetAccess->exec();
+    else if (b == Btn_SNMP_Trap)
+        FSNMP_Trap_Access->exec();
+    else if (b == Btn_SNMP_MIB) {
+        // SNMP MIB generator: wired when the generator exists.
+    } else if (b == Btn_J1939_Rec_Frame)
+        FReceiveCAN->exec();
+    else if (b == Btn_J1939_Send_Frame)
+        FTransmitCAN->exec();
+    else if (b == Btn_PROFINET_XML)
+        PROFINET_XML();
+    else if (b == Btn_CreateBin)
+        Update_Device();
+}
+
+void TFMarquelineFirmWare::Create_New_Project()
+{
+    if (FNew_Project->exec() == QDialog::Accepted)
+        Set_Conf_Labels();
+}
+
+void TFMarquelineFirmWare::Open_Project()
+{
+    if (FOpenConf->exec() != QDialog::Accepted)
+        return;
+    Project_Name = FOpenConf->Name_Conf;
+    if (!Project_Name.isEmpty())
+        Project_Dir = Projects_Dir + u'/' + Project_Name;
+    else
+        Project_Dir.clear();
+    Set_Conf_Labels();
+    Set_Files();
+}
+
+void TFMarquelineFirmWare::Update_Device()
+{
+    FBoot->Form_Type = 1;
+    FBoot->exec();
+}
+
+void TFMarquelineFirmWare::PROFINET_XML()
+{
+    FProfinetFileName->exec();
+}
+
+void TFMarquelineFirmWare::Timer_UpdateTimer() {}
+
+void TFMarquelineFirmWare::LL_UpdateLinkClick(const QString &link) { kt::Open_Url(link); }
+
+void TFMarquelineFirmWare::L_ZantorClick() { kt::Open_Url(kt::Home_Page_Url()); }
+
+bool TFMarquelineFirmWare::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == L_Zantor && event->type() == QEvent::MouseButtonRelease) {
+        L_ZantorClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFMarquelineFirmWare::closeEvent(QCloseEvent *event)
+{
+    // The program ends whatever happens to the settings file; a failure to
+    // write it is reported first.
+    Save_Setting();
+    event->accept();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Main window: product identity, the active configuration, one row per step,
+// the start-up sequence, the step dispatch and the save of the settings at
+// the end.
+
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+
+namespace kt {
+// Shell "open" of a URL. Tests replace the opener to see what was opened.
+void Open_Url(const QString &url);
+void setUrlOpener(std::function<void(const QString &)> opener);
+// The maker's home page and download page on the configured web host.
+QString Home_Page_Url();
+QString Download_Page_Url();
+} // namespace kt
+
+class TFMarquelineFirmWare final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFMarquelineFirmWare(const QString &home, QWidget *parent = nullptr);
+
+    void Set_Lang();
+    void Set_Files();
+    // Writes Marqueline.xml; shows the error and returns false when it fails.
+    bool Save_Setting();
+    void Change_Language();
+    void Btn_Click(QObject *button);
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    void PROFINET_XML();
+    void Timer_UpdateTimer();
+    void Set_Update_Timer();
+    void LL_UpdateLinkClick(const QString &link);
+    void L_ZantorClick();
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *LL_Update = nullptr;
+    QToolButton *Btn_Info = nullptr;
+    QToolButton *Btn_Opz = nullptr;
+    QToolButton *Btn_Close = nullptr;
+    QFrame *Shape2 = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QLabel *L_Begin = nullptr;
+    QLabel *L_Step[8] = {};
+    QToolButton *Btn_New = nullptr;
+    QToolButton *Btn_Open = nullptr;
+    QToolButton *Btn_Prm_Gen = nullptr;
+    QToolButton *Btn_DALI_Access = nullptr;
+    QToolButton *Btn_J1939_Rec_Frame = nullptr;
+    QToolButton *Btn_J1939_Send_Frame = nullptr;
+    QToolButton *Btn_CreateBin = nullptr;
+    QToolButton *Btn_PROFINET_XML = nullptr;
+    QToolButton *Btn_ModM_SetAccess = nullptr;
+    QToolButton *Btn_DMX_Default = nullptr;
+    QToolButton *Btn_Set_BACnet_Access = nullptr;
+    QToolButton *Btn_SNMP_Trap = nullptr;
+    QToolButton *Btn_SNMP_MIB = nullptr;
+    QLabel *L_Zantor = nullptr;
+    QFrame *Shape1 = nullptr;
+    QLabel *I_Quelix = nullptr;
+    QTimer *Timer_Update = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate(const QString &home);
+    void Layout_Profile();
+    void Set_Conf_Labels();
+    QToolButton *makeStepButton(const QString &name, int top, int left);
+    QToolButton *makeIconButton(const QString &name, int top, int left, int icon);
+};

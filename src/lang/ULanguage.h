@@ -1,0 +1,49 @@
+#pragma once
+// The indexed table of user-interface texts and the language files that
+// override it slot by slot.
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr int UiStrings_Count = 2200;
+
+// Slot i is the text at position i. Built in English at start; a language
+// file overrides single slots.
+extern QStringList UiStrings;
+
+// Text of a slot, read at the moment it is shown. Out-of-range slots give a
+// single blank like unused ones.
+QString S(int slot);
+
+// Empties UiStrings and fills the 2200 built-in English texts in slot order.
+void Build_UiStrings();
+
+// Applies one language file over the current table. Malformed lines are
+// ignored one by one; a file that cannot be read changes nothing.
+void Load_Language_File(const QString &path);
+
+// Decodes the bytes of a language file into lines: UTF-8 / UTF-16 LE / BE by
+// byte-order mark, otherwise the system's ANSI code page (Windows-1252 on
+// every other system); CR, LF and CR LF end a line.
+QStringList Language_File_Lines(const QByteArray &bytes);
+
+// Applies one decoded line to the table (the per-line rule of the loader).
+void Apply_Language_Line(const QString &line);
+
+// Build_UiStrings, then the language file of Language_Name; a missing file
+// makes Language_Name "English" and uses English.lng when present.
+void Select_Language();
+
+namespace kt {
+// The built-in English table as (slot, text) pairs; slots not listed hold " ".
+struct BuiltinText {
+    int slot;
+    const char *text; // UTF-8
+};
+extern const BuiltinText kBuiltinTexts[];
+extern const int kBuiltinTextsCount;
+
+// Formats the current table as a language file: "STR<n> =<text>", with a
+// pilcrow at each end of every text that starts or ends with a blank.
+QString Format_Language_File(const QStringList &table);
+} // namespace kt

@@ -1,0 +1,119 @@
+#include "xml/ProjectXml.h"
+
+#include "xml/AtomicSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sstream>
+
+namespace kt::xml {
+
+namespace {
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single
+    | pugi::parse_comments | pugi::parse_declaration | pugi::parse_pi | pugi::parse_doctype;
+}
+
+QByteArray utf8(const QString &s) { return s.toUtf8(); }
+
+LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const QString &name)
+{
+    LoadResult r;
+    r.exists = true;
+    doc.reset();
+    const pugi::xml_parse_result res =
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
+    if (!res) {
+        doc.reset();
+        r.error = QStringLiteral("The file %1 is not a valid XML file: %2 (at byte %3)")
+                      .arg(QDir::toNativeSeparators(name), QString::fromUtf8(res.description()))
+                      .arg(qint64(res.offset));
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+LoadResult load(pugi::xml_document &doc, const QString &path)
+{
+    doc.reset();
+    LoadResult r;
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        return r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.exists = true;
+        r.error = QStringLiteral("Cannot read the file %1: %2")
+                      .arg(QDir::toNativeSeparators(path), f.errorString());
+        return r;
+    }
+    return loadFromBytes(doc, f.readAll(), path);
+}
+
+pugi::xml_node container(const pugi::xml_document &doc)
+{
+    pugi::xml_node first = doc.first_child();
+    if (first.type() != pugi::node_element)
+        return {};
+    return first;
+}
+
+pugi::xml_node child(pugi::xml_node parent, const char *name)
+{
+    if (!parent)
+        return {};
+    return parent.child(name);
+}
+
+QString text(pugi::xml_node element)
+{
+    if (!element)
+        return {};
+    return QString::fromUtf8(element.child_value());
+}
+
+QString attr(pugi::xml_node element, const char *name, bool *present)
+{
+    const pugi::xml_attribute a = element ? element.attribute(name) : pugi::xml_attribute();
+    if (present)
+        *present = bool(a);
+    return a ? QString::fromUtf8(a.value()) : QString();
+}
+
+pugi::xml_node addTextChild(pugi::xml_node parent, const char *name, const QString &value)
+{
+    pugi::xml_node n = parent.append_child(name);
+    if (!value.isEmpty())
+        n.append_child(pugi::node_pcdata).set_value(value.toUtf8().constData());
+    return n;
+}
+
+void setAttr(pugi::xml_node element, const char *name, const QString &value)
+{
+    pugi::xml_attribute a = element.attribute(name);
+    if (!a)
+        a = element.append_attribute(name);
+    a.set_value(value.toUtf8().constData());
+}
+
+void addComment(pugi::xml_node parent, const QString &text)
+{
+    parent.append_child(pugi::node_comment).set_value(text.toUtf8().constData());
+}
+
+QByteArray toBytes(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string s = out.str();
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+QString save(const pugi::xml_document &doc, const QString &path)
+{
+    return saveFileAtomic(path, toBytes(doc));
+}
+
+} // namespace kt::xml

@@ -1,0 +1,53 @@
+#pragma once
+// Helpers every project file format uses. Files are read with pugixml so that
+// texts round-trip exactly (blanks, leading zeros, special characters) and
+// written with the children and attributes in the order they are added.
+
+#include <QString>
+#include <pugixml.hpp>
+
+namespace kt::xml {
+
+// Outcome of loading a file. A missing file is not an error: readers use
+// their defaults. A file that is not well-formed gives an error text that
+// names the file and the parser's reason.
+struct LoadResult {
+    bool exists = false;
+    bool ok = false;      // parsed (implies exists)
+    QString error;        // set when exists && !ok
+};
+
+// Loads `path` into `doc`, keeping whitespace-only texts, comments and the
+// declaration as nodes. On any failure `doc` is left empty.
+LoadResult load(pugi::xml_document &doc, const QString &path);
+LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const QString &nameForMessages);
+
+// The container of a project file is its first top-level node, whatever its
+// name. When that node is not an element (a declaration or a comment in
+// front) the file has no container and every value takes its default.
+pugi::xml_node container(const pugi::xml_document &doc);
+
+// First child element called `name` (exact case), or a null node.
+pugi::xml_node child(pugi::xml_node parent, const char *name);
+
+// Text of an element (first text child, decoded); empty when none.
+QString text(pugi::xml_node element);
+
+// Attribute text; `present` tells whether the attribute exists.
+QString attr(pugi::xml_node element, const char *name, bool *present = nullptr);
+
+// Adds a child element with a text value (texts are stored as given).
+pugi::xml_node addTextChild(pugi::xml_node parent, const char *name, const QString &value);
+void setAttr(pugi::xml_node element, const char *name, const QString &value);
+void addComment(pugi::xml_node parent, const QString &text);
+
+// Serialises without declaration and without indentation, in UTF-8.
+QByteArray toBytes(const pugi::xml_document &doc);
+
+// Writes the document atomically; returns an empty string on success or the
+// error text to show.
+QString save(const pugi::xml_document &doc, const QString &path);
+
+QByteArray utf8(const QString &s);
+
+} // namespace kt::xml
