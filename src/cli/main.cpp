@@ -1,8 +1,11 @@
 // kt40318-cli: the configurator's work without windows.
 //   strings [--home DIR] [--language NAME]   the text table after the language choice
 //   strings --english                        the built-in English table (translator template)
+// Further commands live in files of their own (cmd_*.cpp) and are listed in
+// the table at the bottom of this file.
 
 #include "app/UComon.h"
+#include "cli/Commands.h"
 #include "lang/ULanguage.h"
 
 #include <QCoreApplication>
@@ -19,10 +22,20 @@ int usage()
     return 2;
 }
 
+} // namespace
+
+namespace kt::cli {
+
 void writeOut(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+void writeErr(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
 // Takes "--home DIR" out of the arguments; the default is the tool's folder.
@@ -36,6 +49,10 @@ QString takeHome(QStringList &args)
     }
     return QCoreApplication::applicationDirPath();
 }
+
+} // namespace kt::cli
+
+namespace kt::cli {
 
 int cmdStrings(QStringList args)
 {
@@ -61,7 +78,7 @@ int cmdStrings(QStringList args)
     return 0;
 }
 
-} // namespace
+} // namespace kt::cli
 
 int main(int argc, char *argv[])
 {
@@ -70,7 +87,16 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage();
     const QString cmd = args.takeFirst();
-    if (cmd == QLatin1String("strings"))
-        return cmdStrings(args);
+    // One line per command.
+    const struct {
+        const char *name;
+        int (*run)(QStringList);
+    } commands[] = {
+        {"strings", kt::cli::cmdStrings},
+        {"check", kt::cli::cmdCheck},
+    };
+    for (const auto &c : commands)
+        if (cmd == QLatin1String(c.name))
+            return c.run(args);
     return usage();
 }

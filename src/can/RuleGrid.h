@@ -1,0 +1,103 @@
+#pragma once
+// The cells of a rule table and its column descriptors, without widgets.
+// Row 0 is the header row, column 0 shows the row numbers 1 .. RowCount - 1,
+// the data of a rule is in columns 1 .. N - 1 where N counts every column of
+// the full layout, hidden ones included. Rows are never added or removed:
+// the row operations only move contents.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace kt {
+
+enum class ColKind {
+    Check,    // "Y" / "N" check box
+    List,     // drop-down list: one of `items` or empty
+    Edit,     // free text
+    ReadOnly, // shown, not editable
+};
+
+struct ColumnDesc {
+    QString title;      // header text (row 0)
+    ColKind kind = ColKind::Edit;
+    QStringList items;  // list columns
+    int width = 64;     // pixels
+    quint32 color = 0;  // background 0xRRGGBB, 0 = default
+    bool hidden = false;
+    int maxLength = 0;  // 0 = no limit
+};
+
+class RuleGrid {
+public:
+    // `rowCount` counts the header row; `columns` is the full layout,
+    // column 0 (the row numbers) included.
+    RuleGrid(int rowCount, std::vector<ColumnDesc> columns);
+
+    int RowCount() const { return m_rows; }
+    // Columns of the full layout (N), hidden ones included.
+    int FullColCount() const { return int(m_cols.size()); }
+    // Columns shown (hidden ones not counted).
+    int ColCount() const;
+    int HiddenCount() const { return FullColCount() - ColCount(); }
+
+    const QString &cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+
+    const ColumnDesc &column(int col) const { return m_cols.at(size_t(col)); }
+    ColumnDesc &column(int col) { return m_cols.at(size_t(col)); }
+    void setColumnHidden(int col, bool hidden);
+    void setColumnWidth(int col, int width);
+
+    // Header texts from the descriptors, row numbers in column 0.
+    void Number_Rows();
+    // Empties every data cell (columns 1 .. N - 1 of rows 1 .. RowCount - 1).
+    void Clear_Data();
+    // Data cells of one row in column order (columns 1 .. N - 1).
+    QStringList rowData(int row) const;
+    void setRowData(int row, const QStringList &cells);
+
+    // The current cell (the selected one); kept in step with the view.
+    int Row = 1;
+    int Col = 1;
+
+    // Views subscribe to hear about changes: a range of rows whose cells
+    // changed, or the layout (widths, hidden columns, current cell).
+    std::function<void(int firstRow, int lastRow)> onRowsChanged;
+    std::function<void()> onLayoutChanged;
+    std::function<void()> onCurrentChanged;
+
+    void setCurrent(int col, int row);
+    void notifyRows(int firstRow, int lastRow) const;
+
+private:
+    int m_rows;
+    std::vector<ColumnDesc> m_cols;
+    std::vector<QString> m_cells; // row-major, m_rows x N
+};
+
+// Row operations shared by every rule editor.
+
+// Copies the data cells (columns 1 .. N - 1) of `row` into RowClipboard.
+void Copy_Grid_Row(const RuleGrid &grid, int row);
+// Writes RowClipboard into `row` after the checks: nothing copied in this grid
+// since the editor was shown (slot 902), a buffer of another width (slot 901),
+// a used target row (question, slot 900). Returns true when pasted.
+bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied);
+// Opens an empty row at `row`; the last row's content is lost. With `enable`
+// the new row's column 1 is "Y".
+void Insert_Grid_Row(int row, RuleGrid &grid, bool enable);
+// Removes the rule at `row`; the last row is left empty.
+void Delete_Grid_Row(int row, RuleGrid &grid);
+// Double click on cell (col, row): with the auto-size setting on and a header
+// cell, sizes the column to its widest content as measured by `textWidth`.
+// Returns true when the column was resized.
+bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth);
+// Key press: with the Enter-jump setting on, Enter moves to the next cell
+// (next column, or column 1 of the next row, or row 1 after the last row) and
+// is consumed (`key` set to 0). Returns true when the key was consumed.
+bool Grid_Enter_Key(RuleGrid &grid, char16_t &key);
+
+} // namespace kt

@@ -1,0 +1,17 @@
+#pragma once
+// Commands of kt40318-cli. Each returns the process exit code.
+
+#include <QString>
+#include <QStringList>
+
+namespace kt::cli {
+
+void writeOut(const QString &text);
+void writeErr(const QString &text);
+// Takes "--home DIR" out of the arguments; the default is the tool's folder.
+QString takeHome(QStringList &args);
+
+int cmdStrings(QStringList args);
+int cmdCheck(QStringList args);
+
+} // namespace kt::cli

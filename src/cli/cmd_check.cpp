@@ -1,0 +1,65 @@
+// kt40318-cli check [--home DIR] PROJECT_DIR
+// Runs every editor's validation on the files saved in the project folder and
+// prints the first error of each, as the editor's window would show it.
+// Exit code 0 when every file passes, 1 when any has an error, 2 on usage.
+
+#include "app/UComon.h"
+#include "cli/Commands.h"
+#include "lang/ULanguage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kt::cli {
+
+namespace {
+// One entry per editor file: the file name inside the project folder and the
+// function that loads it as the editor does and returns the first error text
+// its validation would show (empty when none). A missing file is not checked.
+struct EditorCheck {
+    const char *file;
+    QString (*check)(const QString &path);
+};
+
+const EditorCheck kChecks[] = {
+    {nullptr, nullptr}, // end marker; editors add their line above
+};
+} // namespace
+
+int cmdCheck(QStringList args)
+{
+    const QString home = takeHome(args);
+    if (args.size() != 1) {
+        writeErr(QStringLiteral("usage: kt40318-cli check [--home DIR] PROJECT_DIR\n"));
+        return 2;
+    }
+    const QString projectDir = args.first();
+    if (!QFileInfo(projectDir).isDir()) {
+        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(projectDir)));
+        return 2;
+    }
+    kt::Set_Folders(home);
+    kt::Read_Settings();
+    Select_Language();
+    Project_Dir = QFileInfo(projectDir).absoluteFilePath();
+    kt::Set_Files();
+
+    int errors = 0;
+    for (const EditorCheck &c : kChecks) {
+        if (!c.file)
+            break;
+        const QString path = Project_Dir + u'/' + QString::fromLatin1(c.file);
+        if (!QFileInfo(path).isFile())
+            continue;
+        const QString err = c.check(path);
+        if (err.isEmpty()) {
+            writeOut(QStringLiteral("%1: OK\n").arg(QString::fromLatin1(c.file)));
+        } else {
+            writeOut(QStringLiteral("%1: %2\n").arg(QString::fromLatin1(c.file), err));
+            ++errors;
+        }
+    }
+    return errors ? 1 : 0;
+}
+
+} // namespace kt::cli

@@ -1,0 +1,3 @@
+target_sources(kt_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/UBACnetAccess.cpp ${CMAKE_CURRENT_LIST_DIR}/UBACnetAccess.h
+  ${CMAKE_CURRENT_LIST_DIR}/UImportEDEFile.cpp ${CMAKE_CURRENT_LIST_DIR}/UImportEDEFile.h)

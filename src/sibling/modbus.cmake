@@ -1,0 +1,3 @@
+target_sources(kt_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/UModbus_TCP_Master_Set_Access.cpp ${CMAKE_CURRENT_LIST_DIR}/UModbus_TCP_Master_Set_Access.h
+  ${CMAKE_CURRENT_LIST_DIR}/USetAccess.cpp ${CMAKE_CURRENT_LIST_DIR}/USetAccess.h)
