@@ -10,6 +10,7 @@ function(kt_add_test name source)
   else()
     target_link_libraries(${name} PRIVATE kt_core Qt6::Test ${KT_LIBS})
   endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KT_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -1,5 +1,6 @@
 #include "app/UComon.h"
 
+#include "app/IntText.h"
 #include "xml/ProjectXml.h"
 
 #include <QDir>
@@ -112,6 +113,28 @@ void Set_Files()
     BACnet_Master_Access_File = Project_File(QStringLiteral("BACnet_Master_Access.xml"));
     SNMP_Trap_File = Project_File(QStringLiteral("SNMP_Trap.xml"));
     DMX_Default_Values_File = Project_File(QStringLiteral("DMX_Default_Values.xml"));
+}
+
+bool Split_IP_Text(const QString &text, QStringList &parts)
+{
+    parts.clear();
+    QString rest = text.trimmed();
+    QStringList out;
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype dot = rest.indexOf(u'.');
+        if (dot < 0)
+            return false;
+        out << rest.left(dot).trimmed();
+        rest = rest.mid(dot + 1);
+    }
+    out << rest.trimmed();
+    for (const QString &p : out) {
+        const qint32 v = textToInt(p, 1000);
+        if (v < 0 || v > 255)
+            return false;
+    }
+    parts = out;
+    return true;
 }
 
 void Reset_Globals()

@@ -74,6 +74,11 @@ QString Project_File(const QString &name);
 // Sets the nine project file paths from Project_Dir.
 void Set_Files();
 
+// Splits a dotted IPv4 text into its four parts (each trimmed, not
+// reformatted); fails unless there are three dots and every part converts to
+// 0 .. 255.
+bool Split_IP_Text(const QString &text, QStringList &parts);
+
 // Resets every global to its value before start (used by tests).
 void Reset_Globals();
 
