@@ -13,4 +13,9 @@ namespace kt {
 std::optional<qint32> parseInt(const QString &text);
 qint32 textToInt(const QString &text, qint32 fallback);
 
+// The same rule for values that need 64 bits (such as 32-bit unsigned
+// identifiers): decimal in the signed 64-bit range, hexadecimal spelling the
+// 64 bits.
+std::optional<qint64> parseInt64(const QString &text);
+
 } // namespace kt

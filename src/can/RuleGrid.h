@@ -28,6 +28,9 @@ struct ColumnDesc {
     quint32 color = 0;  // background 0xRRGGBB, 0 = default
     bool hidden = false;
     int maxLength = 0;  // 0 = no limit
+    // Edit columns holding numbers: while a cell is edited the editor also
+    // shows the typed value in decimal and hexadecimal.
+    bool numberEcho = false;
 };
 
 class RuleGrid {

@@ -1,2 +1,5 @@
+target_sources(kt_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SnmpTrapFile.cpp ${CMAKE_CURRENT_LIST_DIR}/SnmpTrapFile.h
+  ${CMAKE_CURRENT_LIST_DIR}/USNMP_MIB.cpp ${CMAKE_CURRENT_LIST_DIR}/USNMP_MIB.h)
 target_sources(kt_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/USNMP_Trap_Access.cpp ${CMAKE_CURRENT_LIST_DIR}/USNMP_Trap_Access.h)

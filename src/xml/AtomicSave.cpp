@@ -13,10 +13,13 @@ QString saveFileAtomic(const QString &path, const QByteArray &data)
     // Without direct-write fallback a read-only folder fails instead of
     // truncating the old file in place.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (disk full, size limit) shows in the
+    // count returned by write() instead of vanishing in a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Cannot write the file %1: %2").arg(shown, file.errorString());
     if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
+        const QString reason = file.error() == QFileDevice::NoError ? QStringLiteral("the disk is full or the file is too large")
+                                                                     : file.errorString();
         file.cancelWriting();
         return QStringLiteral("Cannot write the file %1: %2").arg(shown, reason);
     }

@@ -1,0 +1,170 @@
+#pragma once
+// The two CAN rule files of a project, CAN_Rec_Frames.xml (frames received)
+// and CAN_Send_Frames.xml (frames transmitted): their grid layouts, loading
+// with the editors' defaults, validation, writing, and a plain reading for the
+// image compiler. No widgets here.
+//
+// A rule is held as its data cells in grid column order (cell c - 1 is grid
+// column c), every cell the text as typed. The file keeps the same texts as
+// attributes of one <row> element per rule.
+
+#include "can/RuleGrid.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace kt {
+
+// Rule rows of each editor (the grid has one header row more).
+inline constexpr int kCanRuleRows = 512;
+
+inline constexpr const char *kCanType11 = "2.0A (11 bits)";
+inline constexpr const char *kCanType29 = "2.0B (29 bits)";
+
+// ---- CAN_Rec_Frames.xml -------------------------------------------------
+
+// Grid columns of the receive table (column 0 is the row number).
+enum CanRecCol {
+    Rec_Enable = 1,
+    Rec_COBID = 2,
+    Rec_CAN_Type = 3,
+    Rec_Dim = 4,
+    Rec_TimeOut = 5,
+    Rec_Byte1 = 6, // Byte k is column 5 + k
+    Rec_Mnemonic = 14,
+    Rec_ColCount = 15,
+};
+// Attribute names in file order; entry c - 1 belongs to grid column c.
+extern const std::array<const char *, 14> kCanRecAttributes;
+// Positions a receive byte column may name (0 .. 131).
+inline constexpr int kCanRecMaxByte = 132;
+
+// ---- CAN_Send_Frames.xml ------------------------------------------------
+
+enum CanSendCol {
+    Send_Enable = 1,
+    Send_COBID = 2,
+    Send_CAN_Type = 3,
+    Send_Dim = 4,
+    Send_OnChange = 5,
+    Send_OnCMD = 6,
+    Send_OnTimer = 7,
+    Send_Time = 8,
+    Send_Byte1 = 9, // Byte k is column 8 + k
+    Send_Mnemonic = 17,
+    Send_ColCount = 18,
+};
+extern const std::array<const char *, 17> kCanSendAttributes;
+inline constexpr int kCanSendMaxByte = 512;
+
+// The transmit editor's fields that shape loading and validation. The
+// product uses the defaults below; they are never changed at run time.
+struct CanSendOptions {
+    int Hard_Type = 1; // != 0: column 3 chooses each rule's type; 1: Time of timer rules validated
+    int CAN_Type = 0;  // type for every rule when Hard_Type is 0, and of a loaded rule without one
+    int Send_Type = 0; // events of a loaded rule without them: 0 OnChange, 1 OnTimer, else none
+    int Send_Time = 0; // Time of a loaded timer rule without one
+    int MAX_Byte = kCanSendMaxByte;
+};
+
+// ---- Loading -------------------------------------------------------------
+
+struct CanLoadResult {
+    bool exists = false;  // the file was there
+    QString error;        // unreadable or not well-formed: nothing loaded
+    int rowsInFile = 0;   // rules the file holds
+    int rowsLoaded = 0;   // rules taken (at most the limit)
+    bool truncated() const { return rowsInFile > rowsLoaded; }
+};
+
+// Reads the rules of a file into rows of cells with the editor's defaults
+// for missing attributes. The container is the file's first top-level node
+// whatever its name; its element children are the rules in order, whatever
+// their names (comments and text between them are not rules). At most
+// `limit` rules are taken; rowsInFile tells how many there were. On error
+// `rows` is left empty.
+CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows, int limit = kCanRuleRows);
+CanLoadResult readCanSendRows(const QString &path, std::vector<QStringList> &rows, int limit = kCanRuleRows,
+                              const CanSendOptions &options = {});
+
+// Fresh state of an editor's grid: rows numbered, column 1 "Y", the other
+// data cells empty.
+void resetCanGrid(RuleGrid &grid);
+
+// Loads a file into a grid the way the editor does at every showing: reset,
+// then rule i of the file into row i + 1. On error the grid is not touched.
+CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path);
+CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options = {});
+
+// The rows of a grid as cells (rows 1 .. RowCount - 1, cells of columns
+// 1 .. N - 1).
+std::vector<QStringList> canGridRows(const RuleGrid &grid);
+
+// ---- Validation ----------------------------------------------------------
+
+// The table in use: rows up to (not including) the first whose COB-ID,
+// blanks trimmed, is empty.
+int canRowsInUse(const std::vector<QStringList> &rows, int cobIdColumn = Rec_COBID);
+
+// The editors' validation: the first error text, exactly as the message box
+// shows it ("Error row 3!! Dimension must be between 1 and 8"), or an empty
+// text when the table may be saved. `errorRow` (1-based) and `errorCol`
+// (grid column) receive the place of the error when not null.
+QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte = kCanRecMaxByte,
+                        int *errorRow = nullptr, int *errorCol = nullptr);
+QString checkCanSendRows(const std::vector<QStringList> &rows, const CanSendOptions &options = {},
+                         int *errorRow = nullptr, int *errorCol = nullptr);
+
+// ---- Writing -------------------------------------------------------------
+
+// The whole file for the table in use, cells as typed.
+QByteArray canRecFramesBytes(const std::vector<QStringList> &rows);
+QByteArray canSendFramesBytes(const std::vector<QStringList> &rows);
+// Writes the file atomically; returns an empty text or the error to show.
+QString saveCanRecFrames(const std::vector<QStringList> &rows, const QString &path);
+QString saveCanSendFrames(const std::vector<QStringList> &rows, const QString &path);
+
+// ---- kt40318-cli check -----------------------------------------------------
+
+// Load as the editor does and return the first validation error (or the
+// load error); empty when the file passes.
+QString Check_CAN_Rec_Frames(const QString &path);
+QString Check_CAN_Send_Frames(const QString &path);
+
+// ---- Plain reading for the image compiler -----------------------------------
+
+// One attribute as stored: its text and whether the row has it.
+struct CanAttr {
+    QString text;
+    bool present = false;
+};
+
+// A receive rule as stored in the file, nothing converted, no defaults.
+struct CanRecRule {
+    CanAttr Enable, COBID, CAN_Type, Dim, TimeOut;
+    std::array<CanAttr, 8> Byte; // Byte1 .. Byte8
+};
+
+// A transmit rule as stored in the file, nothing converted, no defaults.
+struct CanSendRule {
+    CanAttr Enable, COBID, CAN_Type, Dim, OnChange, OnCMD, OnTimer, Time;
+    std::array<CanAttr, 8> Byte; // Byte1 .. Byte8
+};
+
+template <typename Rule>
+struct CanRulesRead {
+    bool exists = false; // false: no file, no rules, no error
+    QString error;       // the file is there but cannot be read as XML
+    std::vector<Rule> rules; // every rule of the file, in file order
+};
+
+// Every rule of the file, all of them (no limit): the container is the first
+// top-level node, its element children the rules, in order.
+CanRulesRead<CanRecRule> readCanRecRules(const QString &path);
+CanRulesRead<CanSendRule> readCanSendRules(const QString &path);
+
+} // namespace kt

@@ -1,0 +1,89 @@
+#pragma once
+// DALI_Access.xml: which of the 64 DALI short addresses are present, plus
+// three optional per-device options that only the image compiler reads.
+//
+// File form: root element DALI_Access first, then the top-level comment
+// "SW_VERSION = 1.000", no declaration. The editor writes exactly the 64
+// elements DALI_ID_DEVICE_0 .. DALI_ID_DEVICE_63 ("1" or "0"), in order.
+// Readers take the first top-level node as the container and look each
+// element up by name (first match); comparisons are exact, case and blanks
+// count. A missing file means no device present and every option off.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+namespace kt {
+
+inline constexpr int kDaliDevices = 64;
+
+// The selection flags, index = short address (device number).
+using DALI_Selection = std::array<bool, kDaliDevices>;
+
+// Texts of the option values as stored in the file.
+inline constexpr const char *kDaliDimNormal = "Normal";
+inline constexpr const char *kDaliDimStartBreak = "Start Break";
+inline constexpr const char *kDaliRecallNone = "None";
+inline constexpr const char *kDaliRecallMinMax = "Recall Min-Max Level for Switch";
+inline constexpr const char *kDaliRecallOldValue = "Recall Old Value Level for Switch";
+
+// Element names for a device number 0 .. 63 (decimal, no leading zeros).
+QString DALI_Device_Element(int device);                // DALI_ID_DEVICE_<n>
+QString DALI_Dimming_Element(int device);               // ..._DIMMING_MODE
+QString DALI_MinMax_Element(int device);                // ..._MIN_MAN_VALUE
+QString DALI_Recall_Element(int device);                // ..._RECALL_LEVEL
+
+// ---------------------------------------------------------------------------
+// Editor side.
+
+// Reads the selection. A missing file gives all false and "". A file that
+// cannot be read or is not well-formed XML returns the error text (naming
+// the file and the reason) and leaves `out` untouched. A device is selected
+// only when its element's text is exactly "1".
+QString Load_DALI_Access(const QString &path, DALI_Selection &out);
+
+// The exact bytes the editor writes: the 64 device elements only (any
+// option elements of an earlier file are dropped).
+QByteArray DALI_Access_Bytes(const DALI_Selection &selected);
+
+// Writes the file atomically; "" or the error text (old file intact).
+QString Save_DALI_Access(const QString &path, const DALI_Selection &selected);
+
+// Check of a saved file as the editor would do on OK: any selection is
+// valid, so only a file that cannot be loaded gives an error text.
+QString Check_DALI_Access_File(const QString &path);
+
+// The DALI maps export: a header line, then for every selected device in
+// order one line with its grid row (device + 1) and the eight byte positions
+// a .. a+7 of its data, a growing by 8 per selected device, e.g.
+// "1; 0; 1; 2; 3; 4; 5; 6, 7;". Every line ends with CR LF.
+QByteArray DALI_Maps_Csv(const DALI_Selection &selected, const QString &headerLine);
+
+// ---------------------------------------------------------------------------
+// Image compiler side: everything the DALI table takes from the file.
+enum class DALI_Recall { None, MinMax, OldValue };
+
+struct DALI_Device_Read {
+    bool used = false;        // DALI_ID_DEVICE_<n> is exactly "1"
+    bool startBreak = false;  // ..._DIMMING_MODE is exactly "Start Break"
+    bool minMaxValue = false; // ..._MIN_MAN_VALUE is exactly "1"
+    // ..._RECALL_LEVEL: MinMax for exactly "Recall Min-Max Level for Switch",
+    // else OldValue for exactly "Recall Old Value Level for Switch", else None.
+    DALI_Recall recall = DALI_Recall::None;
+
+    bool operator==(const DALI_Device_Read &) const = default;
+};
+
+struct DALI_Access_Compile_Read {
+    // False when the file does not exist: the table stays all zero.
+    bool exists = false;
+    // Set when the file exists but cannot be read or is not well-formed XML;
+    // the compile is aborted with this text.
+    QString error;
+    std::array<DALI_Device_Read, kDaliDevices> devices{};
+};
+
+DALI_Access_Compile_Read Read_DALI_Access_For_Compile(const QString &path);
+
+} // namespace kt

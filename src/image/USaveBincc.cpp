@@ -1,0 +1,484 @@
+#include "image/USaveBincc.h"
+
+#include "app/IntText.h"
+#include "app/UComon.h"
+#include "can/CanFrameFiles.h"
+#include "xml/AtomicSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace kt {
+
+// ---------------------------------------------------------------------------
+// Little-endian access to the block.
+
+quint16 Parameter_Block::u16(int offset) const
+{
+    return quint16(bytes[size_t(offset)] | (bytes[size_t(offset) + 1] << 8));
+}
+
+quint32 Parameter_Block::u32(int offset) const
+{
+    return quint32(bytes[size_t(offset)]) | (quint32(bytes[size_t(offset) + 1]) << 8) |
+           (quint32(bytes[size_t(offset) + 2]) << 16) | (quint32(bytes[size_t(offset) + 3]) << 24);
+}
+
+void Parameter_Block::setU16(int offset, quint16 v)
+{
+    bytes[size_t(offset)] = quint8(v);
+    bytes[size_t(offset) + 1] = quint8(v >> 8);
+}
+
+void Parameter_Block::setU32(int offset, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(offset + i)] = quint8(v >> (8 * i));
+}
+
+quint32 Parameter_Block::Sum() const
+{
+    quint32 sum = 0;
+    for (int i = 0; i < pb::Block_Checksum; ++i)
+        sum += bytes[size_t(i)];
+    return sum;
+}
+
+namespace {
+
+void putU16(quint8 *p, quint16 v)
+{
+    p[0] = quint8(v);
+    p[1] = quint8(v >> 8);
+}
+
+void putU32(quint8 *p, quint32 v)
+{
+    p[0] = quint8(v);
+    p[1] = quint8(v >> 8);
+    p[2] = quint8(v >> 16);
+    p[3] = quint8(v >> 24);
+}
+
+quint16 getU16(const quint8 *p) { return quint16(p[0] | (p[1] << 8)); }
+
+quint32 getU32(const quint8 *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+} // namespace
+
+bool CAN_Record::Is_Cleared() const { return *this == CAN_Record{}; }
+
+CAN_Record CAN_Record::From_Bytes(const quint8 *p)
+{
+    CAN_Record r;
+    r.COB_ID = getU32(p);
+    r.Time = getU32(p + 4);
+    r.Time_Out = getU32(p + 8);
+    r.Reserved_1 = p[12];
+    r.Frame_Flags = p[13];
+    r.Data_Length = p[14];
+    r.Reserved_2 = p[15];
+    for (int k = 0; k < 8; ++k)
+        r.Positions[size_t(k)] = getU16(p + 16 + 2 * k);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Parameter block and DALI table.
+
+void Set_Default_Parameters(Parameter_Block &block)
+{
+    block.bytes.fill(0);
+    // Values the project files set, at their defaults for a project without
+    // ParGen.xml.
+    block.setU32(pb::CAN_Baud_Rate, 125000);
+    const quint8 ip[4] = {192, 168, 2, 205};
+    const quint8 mask[4] = {255, 255, 255, 0};
+    for (int i = 0; i < 4; ++i) {
+        block.setU8(pb::Device_IP + i, ip[i]);
+        block.setU8(pb::Device_Subnet_Mask + i, mask[i]);
+        block.setU8(pb::Device_Gateway + i, 255);
+    }
+    block.setU16(pb::DALI_Console_Port, 10001);
+
+    // Fixed values of the image format that nothing in this product changes.
+    block.setU32(0x004, 125000);
+    block.setU32(0x00C, 9600);
+    block.setU16(0x010, 8);
+    block.setU16(0x034, 10000);
+    block.setU16(0x036, 10001);
+    block.setU32(0x194, 38400);
+    block.setU8(0x1AF, 1);
+    for (int i = 0; i < 8; ++i)
+        block.setU8(0x1B4 + i, 8);
+    block.setU16(0x1CC, 3671);
+    block.setU16(0x1D4, 50000);
+    block.setU16(0x1D6, 50001);
+    block.setU16(0x1D8, 50002);
+    block.setU16(0x1DE, 512);
+    block.setU32(0x768, 6000);
+    block.setU32(0x76C, 100);
+    // CAN_Record_Count, both table addresses, DALI_Options and the checksum
+    // stay 0 here; the reads and the append fill them.
+}
+
+void Read_Parameters(Parameter_Block &block, const ParGen_Compile_Values *values)
+{
+    // The table addresses belong to the image layout, not to the project:
+    // set on every compile, with or without ParGen.xml.
+    block.setU32(pb::CAN_Table_Address, kCanTableAddress);
+    block.setU32(pb::DALI_Table_Address, kDaliTableAddress);
+    if (!values)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        block.setU8(pb::Device_IP + i, quint8(values->IP[size_t(i)]));
+        block.setU8(pb::Device_Subnet_Mask + i, quint8(values->Subnet[size_t(i)]));
+        block.setU8(pb::Device_Gateway + i, quint8(values->Gateway[size_t(i)]));
+    }
+    block.setU32(pb::CAN_Baud_Rate, values->CAN_Baud_Rate);
+    block.setU16(pb::DALI_Console_Port, quint16(values->DALI_Console_Port));
+    quint32 options = block.u32(pb::DALI_Options);
+    if (values->DALI_Disable_Scan)
+        options |= kDaliOptionNoScan;
+    if (values->DALI_Enable_DALI_2)
+        options |= kDaliOptionDali2;
+    block.setU32(pb::DALI_Options, options);
+}
+
+void Clear_DALI_Table(DALI_Table &table)
+{
+    table.Reserved = 0;
+    table.Entries.fill(0);
+}
+
+void Read_DALI_Access(Parameter_Block &block, DALI_Table &table,
+                      const std::array<DALI_Device_Read, kDaliDevices> *devices)
+{
+    block.setU32(pb::DALI_Reserved_1, 0);
+    block.setU32(pb::DALI_Reserved_2, 0);
+    if (!devices)
+        return;
+    for (int n = 0; n < kDaliDevices; ++n) {
+        const DALI_Device_Read &d = (*devices)[size_t(n)];
+        quint16 &e = table.Entries[size_t(n)];
+        if (d.used)
+            e |= kDaliEntryUsed;
+        if (d.startBreak)
+            e |= kDaliEntryStartBreak;
+        if (d.minMaxValue)
+            e |= kDaliEntryMinMax;
+        if (d.recall == DALI_Recall::MinMax)
+            e |= kDaliEntryRecallMinMax;
+        else if (d.recall == DALI_Recall::OldValue)
+            e |= kDaliEntryRecallOld;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CAN table.
+
+void Clear_CAN_Table(CAN_Table &table) { table.fill(CAN_Record{}); }
+
+namespace {
+
+CAN_Record Common_Record(const CAN_Rule &rule)
+{
+    CAN_Record r;
+    r.COB_ID = rule.COB_ID;
+    if (rule.Extended)
+        r.COB_ID |= kCobIdExtended;
+    r.Data_Length = rule.Data_Length;
+    // Bytes beyond the frame's length carry no position, whatever the row says.
+    for (int k = 0; k < 8; ++k)
+        r.Positions[size_t(k)] = (k + 1 > rule.Data_Length) ? kPositionUnused : rule.Positions[size_t(k)];
+    return r;
+}
+
+qsizetype Enabled_Count(const std::vector<CAN_Rule> &rules)
+{
+    return std::count_if(rules.begin(), rules.end(), [](const CAN_Rule &r) { return r.Enabled; });
+}
+
+} // namespace
+
+CAN_Record Receive_Record(const CAN_Rule &rule)
+{
+    CAN_Record r = Common_Record(rule);
+    r.Time_Out = rule.Time;
+    return r;
+}
+
+CAN_Record Transmit_Record(const CAN_Rule &rule)
+{
+    CAN_Record r = Common_Record(rule);
+    r.Time = rule.Time;
+    r.Frame_Flags = kFrameTransmit;
+    if (rule.OnChange)
+        r.Frame_Flags |= kFrameOnChange;
+    if (rule.OnCMD)
+        r.Frame_Flags |= kFrameOnCmd;
+    if (rule.OnTimer)
+        r.Frame_Flags |= kFrameOnTimer;
+    return r;
+}
+
+QString Read_CAN_Frames(Parameter_Block &block, CAN_Table &table, const std::vector<CAN_Rule> &receive,
+                        const std::vector<CAN_Rule> &transmit)
+{
+    // Checked before anything is written: the table has a fixed size in the
+    // device and a record beyond it would land on the DALI table.
+    const qsizetype rx = Enabled_Count(receive);
+    const qsizetype tx = Enabled_Count(transmit);
+    if (rx + tx > kCanTableRecords)
+        return QStringLiteral("The project has %1 enabled CAN rules (%2 receive, %3 transmit), but the device's "
+                              "CAN table holds at most %4. Disable or delete rules and start the update again. "
+                              "No bank file was written.")
+            .arg(rx + tx)
+            .arg(rx)
+            .arg(tx)
+            .arg(kCanTableRecords);
+    int count = 0;
+    for (const CAN_Rule &rule : receive)
+        if (rule.Enabled)
+            table[size_t(count++)] = Receive_Record(rule);
+    for (const CAN_Rule &rule : transmit)
+        if (rule.Enabled)
+            table[size_t(count++)] = Transmit_Record(rule);
+    block.setU32(pb::CAN_Record_Count, quint32(count));
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Serialising.
+
+int Append_Parameter_Block(Parameter_Block &block, int position, Bank_Image &image)
+{
+    Q_ASSERT(position + kParameterBlockSize <= int(image.Buffer.size()));
+    // After every read, so the sum covers the record count too.
+    block.setU32(pb::Block_Checksum, block.Sum());
+    std::copy(block.bytes.begin(), block.bytes.end(), image.Buffer.begin() + position);
+    return position + kParameterBlockSize;
+}
+
+int Append_CAN_Table(const CAN_Table &table, int position, Bank_Image &image)
+{
+    Q_ASSERT(position + kCanTableSize <= int(image.Buffer.size()));
+    quint8 *p = image.Buffer.data() + position;
+    for (const CAN_Record &r : table) {
+        putU32(p, r.COB_ID);
+        putU32(p + 4, r.Time);
+        putU32(p + 8, r.Time_Out);
+        p[12] = r.Reserved_1;
+        p[13] = r.Frame_Flags;
+        p[14] = r.Data_Length;
+        p[15] = r.Reserved_2;
+        for (int k = 0; k < 8; ++k)
+            putU16(p + 16 + 2 * k, r.Positions[size_t(k)]);
+        p += kCanRecordSize;
+    }
+    return position + kCanTableSize;
+}
+
+int Append_DALI_Table(const DALI_Table &table, int position, Bank_Image &image)
+{
+    Q_ASSERT(position + kDaliTableSize <= int(image.Buffer.size()));
+    quint8 *p = image.Buffer.data() + position;
+    putU32(p, table.Reserved);
+    for (int i = 0; i < kDaliTableEntries; ++i)
+        putU16(p + 4 + 2 * i, table.Entries[size_t(i)]);
+    return position + kDaliTableSize;
+}
+
+QString Compile_Image(const Compile_Input &input, Configuration_Image &out)
+{
+    // Defaults and clears first: the reads change only what the files hold.
+    Set_Default_Parameters(out.Parameters);
+    Clear_DALI_Table(out.DALI);
+    Clear_CAN_Table(out.CAN);
+    Read_Parameters(out.Parameters, input.Parameters ? &*input.Parameters : nullptr);
+    Read_DALI_Access(out.Parameters, out.DALI, input.DALI ? &*input.DALI : nullptr);
+    const QString err = Read_CAN_Frames(out.Parameters, out.CAN, input.Receive, input.Transmit);
+    if (!err.isEmpty())
+        return err;
+    out.Bank1_Image.Length = 0;
+    out.Bank2_Image.Length = 0;
+    out.Bank1_Image.Length = Append_Parameter_Block(out.Parameters, 0, out.Bank1_Image);
+    out.Bank2_Image.Length = Append_CAN_Table(out.CAN, 0, out.Bank2_Image);
+    out.Bank2_Image.Length = Append_DALI_Table(out.DALI, out.Bank2_Image.Length, out.Bank2_Image);
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Reading the project files.
+
+namespace {
+
+// Enable is "Y", or the row has no Enable attribute.
+bool Rule_Enabled(const CanAttr &a) { return !a.present || a.text == QLatin1String("Y"); }
+
+bool Is_Y(const CanAttr &a) { return a.present && a.text == QLatin1String("Y"); }
+
+// Fields every rule has, each converted on its own.
+template <typename Row>
+CAN_Rule Common_Rule(const Row &row)
+{
+    CAN_Rule r;
+    r.Enabled = Rule_Enabled(row.Enable);
+    if (row.COBID.present)
+        r.COB_ID = quint32(textToInt(row.COBID.text, 0));
+    r.Extended = row.CAN_Type.present && row.CAN_Type.text.trimmed() == QLatin1String(kCanType29);
+    if (row.Dim.present)
+        r.Data_Length = quint8(textToInt(row.Dim.text, 8));
+    for (int k = 0; k < 8; ++k) {
+        const CanAttr &b = row.Byte[size_t(k)];
+        if (b.present)
+            if (const auto v = parseInt(b.text))
+                r.Positions[size_t(k)] = quint16(*v);
+    }
+    return r;
+}
+
+} // namespace
+
+QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
+                           const QString &sendFramesFile, Compile_Input &out)
+{
+    out = Compile_Input{};
+
+    const ParGen_Compile_Read par = Read_ParGen_For_Compile(parGenFile);
+    if (!par.error.isEmpty())
+        return par.error;
+    if (par.exists)
+        out.Parameters = par.values;
+
+    const DALI_Access_Compile_Read dali = Read_DALI_Access_For_Compile(daliAccessFile);
+    if (!dali.error.isEmpty())
+        return dali.error;
+    if (dali.exists)
+        out.DALI = dali.devices;
+
+    const CanRulesRead<CanRecRule> rec = readCanRecRules(recFramesFile);
+    if (!rec.error.isEmpty())
+        return rec.error;
+    out.Receive.reserve(rec.rules.size());
+    for (const CanRecRule &row : rec.rules) {
+        CAN_Rule r = Common_Rule(row);
+        if (row.TimeOut.present)
+            r.Time = quint32(textToInt(row.TimeOut.text, 0));
+        out.Receive.push_back(r);
+    }
+
+    const CanRulesRead<CanSendRule> send = readCanSendRules(sendFramesFile);
+    if (!send.error.isEmpty())
+        return send.error;
+    out.Transmit.reserve(send.rules.size());
+    for (const CanSendRule &row : send.rules) {
+        CAN_Rule r = Common_Rule(row);
+        r.OnChange = Is_Y(row.OnChange);
+        r.OnCMD = Is_Y(row.OnCMD);
+        r.OnTimer = Is_Y(row.OnTimer);
+        if (row.Time.present)
+            r.Time = quint32(textToInt(row.Time.text, 0));
+        out.Transmit.push_back(r);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Writing the bank files.
+
+namespace {
+
+std::filesystem::path Fs_Path(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+
+} // namespace
+
+QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2)
+{
+    const QString targets[2] = {binDir + QStringLiteral("/bank1.bin"), binDir + QStringLiteral("/bank2.bin")};
+    const QByteArray *data[2] = {&bank1, &bank2};
+    QString aside[2];
+    for (int i = 0; i < 2; ++i)
+        aside[i] = targets[i] + QStringLiteral(".new");
+
+    // Both files are written completely beside the old ones before either old
+    // file is replaced: the updater must never get a bank 1 and a bank 2 of
+    // different compiles.
+    for (int i = 0; i < 2; ++i) {
+        QString err = saveFileAtomic(aside[i], *data[i]);
+        if (!err.isEmpty()) {
+            for (int j = 0; j < i; ++j)
+                QFile::remove(aside[j]);
+            QFile::remove(aside[i]);
+            // The message names the bank file the user knows, not the aside one.
+            return err.replace(QDir::toNativeSeparators(aside[i]), QDir::toNativeSeparators(targets[i]));
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::error_code ec;
+        std::filesystem::rename(Fs_Path(aside[i]), Fs_Path(targets[i]), ec);
+        if (ec) {
+            for (int j = i; j < 2; ++j)
+                QFile::remove(aside[j]);
+            return QStringLiteral("Cannot write the file %1: %2")
+                .arg(QDir::toNativeSeparators(targets[i]), QString::fromLocal8Bit(ec.message()));
+        }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The unit's image.
+
+namespace {
+
+struct Unit_State {
+    std::unique_ptr<Configuration_Image> image = std::make_unique<Configuration_Image>();
+    bool compiled = false; // the image is the result of a successful compile
+};
+
+Unit_State &unit()
+{
+    static Unit_State s;
+    return s;
+}
+
+} // namespace
+
+const Configuration_Image &Current_Image() { return *unit().image; }
+
+QString Compile_Configuration()
+{
+    Unit_State &u = unit();
+    u.compiled = false;
+    Compile_Input input;
+    QString err =
+        Read_Compile_Input(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
+    if (err.isEmpty())
+        err = Compile_Image(input, *u.image);
+    u.compiled = err.isEmpty();
+    return err;
+}
+
+QString Save_Bank_Files()
+{
+    const Unit_State &u = unit();
+    if (Project_Dir.isEmpty())
+        return QStringLiteral("No configuration is open.");
+    if (!u.compiled)
+        return QStringLiteral("The configuration has not been compiled; no bank file was written.");
+    return Write_Bank_Files(Project_Dir + QStringLiteral("/bin"), u.image->Bank1_Image.Bytes(),
+                            u.image->Bank2_Image.Bytes());
+}
+
+} // namespace kt

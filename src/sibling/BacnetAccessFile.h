@@ -1,0 +1,163 @@
+#pragma once
+// BACnet_Master_Access.xml: the rules by which the converter, as a BACnet
+// client, reads objects of BACnet devices ("BACnet Read") and writes them
+// ("BACnet Write"), held in two rule grids; their validation, the EDE import
+// into the grids and the BACnet type taken from ParGen.xml.
+//
+// File form: root element BACnet_Master_Access first, then the top-level
+// comment "SW_VERSION = 1.000", no declaration. Under the root BACnet_Read
+// then BACnet_Write, each with one `row` element per rule in use, in row
+// order; a row carries one attribute per data column, the cell texts as they
+// stand. Readers take the first top-level node as the root, look both tables
+// up by name, take their child elements as rows 1, 2, ... and look
+// attributes up by name.
+
+#include "can/RuleGrid.h"
+#include "sibling/EdeFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace kt {
+
+inline constexpr int kBacnetRows = 513; // header row + 512 rules
+inline constexpr int kBacnetReadCols = 18;
+inline constexpr int kBacnetWriteCols = 22;
+
+// Columns of the read grid (full layout).
+namespace bacnet_read {
+enum : int {
+    Enable = 1, Address, ObjectType, Instance, Property, NByte, EnDest, DNet, DLen, DAdd,
+    PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic
+};
+}
+// Columns of the write grid (full layout).
+namespace bacnet_write {
+enum : int {
+    Enable = 1, Address, ObjectType, DataType, Instance, Property, Priority, NByte, EnDest, DNet, DLen,
+    DAdd, Change, Timer, PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic
+};
+}
+
+// Column layouts with their titles in the current language (column 2 titled
+// for BACnet type 0). Read columns 14, 15 and 16 start hidden.
+std::vector<ColumnDesc> BACnet_Read_Columns();
+std::vector<ColumnDesc> BACnet_Write_Columns();
+
+// Re-reads every column title from UiStrings, titles column 2 after the
+// BACnet type ("IP Address" for 0, "Slave ID" for 1) and hides it for any
+// other type; the header row and row numbers are rewritten.
+void BACnet_Apply_Titles(RuleGrid &read, RuleGrid &write, int bacnetType);
+
+// The column whose emptiness ends a table: the address for types 0 and 1,
+// the object type otherwise.
+int BACnet_Key_Column(int bacnetType);
+// Number of rules in use: rows 1 .. n, where row n + 1 is the first row whose
+// key column, blanks trimmed, is empty.
+int BACnet_Used_Rows(const RuleGrid &grid, int bacnetType);
+
+// Every rule row: "Y" in column 1, every other data cell empty.
+void BACnet_Reset_Grid(RuleGrid &grid);
+
+// ---------------------------------------------------------------------------
+// BACnet_Type of ParGen.xml (looked up under the file's first node).
+struct BACnet_Type_Read {
+    bool exists = false; // the file exists
+    bool found = false;  // the element is there
+    qint32 value = 0;    // its number, 0 when not a number or not found
+    QString error;       // the file exists but cannot be read as XML
+};
+BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath);
+
+// ---------------------------------------------------------------------------
+// The file.
+
+// Loads both tables into the grids (which are reset first). A missing file
+// leaves both tables empty and returns "". A file that cannot be read or is
+// not well-formed XML returns the error text and leaves the grids untouched.
+// A missing attribute gives its cell the default: Enable "Y",
+// Enable_Destination, Swap (and OnChange, OnTimer of write rules) "N",
+// ConvertFrom "None", others empty. A missing BACnet_Read or BACnet_Write
+// element is an empty table; only element children count as rows, and rows
+// past 512 are not read.
+QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write);
+
+// The exact bytes written for the rules in use of both grids.
+QByteArray BACnet_Access_Bytes(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+// Writes the file atomically; "" or the error text (the old file intact).
+QString Save_BACnet_Access(const QString &path, const RuleGrid &read, const RuleGrid &write, int bacnetType);
+
+// ---------------------------------------------------------------------------
+// Validation.
+
+// IPv4 address a.b.c.d: the first three parts end at the next ".", the
+// fourth is the rest; each a number 0 .. 255. True when valid.
+bool Parse_IP_Address(const QString &text);
+// a.b.c.d:port, three "." and one ":", octets 0 .. 255 and the port
+// 0 .. 65535, each part trimmed. True when valid.
+bool Parse_IP_Port(const QString &text);
+
+// Object type code of a name or proprietary number (trimmed, upper-cased
+// before comparing): 1 .. 15 for the names, the number for 128 .. 1023, and 0
+// when the text is not an object type allowed in that table.
+int BACnet_Object_Code(const QString &text, bool writeTable);
+// Bytes the property yields for an object code: 100 for the present value,
+// 200 for a proprietary property 512 .. 4194303, the size of a standard
+// property, or 0 when the property is not valid there.
+int BACnet_Property_Result(const QString &text, int objectCode, bool writeTable);
+// Data type named as expected for a present value of an object code ("" when
+// none is).
+QString BACnet_Expected_Data_Type(int objectCode);
+// Largest NByte for a data type.
+int BACnet_NByte_Max(const QString &dataType);
+// The byte count hinted on the NByte cell of a read rule ("" for none).
+QString BACnet_NByte_Hint(const RuleGrid &read, int row);
+
+// First failing check of both tables (read table first, rows in order).
+struct BACnet_Error {
+    bool writeTable = false;
+    int row = 0;    // 0 when no rule fails
+    int slot = 0;   // the check's message slot
+    QString suffix; // appended after the slot text (expected type, maximum)
+    bool ok() const { return row == 0; }
+    // "Error in Read, row " / "Error in Write, row " + row + check text.
+    QString text() const;
+};
+BACnet_Error BACnet_First_Error(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+
+// The check of kt40318-cli: loads the file as the window does (BACnet type
+// from the ParGen.xml beside it, 0 when missing) and returns the load error
+// or the first validation error, or "".
+QString Check_BACnet_Access_File(const QString &path);
+
+// ---------------------------------------------------------------------------
+// EDE import.
+
+struct EDE_Type_Map {
+    const char *objectType; // name in the Object Type list
+    const char *dataType;   // name in the Data Type list
+    int bytes;
+};
+// Mapping of a retained EDE object type; nullptr for any other type.
+const EDE_Type_Map *EDE_Type_Info(qint32 edeType);
+
+// Where the running position of an import starts: after the furthest
+// Position + NByte of the rules present (rows with a non-empty key whose
+// Position and NByte are both numbers), 0 when there is none.
+qint32 BACnet_Position_Start(const RuleGrid &grid, int bacnetType, bool writeTable);
+
+struct BACnet_Import_Result {
+    int readRules = 0;   // read rules written
+    int writeRules = 0;  // write rules written
+    int notImported = 0; // objects of which at least one rule found no free row
+};
+// Turns the objects chosen (import flag set) into rules: a read rule when
+// `read` is set, a write rule when `write` is set, each in the next row at or
+// after the table's first free row whose key column is empty; rows in use are
+// never overwritten and nothing is written outside rows 1 .. 512.
+BACnet_Import_Result BACnet_Import_Vars(RuleGrid &read, RuleGrid &write, int bacnetType,
+                                        const std::vector<TBACnet_Var> &vars, const QString &address);
+
+} // namespace kt

@@ -1,0 +1,345 @@
+#include "sibling/ModbusAccessRules.h"
+
+#include "app/IntText.h"
+#include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
+#include "xml/ProjectXml.h"
+
+#include <QDir>
+
+#include <cstring>
+
+namespace kt {
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+
+int columnOf(const ModbusTableFormat &table, const char *attribute)
+{
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        if (std::strcmp(table.columns[i].attribute, attribute) == 0)
+            return int(i) + 1;
+    return -1;
+}
+
+QStringList itemsOf(ModbusList list, int nByte)
+{
+    switch (list) {
+    case ModbusList::ReadTypes:
+        return Modbus_Read_Types();
+    case ModbusList::WriteTypes:
+        return Modbus_Write_Types();
+    case ModbusList::Position:
+        return Modbus_Position_Items(nByte);
+    case ModbusList::StartBit:
+        return Modbus_Position_Items(8);
+    case ModbusList::None:
+        break;
+    }
+    return {};
+}
+
+QString shownName(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Fills the table from one section: the i-th element child fills row i + 1.
+// Only complete rows are written into the grid, so a faulty row leaves the
+// rows before it loaded and itself as it was.
+QString loadSection(const QString &path, pugi::xml_node section, const ModbusTableFormat &table, RuleGrid &grid)
+{
+    const int n = int(table.columns.size());
+    int row = 0;    // rows visited
+    int loaded = 0; // complete rows written into the grid
+    QString error;
+    QStringList cells;
+    for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (row + 1 >= grid.RowCount()) {
+            error = QStringLiteral("The file %1 was not loaded completely: its section %2 holds more than %3 "
+                                   "rules; only the first %3 were loaded.")
+                        .arg(shownName(path), QString::fromLatin1(table.section))
+                        .arg(grid.RowCount() - 1);
+            break;
+        }
+        ++row;
+        cells.clear();
+        for (int c = 0; c < n; ++c) {
+            const ModbusColumn &col = table.columns[size_t(c)];
+            bool present = false;
+            const QString value = xml::attr(node, col.attribute, &present);
+            if (present) {
+                cells << value;
+            } else if (col.loadDefault) {
+                cells << QString::fromLatin1(col.loadDefault);
+            } else {
+                error = QStringLiteral("The file %1 cannot be loaded: row %2 of its section %3 has no attribute %4.")
+                            .arg(shownName(path))
+                            .arg(row)
+                            .arg(QString::fromLatin1(table.section), QString::fromLatin1(col.attribute));
+                break;
+            }
+        }
+        if (!error.isEmpty())
+            break;
+        for (int c = 0; c < n; ++c)
+            grid.setCell(c + 1, row, cells.at(c));
+        loaded = row;
+    }
+    if (loaded > 0)
+        grid.notifyRows(1, loaded);
+    return error;
+}
+
+void saveSection(pugi::xml_node root, const ModbusTableFormat &table, const RuleGrid &grid)
+{
+    pugi::xml_node section = root.append_child(table.section);
+    const int used = Modbus_Rules_In_Use(grid, table);
+    for (int r = 1; r <= used; ++r) {
+        pugi::xml_node row = section.append_child("row");
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            const ModbusColumn &col = table.columns[i];
+            xml::setAttr(row, col.attribute, col.savedAsN ? kNo : grid.cell(int(i) + 1, r));
+        }
+    }
+}
+
+bool isBitType(const QString &type, bool writeTable)
+{
+    const QString t = type.trimmed();
+    if (t.compare(QLatin1String("Coil Status"), Qt::CaseInsensitive) == 0)
+        return true;
+    return !writeTable && t.compare(QLatin1String("Input Status"), Qt::CaseInsensitive) == 0;
+}
+
+ModbusError checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid,
+                       int nByte)
+{
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        if (grid.cell(table.keyCol, r).trimmed().isEmpty())
+            break;
+        if (grid.cell(1, r).trimmed() != kYes)
+            continue;
+
+        auto fail = [&](int slot, const QString &tail = QString()) {
+            ModbusError e;
+            e.slot = slot;
+            e.row = r;
+            e.write = table.write;
+            e.text = S(format.errorRowSlot) + QString::number(r) + S(slot) + tail;
+            return e;
+        };
+        auto number = [&](int col) { return qint64(textToInt(grid.cell(col, r), -1)); };
+        auto outside = [&](int col, qint64 lo, qint64 hi) {
+            const qint64 v = number(col);
+            return v < lo || v > hi;
+        };
+
+        if (table.ipCol > 0 && !Check_IP_Address(grid.cell(table.ipCol, r)))
+            return fail(table.ipSlot);
+        if (table.portCol > 0 && outside(table.portCol, 0, 65535))
+            return fail(table.portSlot);
+        if (outside(table.slaveCol, 1, 247))
+            return fail(table.slaveSlot);
+        const QString type = grid.cell(table.typeCol, r);
+        if (type.trimmed().isEmpty())
+            return fail(table.typeSlot);
+        const bool bit = isBitType(type, table.write);
+        if (outside(table.addressCol, 0, 65535))
+            return fail(table.addressSlot);
+        const int npointMax = bit ? table.npointMaxBit : table.npointMaxRegister;
+        if (outside(table.npointCol, 1, npointMax))
+            return fail(table.npointSlot, QString::number(npointMax));
+        if (outside(table.pollCol, table.pollMin, 100000000))
+            return fail(table.pollSlot);
+        if (outside(table.maxErrorCol, 0, 100000000))
+            return fail(table.maxErrorSlot);
+        if (outside(table.positionCol, 0, nByte - 1))
+            return fail(table.positionSlot, QString::number(nByte - 1));
+        // The start bit matters for bit types only; its message names the
+        // range, and a value outside it would move the last byte, so the
+        // range is what is checked.
+        if (bit && outside(table.bitCol, 0, 7))
+            return fail(table.bitSlot);
+        const qint64 position = number(table.positionCol);
+        const qint64 npoint = number(table.npointCol);
+        const qint64 lastByte = bit ? position + (npoint + number(table.bitCol) - 1) / 8 : position + 2 * npoint - 1;
+        if (lastByte >= nByte)
+            return fail(table.lastByteSlot);
+    }
+    return {};
+}
+
+} // namespace
+
+void Finish_Modbus_Table(ModbusTableFormat &table, const char *keyAttribute)
+{
+    table.ipCol = columnOf(table, "IP_Address");
+    table.portCol = columnOf(table, "Port");
+    table.slaveCol = columnOf(table, "Slave_ID");
+    table.typeCol = columnOf(table, "Type");
+    table.addressCol = columnOf(table, "Address");
+    table.npointCol = columnOf(table, "NPoint");
+    table.pollCol = columnOf(table, "PollTime");
+    table.maxErrorCol = columnOf(table, "MaxError");
+    table.positionCol = columnOf(table, "Position");
+    table.bitCol = columnOf(table, "Bit");
+    table.keyCol = columnOf(table, keyAttribute);
+}
+
+QStringList Modbus_Read_Types()
+{
+    return {QStringLiteral("Coil Status"), QStringLiteral("Input Status"), QStringLiteral("Holding Register"),
+            QStringLiteral("Input Register")};
+}
+
+QStringList Modbus_Write_Types() { return {QStringLiteral("Coil Status"), QStringLiteral("Holding Register")}; }
+
+QStringList Modbus_Position_Items(int count)
+{
+    QStringList out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+RuleGrid Make_Modbus_Grid(const ModbusTableFormat &table, int nByte)
+{
+    std::vector<ColumnDesc> cols;
+    cols.reserve(table.columns.size() + 1);
+    ColumnDesc number;
+    number.title = S(table.numberHeaderSlot);
+    number.kind = ColKind::ReadOnly;
+    number.width = 40;
+    cols.push_back(number);
+    for (const ModbusColumn &c : table.columns) {
+        ColumnDesc d;
+        d.title = S(c.headerSlot);
+        d.kind = c.kind;
+        d.items = itemsOf(c.list, nByte);
+        d.width = c.width;
+        d.hidden = c.hidden;
+        cols.push_back(std::move(d));
+    }
+    RuleGrid grid(kModbusRules + 1, std::move(cols));
+    Reset_Modbus_Grid(grid);
+    return grid;
+}
+
+void Apply_Modbus_Titles(RuleGrid &grid, const ModbusTableFormat &table)
+{
+    grid.column(0).title = S(table.numberHeaderSlot);
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        grid.column(int(i) + 1).title = S(table.columns[i].headerSlot);
+        grid.setCell(int(i) + 1, 0, grid.column(int(i) + 1).title);
+    }
+    grid.setCell(0, 0, grid.column(0).title);
+    grid.notifyRows(0, 0);
+}
+
+void Set_Modbus_Position_Items(RuleGrid &grid, const ModbusTableFormat &table, int nByte)
+{
+    if (table.positionCol > 0)
+        grid.column(table.positionCol).items = Modbus_Position_Items(nByte);
+}
+
+void Reset_Modbus_Grid(RuleGrid &grid)
+{
+    const int n = grid.FullColCount();
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.setCell(1, r, kYes);
+        for (int c = 2; c < n; ++c)
+            grid.setCell(c, r, QString());
+    }
+    grid.Number_Rows();
+}
+
+int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table)
+{
+    int r = 1;
+    while (r < grid.RowCount() && !grid.cell(table.keyCol, r).trimmed().isEmpty())
+        ++r;
+    return r - 1;
+}
+
+QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write)
+{
+    pugi::xml_document doc;
+    const xml::LoadResult lr = xml::load(doc, path);
+    if (!lr.exists)
+        return {};
+    if (!lr.ok)
+        return lr.error;
+    const pugi::xml_node box = xml::container(doc);
+    for (auto [table, grid] : {std::pair{&format.read, &read}, std::pair{&format.write, &write}}) {
+        const pugi::xml_node section = xml::child(box, table->section);
+        if (!section)
+            return QStringLiteral("The file %1 cannot be loaded: it has no section %2.")
+                .arg(shownName(path), QString::fromLatin1(table->section));
+        const QString err = loadSection(path, section, *table, *grid);
+        if (!err.isEmpty())
+            return err;
+    }
+    return {};
+}
+
+QByteArray Modbus_Access_Bytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(format.root);
+    if (format.versionComment)
+        xml::addComment(doc, QString::fromLatin1(format.versionComment));
+    saveSection(root, format.read, read);
+    saveSection(root, format.write, write);
+    return xml::toBytes(doc);
+}
+
+QString Save_Modbus_Access(const QString &path, const ModbusFileFormat &format, const RuleGrid &read,
+                           const RuleGrid &write)
+{
+    return saveFileAtomic(path, Modbus_Access_Bytes(format, read, write));
+}
+
+bool Check_IP_Address(const QString &text)
+{
+    QString rest = text;
+    for (int part = 0; part < 4; ++part) {
+        QString piece;
+        if (part < 3) {
+            const qsizetype dot = rest.indexOf(u'.');
+            if (dot < 0)
+                return false;
+            piece = rest.left(dot);
+            rest = rest.mid(dot + 1);
+        } else {
+            piece = rest;
+        }
+        const qint32 v = textToInt(piece, -1);
+        if (v < 0 || v > 255)
+            return false;
+    }
+    return true;
+}
+
+ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
+                               int nByteIn, int nByteOut)
+{
+    ModbusError e = checkTable(format, format.read, read, nByteIn);
+    if (e.slot == 0)
+        e = checkTable(format, format.write, write, nByteOut);
+    return e;
+}
+
+QString Check_Modbus_Access_File(const QString &path, const ModbusFileFormat &format)
+{
+    RuleGrid read = Make_Modbus_Grid(format.read, kModbusNByteIn);
+    RuleGrid write = Make_Modbus_Grid(format.write, kModbusNByteOut);
+    const QString err = Load_Modbus_Access(path, format, read, write);
+    if (!err.isEmpty())
+        return err;
+    return Modbus_First_Error(format, read, write).text;
+}
+
+} // namespace kt

@@ -1,0 +1,19 @@
+#pragma once
+// ModbusM_SetAccess.xml: the access rules of the Modbus master converter
+// that addresses its slaves by slave ID alone. Root EtherNetIP_to_Modbus,
+// then the top-level comment "SW_VERSION = 1.100"; sections Modbus_Read and
+// Modbus_Write. The rules in use end at the first empty Slave ID. The write
+// table's On Change and On CMD columns are hidden but loaded and saved with
+// the text they hold.
+
+#include "sibling/ModbusAccessRules.h"
+
+namespace kt {
+
+const ModbusFileFormat &ModbusM_Format();
+
+// The editor's OK check of a saved file: load error, else first rule error,
+// else "".
+QString Check_ModbusM_SetAccess_File(const QString &path);
+
+} // namespace kt

@@ -1,0 +1,396 @@
+#include "sibling/SnmpTrapFile.h"
+
+#include "app/IntText.h"
+#include "app/ProductProfile.h"
+#include "app/UComon.h"
+#include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
+#include "xml/ProjectXml.h"
+
+#include <QDir>
+
+namespace kt {
+
+const char *const kSnmpReadAttrs[RD_Count - 1] = {
+    "Enable", "Community_Name", "Type", "On_Change", "On_Command", "On_Timer",   "Time",
+    "Position", "Bit",          "NumBits", "Description", "IP_Address", "Conversion", "Mnemonic"};
+const char *const kSnmpWriteAttrs[WR_Count - 1] = {"Enable",  "Community_Name", "Type",       "Position", "Bit",
+                                                   "NumBits", "Description",    "Conversion", "Mnemonic"};
+
+namespace {
+
+constexpr const char *kRoot = "SNMP_Trap";
+constexpr const char *kReadBox = "SNMP_Trap_Read";
+constexpr const char *kWriteBox = "SNMP_Trap_Write";
+constexpr const char *kRow = "row";
+
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+const QString kNone = QStringLiteral("None");
+
+QStringList numberItems(int count)
+{
+    QStringList out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+// The community names offered in the lists: the profile's names with a
+// capital first letter (the stored default stays as the profile has it).
+QStringList communityItems()
+{
+    QStringList out;
+    for (const QString &name : profile().snmpCommunities)
+        out << (name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1));
+    return out;
+}
+
+QStringList typeItems() { return {QStringLiteral("Int"), QStringLiteral("String")}; }
+
+QStringList conversionItems()
+{
+    return {QStringLiteral("None"),       QStringLiteral("Float"),       QStringLiteral("Float * 10"),
+            QStringLiteral("Float * 100"), QStringLiteral("Float / 10"), QStringLiteral("Float / 100")};
+}
+
+ColumnDesc col(ColKind kind, int width, QStringList items = {}, int maxLength = 0)
+{
+    ColumnDesc d;
+    d.kind = kind;
+    d.width = width;
+    d.items = std::move(items);
+    d.maxLength = maxLength;
+    return d;
+}
+
+void setTitles(RuleGrid &grid, const int *slots, int count)
+{
+    for (int c = 0; c < count; ++c)
+        grid.column(c).title = S(slots[c]);
+    for (int c = 0; c < count; ++c)
+        grid.setCell(c, 0, grid.column(c).title);
+    grid.notifyRows(0, 0);
+}
+
+bool isEnabled(const RuleGrid &grid, int row) { return grid.cell(1, row).toUpper() == kYes; }
+
+// Puts the `row` elements of one table into the grid, at most one per grid
+// row; returns how many the file holds.
+int loadTable(pugi::xml_node box, RuleGrid &grid, const char *const *attrs, int attrCount,
+              const std::vector<std::pair<int, QString>> &missingDefaults)
+{
+    int count = 0;
+    for (pugi::xml_node row = box.child(kRow); row; row = row.next_sibling(kRow), ++count) {
+        const int r = count + 1;
+        if (r >= grid.RowCount())
+            continue; // counted only, for the report
+        for (int a = 0; a < attrCount; ++a) {
+            bool present = false;
+            const QString value = xml::attr(row, attrs[a], &present);
+            if (present) {
+                grid.setCell(a + 1, r, value);
+                continue;
+            }
+            for (const auto &[c, text] : missingDefaults)
+                if (c == a + 1)
+                    grid.setCell(c, r, text);
+        }
+    }
+    return count;
+}
+
+// Last row of a table that is validated and saved: the rows before the first
+// one whose Community Name, trimmed, is empty.
+int tableEnd(const RuleGrid &grid, int communityCol)
+{
+    int r = 1;
+    while (r < grid.RowCount() && !grid.cell(communityCol, r).trimmed().isEmpty())
+        ++r;
+    return r; // first row not in the table
+}
+
+void saveTable(pugi::xml_node box, const RuleGrid &grid, const char *const *attrs, int attrCount, int communityCol)
+{
+    const int end = tableEnd(grid, communityCol);
+    for (int r = 1; r < end; ++r) {
+        pugi::xml_node row = box.append_child(kRow);
+        for (int a = 0; a < attrCount; ++a)
+            xml::setAttr(row, attrs[a], grid.cell(a + 1, r));
+    }
+}
+
+// Slots of one table's checks.
+struct TableSlots {
+    int community, type, time, position, bit, stringBit, intBits, stringBytes, description, ip, conversion;
+};
+constexpr TableSlots kReadSlots{1976, 1961, 1962, 1963, 1964, 1965, 1966, 1967, 1977, 1968, 1985};
+constexpr TableSlots kWriteSlots{1978, 1969, 0, 1970, 1971, 1972, 1973, 1974, 1979, 0, 1986};
+
+// Columns of one table's checked cells; -1 where the table has none.
+struct TableCols {
+    int community, type, onTimer, time, position, bit, numBits, description, ip, conversion;
+};
+constexpr TableCols kReadCols{RD_Community, RD_Type,    RD_OnTimer,     RD_Time, RD_Position,
+                              RD_Bit,       RD_NumBits, RD_Description, RD_IP,   RD_Conversion};
+constexpr TableCols kWriteCols{WR_Community, WR_Type,    -1,             -1, WR_Position,
+                               WR_Bit,       WR_NumBits, WR_Description, -1, WR_Conversion};
+
+// Validates the enabled rows of one table; returns the slot of the first
+// failing check and its row through `badRow`, or 0.
+int checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, QStringList &descriptions,
+               int &badRow)
+{
+    const int end = tableEnd(grid, c.community);
+    for (int r = 1; r < end; ++r) {
+        if (!isEnabled(grid, r))
+            continue;
+        badRow = r;
+        if (Check_Error_CommName_Desc(grid.cell(c.community, r), 0))
+            return s.community;
+        const QString type = grid.cell(c.type, r);
+        if (type.trimmed().isEmpty())
+            return s.type;
+        if (c.onTimer >= 0 && grid.cell(c.onTimer, r).toUpper() == kYes) {
+            const qint32 t = textToInt(grid.cell(c.time, r), -1);
+            if (t < 1 || t > 1000000000)
+                return s.time;
+        }
+        if (grid.cell(c.position, r).trimmed().isEmpty())
+            return s.position;
+        const QString bit = grid.cell(c.bit, r);
+        if (bit.trimmed().isEmpty())
+            return s.bit;
+        const bool isInt = type.toUpper() == QLatin1String("INT");
+        if (!isInt && bit.trimmed() != QLatin1String("0"))
+            return s.stringBit;
+        const qint32 n = textToInt(grid.cell(c.numBits, r), -1);
+        if (isInt && (n < 1 || n > 64))
+            return s.intBits;
+        if (!isInt && (n < 1 || n > 16))
+            return s.stringBytes;
+        const QString desc = grid.cell(c.description, r);
+        if (Check_Error_CommName_Desc(desc, 1))
+            return s.description;
+        descriptions << desc;
+        if (c.ip >= 0) {
+            QStringList parts;
+            if (!Split_IP_Text(grid.cell(c.ip, r), parts))
+                return s.ip;
+        }
+        if (!grid.column(c.conversion).hidden && grid.cell(c.conversion, r).trimmed().isEmpty())
+            return s.conversion;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<ColumnDesc> SNMP_Read_Columns()
+{
+    std::vector<ColumnDesc> cols{
+        col(ColKind::ReadOnly, 34),
+        col(ColKind::Check, 50),
+        col(ColKind::List, 110, communityItems(), kSnmpTextMax),
+        col(ColKind::List, 60, typeItems()),
+        col(ColKind::Check, 70),
+        col(ColKind::Check, 60),
+        col(ColKind::Check, 65),
+        col(ColKind::Edit, 70),
+        col(ColKind::List, 65, numberItems(kSnmpPositions)),
+        col(ColKind::List, 60, numberItems(8)),
+        col(ColKind::Edit, 100),
+        col(ColKind::Edit, 120, {}, kSnmpTextMax),
+        col(ColKind::Edit, 105),
+        col(ColKind::List, 90, conversionItems()),
+        col(ColKind::Edit, 120),
+    };
+    for (int c = 0; c < RD_Count; ++c)
+        cols[size_t(c)].title = S(kSnmpReadHeaderSlots[c]);
+    return cols;
+}
+
+std::vector<ColumnDesc> SNMP_Write_Columns()
+{
+    std::vector<ColumnDesc> cols{
+        col(ColKind::ReadOnly, 34),
+        col(ColKind::Check, 50),
+        col(ColKind::List, 110, communityItems(), kSnmpTextMax),
+        col(ColKind::List, 60, typeItems()),
+        col(ColKind::List, 65, numberItems(kSnmpPositions)),
+        col(ColKind::List, 60, numberItems(8)),
+        col(ColKind::Edit, 100),
+        col(ColKind::Edit, 120, {}, kSnmpTextMax),
+        col(ColKind::List, 90, conversionItems()),
+        col(ColKind::Edit, 120),
+    };
+    for (int c = 0; c < WR_Count; ++c)
+        cols[size_t(c)].title = S(kSnmpWriteHeaderSlots[c]);
+    return cols;
+}
+
+void SNMP_Set_Headers(RuleGrid &read, RuleGrid &write)
+{
+    setTitles(read, kSnmpReadHeaderSlots, RD_Count);
+    setTitles(write, kSnmpWriteHeaderSlots, WR_Count);
+}
+
+QStringList SNMP_Read_Hints()
+{
+    QStringList out;
+    for (const int slot : kSnmpReadHintSlots)
+        out << S(slot);
+    return out;
+}
+
+QStringList SNMP_Write_Hints()
+{
+    QStringList out;
+    for (const int slot : kSnmpWriteHintSlots)
+        out << S(slot);
+    return out;
+}
+
+void SNMP_Clear_Grid(RuleGrid &grid)
+{
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.setCell(0, r, QString::number(r));
+        grid.setCell(1, r, kYes);
+        for (int c = 2; c < grid.FullColCount(); ++c)
+            grid.setCell(c, r, QString());
+    }
+    grid.notifyRows(1, grid.RowCount() - 1);
+}
+
+void SNMP_Default_Rows(RuleGrid &read, RuleGrid &write)
+{
+    const QString community = profile().snmpDefaultCommunity;
+    const int rows = std::min(64, std::min(read.RowCount(), write.RowCount()) - 1);
+    for (int i = 0; i < rows; ++i) {
+        const int r = i + 1;
+        const QString n = QString::number(i);
+        read.setRowData(r, {kYes, community, QStringLiteral("Int"), kNo, kNo, kNo, QStringLiteral("1000"),
+                            QString::number(8 * i), QStringLiteral("0"), QStringLiteral("8"),
+                            QStringLiteral("lampADV") + n, QStringLiteral("192.168.2.16"), kNone,
+                            QStringLiteral("lampADV") + n});
+        write.setRowData(r, {kYes, community, QStringLiteral("Int"), n, QStringLiteral("0"), QStringLiteral("8"),
+                             QStringLiteral("lamp") + n, kNone, QStringLiteral("lamp") + n});
+    }
+}
+
+void Index_Row_Build(RuleGrid &grid)
+{
+    int n = 0;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        grid.setCell(0, r, isEnabled(grid, r) ? QString::number(++n) : QString());
+    grid.notifyRows(1, grid.RowCount() - 1);
+}
+
+SnmpLoadReport Load_SNMP_Trap(const QString &path, RuleGrid &read, RuleGrid &write)
+{
+    SnmpLoadReport report;
+    pugi::xml_document doc;
+    const xml::LoadResult lr = xml::load(doc, path);
+    report.exists = lr.exists;
+    if (lr.exists && !lr.ok) {
+        report.error = lr.error;
+        return report;
+    }
+    SNMP_Clear_Grid(read);
+    SNMP_Clear_Grid(write);
+    if (lr.exists) {
+        const pugi::xml_node box = xml::container(doc);
+        report.readRowsInFile = loadTable(xml::child(box, kReadBox), read, kSnmpReadAttrs, RD_Count - 1,
+                                          {{RD_Enable, kYes},
+                                           {RD_OnChange, kNo},
+                                           {RD_OnCmd, kNo},
+                                           {RD_OnTimer, kNo},
+                                           {RD_Conversion, kNone}});
+        report.writeRowsInFile = loadTable(xml::child(box, kWriteBox), write, kSnmpWriteAttrs, WR_Count - 1,
+                                           {{WR_Enable, kYes}, {WR_Conversion, kNone}});
+        read.notifyRows(1, read.RowCount() - 1);
+        write.notifyRows(1, write.RowCount() - 1);
+    } else {
+        SNMP_Default_Rows(read, write);
+    }
+    Index_Row_Build(read);
+    Index_Row_Build(write);
+    return report;
+}
+
+QString SNMP_Surplus_Text(const QString &path, const SnmpLoadReport &report)
+{
+    QStringList parts;
+    if (report.readRowsInFile > kSnmpRows)
+        parts << QStringLiteral("%1 rows in the table %2").arg(report.readRowsInFile).arg(S(1908));
+    if (report.writeRowsInFile > kSnmpRows)
+        parts << QStringLiteral("%1 rows in the table %2").arg(report.writeRowsInFile).arg(S(1909));
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("The file %1 holds %2, but a table has room for %3 rows. Only the first %3 rows of "
+                          "each table are shown; saving with OK removes the others from the file.")
+        .arg(QDir::toNativeSeparators(path), parts.join(QStringLiteral(" and ")))
+        .arg(kSnmpRows);
+}
+
+bool Check_Error_CommName_Desc(const QString &text, int Check_Type)
+{
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        const bool ok = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+        if (!ok)
+            return true;
+    }
+    if (Check_Type == 1 && !text.isEmpty()) {
+        const char16_t first = text.at(0).unicode();
+        if (first < 'a' || first > 'z')
+            return true;
+    }
+    return false;
+}
+
+QString SNMP_First_Error(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
+{
+    QStringList descriptions;
+    int row = 0;
+    int slot = checkTable(read, kReadCols, kReadSlots, descriptions, row);
+    if (!slot)
+        slot = checkTable(write, kWriteCols, kWriteSlots, descriptions, row);
+    if (SL_Check_Desc)
+        *SL_Check_Desc = descriptions;
+    if (slot)
+        return S(1960) + QString::number(row) + S(slot);
+    for (qsizetype i = 0; i < descriptions.size(); ++i)
+        for (qsizetype j = i + 1; j < descriptions.size(); ++j)
+            if (descriptions.at(i) == descriptions.at(j))
+                return S(1980);
+    return {};
+}
+
+QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(kRoot);
+    xml::addComment(doc, QStringLiteral("SW_VERSION = 1.000"));
+    saveTable(root.append_child(kReadBox), read, kSnmpReadAttrs, RD_Count - 1, RD_Community);
+    saveTable(root.append_child(kWriteBox), write, kSnmpWriteAttrs, WR_Count - 1, WR_Community);
+    return xml::toBytes(doc);
+}
+
+QString Save_SNMP_Trap(const QString &path, const RuleGrid &read, const RuleGrid &write)
+{
+    return saveFileAtomic(path, SNMP_Trap_Bytes(read, write));
+}
+
+QString Check_SNMP_Trap_File(const QString &path)
+{
+    RuleGrid read(kSnmpRows + 1, SNMP_Read_Columns());
+    RuleGrid write(kSnmpRows + 1, SNMP_Write_Columns());
+    const SnmpLoadReport report = Load_SNMP_Trap(path, read, write);
+    if (!report.error.isEmpty())
+        return report.error;
+    return SNMP_First_Error(read, write);
+}
+
+} // namespace kt

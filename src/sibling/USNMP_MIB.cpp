@@ -1,0 +1,207 @@
+#include "sibling/USNMP_MIB.h"
+
+#include "app/ProductProfile.h"
+#include "app/UComon.h"
+#include "xml/AtomicSave.h"
+#include "xml/ProjectXml.h"
+
+#include <QFileInfo>
+#include <QStringEncoder>
+
+QStringList MIB_Read_Names;
+QStringList MIB_Write_Names;
+std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags{};
+
+namespace {
+
+// Characters 0x80..0x9F of Windows-1252; the rest of the code page matches
+// Latin-1. Used where the platform has no 8-bit code page of its own.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The text in the platform's 8-bit code page; characters it cannot hold
+// become "?".
+QByteArray encodeAnsi(const QString &text)
+{
+#ifdef Q_OS_WIN
+    QStringEncoder enc(QStringConverter::System);
+    return enc.encode(text);
+#else
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] == u)
+                b = char(0x80 + i);
+        out.append(b);
+    }
+    return out;
+#endif
+}
+
+constexpr const char *kReadBox = "SNMP_Trap_Read";
+constexpr const char *kWriteBox = "SNMP_Trap_Write";
+
+void collectTable(pugi::xml_node box, QStringList &names, int flagBase)
+{
+    int rows = 0;
+    for (pugi::xml_node row = box.child("row"); row && rows < kMibFlagsPerList;
+         row = row.next_sibling("row"), ++rows) {
+        bool present = false;
+        const QString enable = kt::xml::attr(row, "Enable", &present);
+        if (!present || enable.toUpper() != QLatin1String("Y"))
+            continue;
+        MIB_Int_Flags[size_t(flagBase + names.size())] =
+            kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT");
+        names << kt::xml::attr(row, "Description");
+    }
+}
+
+// One object line: name, syntax and access, the description in quotes and
+// the object's place under its parent.
+QString objectLine(const QString &name, const char *kind, bool isInt, const char *access, const QString &desc,
+                   const char *parent, int k)
+{
+    // Built by concatenation: descriptions may hold any character, "%" too.
+    return name + u' ' + QLatin1String(kind) + QStringLiteral(" SYNTAX ") +
+           (isInt ? QStringLiteral("INTEGER") : QStringLiteral("OCTET STRING")) + QStringLiteral(" MAX-ACCESS ") +
+           QLatin1String(access) + QStringLiteral(" STATUS current DESCRIPTION \"") + desc +
+           QStringLiteral("\" ::= { ") + QLatin1String(parent) + u' ' + QString::number(k) + QStringLiteral(" }");
+}
+
+QString blockLine(const char *prefix, const char *access, int n)
+{
+    return QStringLiteral("%1blk%2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS %3 STATUS current DESCRIPTION "
+                          "\"data block n.%2\" ::= { %1 %2 }")
+        .arg(QLatin1String(prefix))
+        .arg(n)
+        .arg(QLatin1String(access));
+}
+
+} // namespace
+
+QString Collect_MIB_Objects()
+{
+    MIB_Read_Names.clear();
+    MIB_Write_Names.clear();
+    MIB_Int_Flags.fill(false);
+    pugi::xml_document doc;
+    const kt::xml::LoadResult lr = kt::xml::load(doc, SNMP_Trap_File);
+    if (!lr.exists) {
+        for (int i = 0; i < 64; ++i) {
+            MIB_Read_Names << QStringLiteral("lampADV") + QString::number(i);
+            MIB_Write_Names << QStringLiteral("lamp") + QString::number(i);
+            MIB_Int_Flags[size_t(i)] = true;
+            MIB_Int_Flags[size_t(kMibFlagsPerList + i)] = true;
+        }
+        return {};
+    }
+    if (!lr.ok)
+        return lr.error;
+    const pugi::xml_node box = kt::xml::container(doc);
+    collectTable(kt::xml::child(box, kReadBox), MIB_Read_Names, 0);
+    collectTable(kt::xml::child(box, kWriteBox), MIB_Write_Names, kMibFlagsPerList);
+    return {};
+}
+
+QByteArray MIB_Text()
+{
+    const kt::ProductProfile &p = kt::profile();
+    QStringList lines{
+        QStringLiteral("GATEWAY DEFINITIONS ::= BEGIN"),
+        QStringLiteral("IMPORTS"),
+        QStringLiteral("       MODULE-IDENTITY,OBJECT-TYPE"),
+        QStringLiteral("         FROM SNMPv2-SMI"),
+        QStringLiteral("         DisplayString, TimeStamp"),
+        QStringLiteral("         FROM SNMPv2-TC"),
+        QStringLiteral("         enterprises"),
+        QStringLiteral("         FROM RFC1155-SMI;"),
+        QString(),
+        QStringLiteral("identity MODULE-IDENTITY"),
+        QStringLiteral("    LAST-UPDATED \"201701310000Z\""),
+        QStringLiteral("    ORGANIZATION \"") + p.mibOrganization + u'"',
+        QStringLiteral("    CONTACT-INFO"),
+    };
+    // The contact lines form one quoted text over several lines.
+    const QStringList contact = p.mibContactInfo.isEmpty() ? QStringList{QString()} : p.mibContactInfo;
+    for (qsizetype i = 0; i < contact.size(); ++i) {
+        QString line = (i == 0 ? QStringLiteral("\t \"") : QStringLiteral("    ")) + contact.at(i);
+        if (i == contact.size() - 1)
+            line += u'"';
+        lines << line;
+    }
+    lines << QStringLiteral("    DESCRIPTION") << QStringLiteral("\t\"MIB objects for agent module \"")
+          << QStringLiteral("    REVISION     \"201701310000Z\"") << QStringLiteral("    DESCRIPTION")
+          << QStringLiteral("\t\"Corrected notification \"") << QStringLiteral("    REVISION     \"200202060000Z\"")
+          << QStringLiteral("    DESCRIPTION") << QStringLiteral("\t\"First draft\"")
+          << QStringLiteral("    ::= { zantor 2 }")
+          << QStringLiteral("zantor          OBJECT IDENTIFIER ::= { enterprises ") + p.mibEnterpriseNumber +
+                 QStringLiteral(" }")
+          << QStringLiteral("gateway OBJECT IDENTIFIER::= { zantor 1 }")
+          << QStringLiteral("application OBJECT IDENTIFIER::= { gateway 1 }")
+          << QStringLiteral("data OBJECT IDENTIFIER::= { application 1 }")
+          << QStringLiteral("hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
+                            "DESCRIPTION \"\" ::= { data 1}")
+          << QStringLiteral("countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "
+                            "DESCRIPTION \"\" ::= { data 2}")
+          << QStringLiteral("countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  "
+                            "DESCRIPTION \"\" ::= { data 3}")
+          << QStringLiteral("bufferin OBJECT IDENTIFIER::= { data 4 }");
+    for (int n = 1; n <= 8; ++n)
+        lines << blockLine("bufferin", "read-only", n);
+    lines << QStringLiteral(" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
+
+    for (int k = 1; k <= MIB_Read_Names.size(); ++k) {
+        const QString &desc = MIB_Read_Names.at(k - 1);
+        const QString name = desc.isEmpty() ? QStringLiteral("bufferinval%1").arg(k) : desc;
+        lines << objectLine(name, "OBJECT-TYPE", MIB_Int_Flags[size_t(k - 1)], "read-only", desc, "bufferinval", k);
+    }
+    lines << QStringLiteral("bufferout OBJECT IDENTIFIER::= { data 5 }");
+    for (int n = 1; n <= 8; ++n)
+        lines << blockLine("bufferout", "read-write", n);
+    lines << QStringLiteral(" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
+    for (int k = 1; k <= MIB_Write_Names.size(); ++k) {
+        const QString &desc = MIB_Write_Names.at(k - 1);
+        const QString name = desc.isEmpty() ? QStringLiteral("bufferoutval%1").arg(k) : desc;
+        lines << objectLine(name, "OBJECT-TYPE", MIB_Int_Flags[size_t(kMibFlagsPerList + k - 1)], "read-write",
+                            desc, "bufferoutval", k);
+    }
+    lines << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
+          << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");
+    // Every read object is also sent as a notification, named by its number.
+    for (int k = 1; k <= MIB_Read_Names.size(); ++k)
+        lines << objectLine(QStringLiteral("trapval%1").arg(k), "NOTIFICATION-TYPE", MIB_Int_Flags[size_t(k - 1)],
+                            "read-only", MIB_Read_Names.at(k - 1), "trapsval", k);
+    lines << QStringLiteral("END");
+
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += encodeAnsi(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+QString Write_MIB_Text(const QString &fileName)
+{
+    return kt::saveFileAtomic(fileName, MIB_Text());
+}
+
+namespace kt {
+
+QString Mib_File_Name(const QString &chosen)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen + QStringLiteral(".mib");
+}
+
+} // namespace kt

@@ -1,0 +1,43 @@
+#pragma once
+// The MIB module of the SNMP converter: the enabled rows of SNMP_Trap.xml
+// become named objects (read rows read-only objects and notifications, write
+// rows read-write objects), written as a SMIv2 text file with CR LF line ends
+// in the 8-bit code page of the platform.
+//
+// This part needs no window: the export with its file dialog and question
+// lives in USNMP_MIB_Export (window layer), the command line calls
+// Collect_MIB_Objects and Write_MIB_Text directly.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// Descriptions of the enabled read and write rows, in row order (empty texts
+// allowed). Refilled by every run of Collect_MIB_Objects.
+extern QStringList MIB_Read_Names;
+extern QStringList MIB_Write_Names;
+// Flag k belongs to entry k of MIB_Read_Names, flag 256 + k to entry k of
+// MIB_Write_Names: true for an INTEGER object, false for an OCTET STRING.
+inline constexpr int kMibFlagsPerList = 256;
+extern std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags;
+
+// Fills the two lists and the flags from SNMP_Trap_File: without the file the
+// 64 + 64 objects of a new table ("lampADV" 0..63 and "lamp" 0..63, all
+// INTEGER). Only the first 256 rows of each table are looked at, as the
+// editor shows no more. Returns "" or the error text of a file that cannot be
+// read; on error the lists are left empty.
+QString Collect_MIB_Objects();
+
+// The complete text of the MIB module for the current lists and flags.
+QByteArray MIB_Text();
+
+// Writes MIB_Text to `fileName` atomically, replacing an existing file.
+// Returns "" or the error text (the old file stays as it was).
+QString Write_MIB_Text(const QString &fileName);
+
+namespace kt {
+// A file name chosen without an extension gets ".mib"; any other is kept.
+QString Mib_File_Name(const QString &chosen);
+} // namespace kt

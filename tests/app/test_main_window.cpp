@@ -1,0 +1,175 @@
+// Main window: first start, the no-project guard, the active-configuration
+// labels, the profile layout, language changes and the settings at close.
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
+#include "common/TestEnv.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+using kt::test::TestEnv;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        kt::Destroy_Windows();
+        kt::setUrlOpener(nullptr);
+    }
+
+    void firstStartInEmptyFolder()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        for (const char *d : {"MASTER", "PROJECTS", "LANGUAGE"})
+            QVERIFY(QFileInfo(env.home.filePath(QString::fromLatin1(d))).isDir());
+        QCOMPARE(w->L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
+        QVERIFY(!w->Timer_Update->isActive());
+        QCOMPARE(w->windowTitle(), QStringLiteral("ZantorTec - Configurator KT40318 - DALI / CAN "));
+        QCOMPARE(w->L_SW_Code->text(), QStringLiteral("KT40318"));
+        QCOMPARE(w->L_SW_Desc->text(), QStringLiteral("DALI / CAN - Converter"));
+        QCOMPARE(w->Btn_CreateBin->text(), QStringLiteral("Update Device UDP"));
+        QCOMPARE(w->Btn_New->toolTip(), QStringLiteral("Create a new configuration for the device"));
+
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(w->Btn_Close, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(TestEnv::readFile(kt::Settings_File()),
+                 QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>"
+                            "192.168.2.205</ipaddress></lastipadd><lastlang><language>English</language>"
+                            "</lastlang><lastinternet><enable_internet>0</enable_internet><enable_update>0"
+                            "</enable_update><enable_jump_field_tables>0</enable_jump_field_tables>"
+                            "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+    }
+
+    void layoutOfTheProfile()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        QCOMPARE(w->size(), QSize(694, 484));
+        QCOMPARE(w->Btn_CreateBin->geometry(), QRect(80, 332, 170, 36));
+        QCOMPARE(w->Btn_Open->geometry(), QRect(258, 112, 170, 36));
+        QCOMPARE(w->Btn_Opz->geometry(), QRect(574, 8, 50, 50));
+        QCOMPARE(w->L_Step[5]->pos(), QPoint(16, 348));
+        QCOMPARE(w->Shape1->geometry(), QRect(10, 383, 674, 1));
+        QCOMPARE(w->Shape2->geometry(), QRect(80, 70, 348, 36));
+        QCOMPARE(w->L_Zantor->pos(), QPoint(565, 348));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (QWidget *hidden : std::initializer_list<QWidget *>{w->Btn_PROFINET_XML, w->Btn_ModM_SetAccess,
+                                                                 w->Btn_DMX_Default, w->Btn_Set_BACnet_Access,
+                                                                 w->Btn_SNMP_Trap, w->Btn_SNMP_MIB, w->L_Step[6],
+                                                                 w->L_Step[7], w->LL_Update, w->I_Quelix})
+            QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+        QVERIFY(w->Btn_J1939_Send_Frame->isVisible());
+    }
+
+    void deletedProjectFolder()
+    {
+        TestEnv env;
+        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+                                   "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj>"
+                                   "</Conf_Settings>"));
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        QVERIFY(Project_Dir.isEmpty());
+        QCOMPARE(Project_Name, QStringLiteral("Gone"));
+        QCOMPARE(w->L_Name_Conf->text(), S(9));
+        QCOMPARE(w->L_Name_Conf_L2->text(), S(10));
+        for (QToolButton *b : {w->Btn_Prm_Gen, w->Btn_DALI_Access, w->Btn_J1939_Rec_Frame, w->Btn_J1939_Send_Frame,
+                               w->Btn_CreateBin, w->Btn_SNMP_MIB, w->Btn_PROFINET_XML}) {
+            env.messages.clear();
+            w->Btn_Click(b);
+            QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Error! Project not Valid")});
+            QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
+        }
+        w->close();
+        QVERIFY(TestEnv::readFile(kt::Settings_File()).contains("<projectname>Gone</projectname>"));
+    }
+
+    void savedProjectRestored()
+    {
+        TestEnv env;
+        QDir().mkpath(Projects_Dir + "/Plant 1");
+        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+                                   "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj>"
+                                   "<lastinternet><enable_internet>1</enable_internet><enable_update>1"
+                                   "</enable_update></lastinternet></Conf_Settings>"));
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        QCOMPARE(Project_Dir, Projects_Dir + "/Plant 1");
+        QCOMPARE(ParGen_File, Projects_Dir + "/Plant 1/ParGen.xml");
+        QCOMPARE(DMX_Default_Values_File, Projects_Dir + "/Plant 1/DMX_Default_Values.xml");
+        QCOMPARE(w->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("Plant 1"));
+        QVERIFY(w->Timer_Update->isActive());
+        QCOMPARE(w->Timer_Update->interval(), 60000);
+        QVERIFY(Update_Read_Back);
+        QCOMPARE(Update_Option, 0);
+    }
+
+    void internetWithoutUpdateKeepsTimerOff()
+    {
+        TestEnv env;
+        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+                                   "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                                   "<enable_update>0</enable_update></lastinternet></Conf_Settings>"));
+        kt::Create_Windows(env.home.path());
+        QVERIFY(!FMarquelineFirmWare->Timer_Update->isActive());
+    }
+
+    void languageChangeKeepsFixedCaptions()
+    {
+        TestEnv env;
+        QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
+                                   "STR0 =Inizio\nSTR15 =Nuova Configurazione\nSTR9 =Nessuna\n"));
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        Language_Name = QStringLiteral("Test");
+        Select_Language();
+        w->Change_Language();
+        QCOMPARE(w->L_Begin->text(), QStringLiteral("Inizio"));
+        QCOMPARE(w->Btn_New->text(), QStringLiteral("Nuova Configurazione"));
+        QCOMPARE(w->L_Name_Conf->text(), QStringLiteral("Nessuna"));
+        QCOMPARE(w->Btn_Set_BACnet_Access->text(), QStringLiteral("Set BACnet Access"));
+        QCOMPARE(w->Btn_SNMP_Trap->text(), QStringLiteral("Set SNMP Access"));
+        QCOMPARE(w->Btn_SNMP_MIB->text(), QStringLiteral("SNMP MIB"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("ZantorTec - Configurator KT40318 - DALI / CAN "));
+    }
+
+    void closeStillEndsWhenSettingsCannotBeWritten()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QDir(env.home.path()).mkdir(QStringLiteral("Marqueline.xml")); // a folder in the file's place
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QVERIFY(env.messages.last().contains(QStringLiteral("Marqueline.xml")));
+    }
+
+    void homePageLink()
+    {
+        TestEnv env;
+        kt::profile().webHost = QStringLiteral("127.0.0.1");
+        kt::profile().webPort = 8080;
+        QString opened;
+        kt::setUrlOpener([&](const QString &url) { opened = url; });
+        kt::Create_Windows(env.home.path());
+        FMarquelineFirmWare->L_ZantorClick();
+        kt::profile() = kt::ProductProfile();
+        QCOMPARE(opened, QStringLiteral("http://127.0.0.1:8080/HOME/default.asp?frompg=KT40318"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
