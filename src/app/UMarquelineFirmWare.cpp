@@ -8,10 +8,12 @@
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
+#include "app/VersionCheck.h"
 #include "app/Windows.h"
 #include "can/UReceiveCAN.h"
 #include "can/UTransmitCAN.h"
 #include "dali/UDALI_Access.h"
+#include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "params/UParGen.h"
 #include "sibling/UBACnetAccess.h"
@@ -387,16 +389,41 @@ void TFMarquelineFirmWare::Open_Project()
 
 void TFMarquelineFirmWare::Update_Device()
 {
+    // The bank files are rebuilt from the saved project files every time.
+    // The update dialog opens only when both are written, so the updater
+    // never sends the image of an earlier compile.
+    QString err = kt::Compile_Configuration();
+    if (err.isEmpty())
+        err = kt::Save_Bank_Files();
+    if (!err.isEmpty()) {
+        Show_Error(err);
+        return;
+    }
     FBoot->Form_Type = 1;
     FBoot->exec();
 }
 
 void TFMarquelineFirmWare::PROFINET_XML()
 {
-    FProfinetFileName->exec();
+    if (FProfinetFileName->exec() == QDialog::Accepted)
+        Save_GSDML(FProfinetFileName->Name_File_XML, this);
 }
 
-void TFMarquelineFirmWare::Timer_UpdateTimer() {}
+void TFMarquelineFirmWare::Timer_UpdateTimer()
+{
+    // Periodic version check: the first one a minute after start, the next
+    // ones two hours after the end of the previous one.
+    Timer_Update->stop();
+    if (kt::Check_Version()) {
+        LL_Update->setText(kt::Update_Link(S(19)));
+        LL_Update->adjustSize();
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(7200000);
+    Timer_Update->start();
+}
 
 void TFMarquelineFirmWare::LL_UpdateLinkClick(const QString &link) { kt::Open_Url(link); }
 

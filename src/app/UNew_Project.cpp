@@ -1,12 +1,99 @@
 #include "app/UNew_Project.h"
 
 #include "app/EditorChrome.h"
+#include "app/Messages.h"
+#include "app/ProjectStore.h"
+#include "app/UComon.h"
+#include "lang/ULanguage.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 TFNew_Project::TFNew_Project(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FNew_Project"));
+    FormCreate();
+}
+
+void TFNew_Project::FormCreate()
+{
     kt::applyWindowLook(this);
+    const kt::TitlePanel title = kt::makeTitlePanel(this);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    L_SW_Code->setText(SW_Code);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+
+    Btn_OK = kt::makeButton(this, QStringLiteral("Btn_OK"));
+    Btn_Cancel = kt::makeButton(this, QStringLiteral("Btn_Cancel"));
+    // Enter in the name field is handled by the field itself; no button may
+    // take it as a default button as well.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 8, 16, 4);
+    body->setSpacing(4);
+    body->addWidget(Label1);
+    body->addWidget(E_New_Proj);
+    body->addStretch(1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(title.panel);
+    lay->addLayout(body, 1);
+    lay->addWidget(kt::makeButtonStrip(this, {Btn_OK, Btn_Cancel}));
+
+    setFixedSize(331, 162);
     Set_Lang();
 }
 
-void TFNew_Project::Set_Lang() {}
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(S(100));
+    L_SW_Desc->setText(S(101));
+    Label1->setText(S(102));
+    Btn_OK->setText(S(103));
+    Btn_Cancel->setText(S(104));
+    E_New_Proj->setToolTip(S(108));
+    Btn_OK->setToolTip(S(109));
+    Btn_Cancel->setToolTip(S(110));
+}
+
+void TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const int refusal = kt::Create_Project(E_New_Proj->text());
+    if (refusal != 0) {
+        Show_Error(S(refusal));
+        return;
+    }
+    accept();
+}

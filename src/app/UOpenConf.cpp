@@ -1,12 +1,113 @@
 #include "app/UOpenConf.h"
 
 #include "app/EditorChrome.h"
+#include "app/ProjectStore.h"
+#include "app/UComon.h"
+#include "lang/ULanguage.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 TFOpenConf::TFOpenConf(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FOpenConf"));
+    FormCreate();
+}
+
+void TFOpenConf::FormCreate()
+{
     kt::applyWindowLook(this);
+    const kt::TitlePanel title = kt::makeTitlePanel(this);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    L_SW_Code->setText(SW_Code);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+
+    Btn_OK = kt::makeButton(this, QStringLiteral("Btn_OK"));
+    Btn_Cancel = kt::makeButton(this, QStringLiteral("Btn_Cancel"));
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 8, 12, 4);
+    body->setSpacing(4);
+    body->addWidget(Label1);
+    body->addWidget(ListBox1, 1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(title.panel);
+    lay->addLayout(body, 1);
+    lay->addWidget(kt::makeButtonStrip(this, {Btn_OK, Btn_Cancel}));
+
+    resize(377, 351);
     Set_Lang();
 }
 
-void TFOpenConf::Set_Lang() {}
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(S(200));
+    L_SW_Desc->setText(S(201));
+    Label1->setText(S(202));
+    Btn_OK->setText(S(203));
+    Btn_Cancel->setText(S(204));
+    ListBox1->setToolTip(S(205));
+    Btn_OK->setToolTip(S(206));
+    Btn_Cancel->setToolTip(S(207));
+}
+
+void TFOpenConf::Load_Existing_Configuration()
+{
+    SL = kt::Existing_Configurations(Projects_Dir);
+}
+
+int TFOpenConf::Search_Open_Conf(const QString &name) const
+{
+    return kt::Search_Name(SL, name);
+}
+
+void TFOpenConf::FormShow()
+{
+    Load_Existing_Configuration();
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+        ListBox1->addItems(SL);
+    }
+    Name_Conf.clear();
+    int row = Search_Open_Conf(kt::Active_Project_Folder_Name());
+    if (row < 0 && !SL.isEmpty())
+        row = 0;
+    if (row >= 0) {
+        ListBox1->setCurrentRow(row);
+        Name_Conf = SL.at(row);
+    }
+}
+
+void TFOpenConf::ListBox1Click()
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty())
+        Name_Conf = selected.first()->text();
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+}

@@ -1,10 +1,70 @@
 #pragma once
+// Software options: the language of the interface (pages of six language
+// files with their flags), the connection options with the manual version
+// check, and the table-editing settings.
 
 #include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace kt {
+// Anchor of an update link: <a href="download page">text</a>, no blanks
+// between the parts (the text HTML-escaped).
+QString Update_Link(const QString &text);
+} // namespace kt
 
 class TFSoftOptions final : public QDialog {
     Q_OBJECT
 public:
     explicit TFSoftOptions(QWidget *parent = nullptr);
+
     void Set_Lang();
+    void FormShow();
+    void Create_Lang_List();
+    void Update_Lang_Page(int Num_Page);
+    void Btn_NextClick(QObject *sender);
+    // k = 1 .. 6, the slot clicked (its flag or its name).
+    void LangClick(int k);
+    void Update_CheckBox();
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString &link);
+    void Btn_OKClick();
+
+    // Sorted file names of the language files found at the last showing.
+    QStringList SL_Languages;
+    int Show_Page = 1;
+    QString Language_In_Use;
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QTabWidget *PC_Options = nullptr;
+    QWidget *TS_Language = nullptr;
+    QWidget *TS_Con_Options = nullptr;
+    QWidget *TS_Soft_Settings = nullptr;
+    QLabel *L_Sel_Lang = nullptr;
+    QLabel *I_L[6] = {};
+    QLabel *L_L[6] = {};
+    QPushButton *Btn_Prev = nullptr;
+    QPushButton *Btn_Next = nullptr;
+    QLabel *L_Page_Lang = nullptr;
+    QCheckBox *CB_En_Con = nullptr;
+    QCheckBox *CB_Update = nullptr;
+    QPushButton *Btn_Check_Update = nullptr;
+    QLabel *LL_Check_Update = nullptr;
+    QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void Show_Language_Labels();
 };

@@ -90,8 +90,16 @@ void RuleGrid::notifyRows(int firstRow, int lastRow) const
         onRowsChanged(firstRow, lastRow);
 }
 
+namespace {
+// Only rule rows are ever copied, pasted, opened or removed: the header row
+// and anything outside the table are left alone.
+bool isRuleRow(const RuleGrid &grid, int row) { return row >= 1 && row < grid.RowCount(); }
+} // namespace
+
 void Copy_Grid_Row(const RuleGrid &grid, int row)
 {
+    if (!isRuleRow(grid, row))
+        return;
     RowClipboard = grid.rowData(row);
 }
 
@@ -106,6 +114,8 @@ bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
         Show_Error(S(901));
         return false;
     }
+    if (!isRuleRow(grid, row))
+        return false;
     bool used = false;
     for (int c = 1; c < n && !used; ++c) {
         if (grid.column(c).kind != ColKind::Check && !grid.cell(c, row).trimmed().isEmpty())
@@ -121,6 +131,8 @@ bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
 
 void Insert_Grid_Row(int row, RuleGrid &grid, bool enable)
 {
+    if (!isRuleRow(grid, row))
+        return;
     const int n = grid.FullColCount();
     for (int r = grid.RowCount() - 2; r >= row; --r)
         for (int c = 1; c < n; ++c)
@@ -134,6 +146,8 @@ void Insert_Grid_Row(int row, RuleGrid &grid, bool enable)
 
 void Delete_Grid_Row(int row, RuleGrid &grid)
 {
+    if (!isRuleRow(grid, row))
+        return;
     const int n = grid.FullColCount();
     const int last = grid.RowCount() - 1;
     for (int r = row; r <= last - 1; ++r)

@@ -31,6 +31,9 @@ struct ColumnDesc {
     // Edit columns holding numbers: while a cell is edited the editor also
     // shows the typed value in decimal and hexadecimal.
     bool numberEcho = false;
+    // List columns that also take a typed text that is not one of `items`
+    // (e.g. a proprietary number beside the standard names).
+    bool freeText = false;
 };
 
 class RuleGrid {

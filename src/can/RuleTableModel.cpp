@@ -108,6 +108,8 @@ QVariant RuleTableModel::data(const QModelIndex &index, int role) const
         return desc.maxLength;
     case NumberEchoRole:
         return desc.numberEcho;
+    case FreeTextRole:
+        return desc.freeText;
     default:
         return {};
     }

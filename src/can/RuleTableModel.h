@@ -40,6 +40,8 @@ public:
         MaxLengthRole,
         // bool: the editor shows the typed number in the other base too.
         NumberEchoRole,
+        // bool: a list column whose editor also takes typed text.
+        FreeTextRole,
     };
 
     // `grid` is not owned and must outlive the model.

@@ -62,6 +62,10 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         combo->setFrame(false);
         combo->setMaxVisibleItems(20);
         combo->addItems(index.data(RuleTableModel::ListItemsRole).toStringList());
+        if (index.data(RuleTableModel::FreeTextRole).toBool()) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
         return combo;
     }
     case ColKind::Edit: {
@@ -116,6 +120,11 @@ void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 void RuleItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // A list that takes typed text stores what its edit field shows.
+        if (combo->isEditable()) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
         // No choice made: the cell keeps its text (an empty cell stays empty).
         if (combo->currentIndex() >= 0)
             model->setData(index, combo->currentText(), Qt::EditRole);
@@ -360,6 +369,19 @@ int RuleTableView::fittingWidth(const QString &text) const
     const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, headerMargin);
+}
+
+void RuleTableView::commitEditing()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QList<QWidget *> children = viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        if (w->objectName() == QLatin1String("CellEdit") || w->objectName() == QLatin1String("CellCombo")) {
+            commitData(w);
+            closeEditor(w, QAbstractItemDelegate::NoHint);
+        }
+    }
 }
 
 void RuleTableView::onHeaderDoubleClicked(int section)

@@ -80,6 +80,10 @@ public:
     // data area and to a shown column).
     void showGridCurrent();
 
+    // Writes the text of a cell editor that is still open into the grid and
+    // closes it (e.g. before a button validates the table).
+    void commitEditing();
+
     // Width that fits `text` in a cell of this view without eliding it.
     int fittingWidth(const QString &text) const;
 

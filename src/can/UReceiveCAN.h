@@ -1,10 +1,22 @@
 #pragma once
+// The editor of the CAN receive rules (CAN_Rec_Frames.xml): 512 rules, one
+// per grid row.
 
-#include <QDialog>
+#include "can/CanRulesDialog.h"
 
-class TFReceiveCAN final : public QDialog {
+class TFReceiveCAN final : public kt::CanRulesDialog {
     Q_OBJECT
 public:
     explicit TFReceiveCAN(QWidget *parent = nullptr);
-    void Set_Lang();
+
+    kt::RuleTableView *ACG_CAN_Receive = nullptr;
+    // Header hints, entry c - 1 for column c.
+    QStringList &Hint_ReceiveCAN = Hints;
+
+protected:
+    void prepareShow() override;
+    QString filePath() const override;
+    kt::CanLoadResult loadFile(const QString &path) override;
+    QString checkRows(const std::vector<QStringList> &rows) const override;
+    QString saveRows(const std::vector<QStringList> &rows, const QString &path) const override;
 };

@@ -13,5 +13,8 @@ QString takeHome(QStringList &args);
 
 int cmdStrings(QStringList args);
 int cmdCheck(QStringList args);
+int cmdGsdml(QStringList args);
+int cmdCompile(QStringList args);
+int cmdDump(QStringList args);
 
 } // namespace kt::cli

@@ -4,8 +4,13 @@
 // Exit code 0 when every file passes, 1 when any has an error, 2 on usage.
 
 #include "app/UComon.h"
+#include "can/CanFrameFiles.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
+#include "sibling/DmxDefaultValues.h"
+#include "sibling/BacnetAccessFile.h"
+#include "sibling/ModbusTcpmAccessFile.h"
+#include "sibling/ModbusmAccessFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +27,12 @@ struct EditorCheck {
 };
 
 const EditorCheck kChecks[] = {
+    {"CAN_Rec_Frames.xml", &kt::Check_CAN_Rec_Frames},
+    {"CAN_Send_Frames.xml", &kt::Check_CAN_Send_Frames},
+    {"BACnet_Master_Access.xml", &kt::Check_BACnet_Access_File},
+    {"DMX_Default_Values.xml", &kt::Check_DMX_File},
+    {"ModbusTCPM_SetAccess.xml", &kt::Check_ModbusTCPM_SetAccess_File},
+    {"ModbusM_SetAccess.xml", &kt::Check_ModbusM_SetAccess_File},
     {nullptr, nullptr}, // end marker; editors add their line above
 };
 } // namespace

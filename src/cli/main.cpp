@@ -94,6 +94,9 @@ int main(int argc, char *argv[])
     } commands[] = {
         {"strings", kt::cli::cmdStrings},
         {"check", kt::cli::cmdCheck},
+        {"compile", kt::cli::cmdCompile},
+        {"dump", kt::cli::cmdDump},
+        {"gsdml", kt::cli::cmdGsdml},
     };
     for (const auto &c : commands)
         if (cmd == QLatin1String(c.name))

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -408,8 +407,15 @@ QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const Q
     const QString targets[2] = {binDir + QStringLiteral("/bank1.bin"), binDir + QStringLiteral("/bank2.bin")};
     const QByteArray *data[2] = {&bank1, &bank2};
     QString aside[2];
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         aside[i] = targets[i] + QStringLiteral(".new");
+        // Something other than a file in the way would only fail at the
+        // rename, after the other bank had been replaced.
+        const QFileInfo fi(targets[i]);
+        if (fi.exists() && !fi.isFile())
+            return QStringLiteral("Cannot write the file %1: it is not a file.")
+                .arg(QDir::toNativeSeparators(targets[i]));
+    }
 
     // Both files are written completely beside the old ones before either old
     // file is replaced: the updater must never get a bank 1 and a bank 2 of

@@ -532,6 +532,7 @@ const BuiltinText kBuiltinTexts[] = {
     {1489, "!! Destination Address has too few bytes"},
     {1490, "Enable"},
     {1491, "Enable"},
+    {1492, "Not enough free rows in the table. Objects not imported: "}, // chosen: no text given
 
     // BACnet EDE import
     {1600, "Import BACnet EDE File"},
@@ -764,6 +765,7 @@ const BuiltinText kBuiltinTexts[] = {
     {2056, "!! Byte7 must be between 0 and "},
     {2057, "!! Byte8 must be between 0 and "},
     {2058, "Are you sure to delete the Row number "},
+    {2059, "The Receive CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save only these 512"},
 
     // CAN transmit frame rules
     {2100, "Transmit CAN Frames Set Access"},
@@ -830,6 +832,7 @@ const BuiltinText kBuiltinTexts[] = {
     {2161, "Are you sure to delete the Row number "},
     {2162, "OnCMD"},
     {2163, "Enable or Disable the possibility to send the CAN Frame by Command"},
+    {2164, "The Transmit CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save only these 512"},
 };
 
 const int kBuiltinTextsCount = int(sizeof(kBuiltinTexts) / sizeof(kBuiltinTexts[0]));

@@ -46,10 +46,12 @@ enum : int {
 std::vector<ColumnDesc> BACnet_Read_Columns();
 std::vector<ColumnDesc> BACnet_Write_Columns();
 
-// Re-reads every column title from UiStrings, titles column 2 after the
-// BACnet type ("IP Address" for 0, "Slave ID" for 1) and hides it for any
-// other type; the header row and row numbers are rewritten.
-void BACnet_Apply_Titles(RuleGrid &read, RuleGrid &write, int bacnetType);
+// Re-reads every column title from UiStrings (column 2 titled for type 0)
+// and rewrites the header row and the row numbers.
+void BACnet_Set_Titles(RuleGrid &read, RuleGrid &write);
+// Titles column 2 after the BACnet type ("IP Address" for 0, "Slave ID" for
+// 1) and hides it in both grids for any other type.
+void BACnet_Show_Address_Column(RuleGrid &read, RuleGrid &write, int bacnetType);
 
 // The column whose emptiness ends a table: the address for types 0 and 1,
 // the object type otherwise.

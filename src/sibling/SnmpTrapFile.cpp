@@ -65,10 +65,10 @@ ColumnDesc col(ColKind kind, int width, QStringList items = {}, int maxLength = 
     return d;
 }
 
-void setTitles(RuleGrid &grid, const int *slots, int count)
+void setTitles(RuleGrid &grid, const int *titleSlots, int count)
 {
     for (int c = 0; c < count; ++c)
-        grid.column(c).title = S(slots[c]);
+        grid.column(c).title = S(titleSlots[c]);
     for (int c = 0; c < count; ++c)
         grid.setCell(c, 0, grid.column(c).title);
     grid.notifyRows(0, 0);

@@ -1,12 +1,314 @@
 #include "sibling/UBACnetAccess.h"
 
 #include "app/EditorChrome.h"
+#include "app/Messages.h"
+#include "app/UComon.h"
+#include "app/Windows.h"
+#include "can/RuleTableView.h"
+#include "lang/ULanguage.h"
+#include "sibling/BacnetAccessFile.h"
+#include "sibling/UImportEDEFile.h"
 
-TFBACnetAccess::TFBACnetAccess(QWidget *parent) : QDialog(parent)
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kt {
+
+namespace {
+EdeFileChooser &chooser()
+{
+    static EdeFileChooser c;
+    return c;
+}
+} // namespace
+
+void setEdeFileChooser(EdeFileChooser c) { chooser() = std::move(c); }
+
+static QString chooseEdeFile(QWidget *parent, const QString &startDir, const QString &filter)
+{
+    if (chooser())
+        return chooser()(parent, startDir, filter);
+    return QFileDialog::getOpenFileName(parent, QString(), startDir, filter);
+}
+
+} // namespace kt
+
+TFBACnetAccess::TFBACnetAccess(QWidget *parent)
+    : QDialog(parent), readGrid(kt::kBacnetRows, kt::BACnet_Read_Columns()),
+      writeGrid(kt::kBacnetRows, kt::BACnet_Write_Columns())
 {
     setObjectName(QStringLiteral("FBACnetAccess"));
+    FormCreate();
+}
+
+TFBACnetAccess::~TFBACnetAccess()
+{
+    // The views let go of the grids before the grids go.
+    delete ACG1;
+    delete ACG2;
+    ACG1 = ACG2 = nullptr;
+}
+
+void TFBACnetAccess::FormCreate()
+{
     kt::applyWindowLook(this);
+    setModal(true);
+
+    kt::TitlePanel title = kt::makeTitlePanel(this, 60);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    L_SW_Code->setText(SW_Code);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TS_BACnet_Read = new QWidget;
+    TS_BACnet_Read->setObjectName(QStringLiteral("TS_BACnet_Read"));
+    TS_BACnet_Write = new QWidget;
+    TS_BACnet_Write->setObjectName(QStringLiteral("TS_BACnet_Write"));
+    ACG1 = new kt::RuleTableView(readGrid, TS_BACnet_Read);
+    ACG1->setObjectName(QStringLiteral("ACG1"));
+    ACG2 = new kt::RuleTableView(writeGrid, TS_BACnet_Write);
+    ACG2->setObjectName(QStringLiteral("ACG2"));
+    for (auto [page, view] : {std::pair{TS_BACnet_Read, ACG1}, std::pair{TS_BACnet_Write, ACG2}}) {
+        auto *l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(view);
+        // This editor leaves Enter and the header double click to the grid.
+        view->setEnterJump(false);
+        view->setHeaderAutoSize(false);
+    }
+    PageControl1->addTab(TS_BACnet_Read, QString());
+    PageControl1->addTab(TS_BACnet_Write, QString());
+    // The write rules are kept in the file but not offered in this product.
+    PageControl1->setTabVisible(1, false);
+    ACG1->viewport()->installEventFilter(this);
+
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("P_Buttons"));
+    strip->setFixedHeight(44);
+    auto *buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->setSpacing(8);
+    const auto button = [&](const char *name) {
+        QPushButton *b = kt::makeButton(strip, QString::fromLatin1(name), 100, 28);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    Btn_OK = button("Btn_OK");
+    Btn_Cancel = button("Btn_Cancel");
+    Btn_DelRow = button("Btn_DelRow");
+    Btn_InsRow = button("Btn_InsRow");
+    Btn_CopyRow = button("Btn_CopyRow");
+    Btn_PasteRow = button("Btn_PasteRow");
+    Btn_Import_CSV = button("Btn_Import_CSV");
+    buttons->addStretch(1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(title.panel);
+    lay->addWidget(PageControl1, 1);
+    lay->addWidget(strip);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CancelClick);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_PasteRowClick);
+    connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : 0;
+    resize(screenWidth > 1270 ? 1305 : 1000, 337);
+
     Set_Lang();
 }
 
-void TFBACnetAccess::Set_Lang() {}
+void TFBACnetAccess::Set_Lang()
+{
+    setWindowTitle(S(1400));
+    L_SW_Desc->setText(S(1401));
+    Btn_OK->setText(S(1402));
+    Btn_Cancel->setText(S(1403));
+    Btn_DelRow->setText(S(1404));
+    Btn_InsRow->setText(S(1405));
+    Btn_CopyRow->setText(QStringLiteral("Copy Row"));
+    Btn_PasteRow->setText(QStringLiteral("Paste Row"));
+    Btn_Import_CSV->setText(S(1459));
+    PageControl1->setTabText(0, S(1406));
+    PageControl1->setTabText(1, S(1407));
+    kt::BACnet_Set_Titles(readGrid, writeGrid);
+}
+
+bool TFBACnetAccess::FormShow()
+{
+    kt::BACnet_Reset_Grid(readGrid);
+    kt::BACnet_Reset_Grid(writeGrid);
+    PageControl1->setCurrentWidget(TS_BACnet_Read);
+
+    const kt::BACnet_Type_Read type = kt::Read_BACnet_Type(ParGen_File);
+    if (type.exists) {
+        if (!type.error.isEmpty()) {
+            Show_Error(type.error);
+            App_BACnet_Type = 0;
+        } else if (!type.found) {
+            Show_Error(S(1457));
+            App_BACnet_Type = 0;
+        } else {
+            App_BACnet_Type = type.value;
+        }
+    }
+    kt::BACnet_Show_Address_Column(readGrid, writeGrid, App_BACnet_Type);
+
+    Do_Copy_In_Read = false;
+    Do_Copy_In_Write = false;
+    const QString error = kt::Load_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid);
+    readGrid.setCurrent(1, 1);
+    writeGrid.setCurrent(1, 1);
+    if (!error.isEmpty()) {
+        Show_Error(error);
+        return false;
+    }
+    return true;
+}
+
+void TFBACnetAccess::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!FormShow()) {
+        // The unreadable file stays as it is: the dialog closes instead of
+        // offering empty tables that OK would write over it.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+bool TFBACnetAccess::Controllo_dati()
+{
+    const kt::BACnet_Error e = kt::BACnet_First_Error(readGrid, writeGrid, App_BACnet_Type);
+    if (e.ok())
+        return true;
+    Show_Error(e.text());
+    return false;
+}
+
+void TFBACnetAccess::Btn_OKClick()
+{
+    // A cell still being edited counts as typed.
+    ACG1->commitEditing();
+    ACG2->commitEditing();
+    if (!Controllo_dati())
+        return;
+    const QString error =
+        kt::Save_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid, App_BACnet_Type);
+    if (!error.isEmpty()) {
+        Show_Error(error);
+        return;
+    }
+    accept();
+}
+
+void TFBACnetAccess::Btn_CancelClick() { reject(); }
+
+kt::RuleGrid &TFBACnetAccess::currentGrid()
+{
+    return PageControl1->currentWidget() == TS_BACnet_Write ? writeGrid : readGrid;
+}
+
+kt::RuleTableView *TFBACnetAccess::currentView() const
+{
+    return PageControl1->currentWidget() == TS_BACnet_Write ? ACG2 : ACG1;
+}
+
+void TFBACnetAccess::Btn_DelRowClick()
+{
+    kt::RuleGrid &g = currentGrid();
+    const int row = g.Row;
+    if (Ask_Yes_No(S(1436) + QString::number(row)))
+        kt::Delete_Grid_Row(row, g);
+}
+
+void TFBACnetAccess::Btn_InsRowClick()
+{
+    kt::RuleGrid &g = currentGrid();
+    kt::Insert_Grid_Row(g.Row, g, true);
+}
+
+void TFBACnetAccess::Btn_CopyRowClick()
+{
+    kt::RuleGrid &g = currentGrid();
+    kt::Copy_Grid_Row(g, g.Row);
+    const bool inRead = &g == &readGrid;
+    Do_Copy_In_Read = inRead;
+    Do_Copy_In_Write = !inRead;
+}
+
+void TFBACnetAccess::Btn_PasteRowClick()
+{
+    kt::RuleGrid &g = currentGrid();
+    kt::Paste_Grid_Row(g, g.Row, &g == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write);
+}
+
+TFImportEDEFile *TFBACnetAccess::importDialog()
+{
+    if (FImportEDEFile)
+        return FImportEDEFile;
+    if (!m_ownImport)
+        m_ownImport = new TFImportEDEFile(this);
+    return m_ownImport;
+}
+
+void TFBACnetAccess::Btn_Import_CSVClick()
+{
+    const QString file = kt::chooseEdeFile(this, EDE_Import_Dir, OD_EDE_File_Filter);
+    if (file.isEmpty())
+        return;
+    // The next open dialog starts where this file was found.
+    EDE_Import_Dir = QFileInfo(file).absolutePath();
+    if (!QFileInfo(file).isFile())
+        return;
+    TFImportEDEFile *dlg = importDialog();
+    dlg->EDE_File = file;
+    dlg->App_BACnet_Type = App_BACnet_Type;
+    if (dlg->exec() != QDialog::Accepted)
+        return;
+    const kt::BACnet_Import_Result r =
+        kt::BACnet_Import_Vars(readGrid, writeGrid, App_BACnet_Type, dlg->List_EDE_Var, dlg->E_ID_IP->text());
+    if (r.notImported > 0)
+        Show_Warning(S(1492) + QString::number(r.notImported));
+}
+
+bool TFBACnetAccess::eventFilter(QObject *watched, QEvent *event)
+{
+    if (ACG1 && watched == ACG1->viewport() && event->type() == QEvent::ToolTip)
+        return ACG1GridHint(event);
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFBACnetAccess::ACG1GridHint(QEvent *event)
+{
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = ACG1->indexAt(help->pos());
+    QString hint;
+    if (index.isValid() && kt::RuleTableModel::gridCol(index) == kt::bacnet_read::NByte)
+        hint = kt::BACnet_NByte_Hint(readGrid, kt::RuleTableModel::gridRow(index));
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, ACG1->viewport());
+    return true;
+}

@@ -1,10 +1,45 @@
 #pragma once
+// DMX default values: one default value and one mnemonic per DMX channel,
+// shown in a table and written to DMX_Default_Values.xml.
+
+#include "can/RuleGrid.h"
+#include "sibling/DmxDefaultValues.h"
 
 #include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+namespace kt {
+class RuleTableView;
+}
 
 class TFDMXDefVal final : public QDialog {
     Q_OBJECT
 public:
     explicit TFDMXDefVal(QWidget *parent = nullptr);
+    ~TFDMXDefVal() override;
     void Set_Lang();
+    void FormShow();
+    bool Controllo_dati();
+    void Btn_OKClick();
+
+    // The rows currently shown (column 1 value, column 2 mnemonic).
+    std::vector<kt::DMX_Row> rows() const;
+    kt::RuleGrid &grid() { return *m_grid; }
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    kt::RuleTableView *ACG_DMX_Def_Val = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildGrid(int channels);
+
+    std::unique_ptr<kt::RuleGrid> m_grid;
 };

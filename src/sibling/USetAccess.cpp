@@ -1,12 +1,26 @@
 #include "sibling/USetAccess.h"
 
-#include "app/EditorChrome.h"
+#include "app/UComon.h"
+#include "sibling/ModbusmAccessFile.h"
 
-TFSetAccess::TFSetAccess(QWidget *parent) : QDialog(parent)
+#include <QPushButton>
+
+namespace {
+constexpr kt::ModbusDialogSlots kSlots{1700, 1701, 1702, 1703, 1704, 1705, 1706, 1707, 1708, 1709, 1755};
+} // namespace
+
+TFSetAccess::TFSetAccess(QWidget *parent)
+    : kt::ModbusAccessDialog(kt::ModbusM_Format(), &ModbusM_SetAccess_File, kSlots, parent)
 {
     setObjectName(QStringLiteral("FSetAccess"));
-    kt::applyWindowLook(this);
+    resize(956, 337);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFSetAccess::bitbtn1Click);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFSetAccess::Btn_InsertRowClick);
     Set_Lang();
 }
 
-void TFSetAccess::Set_Lang() {}
+void TFSetAccess::Set_Lang() { applyTexts(); }
+
+void TFSetAccess::bitbtn1Click() { saveAndClose(); }
+
+void TFSetAccess::Btn_InsertRowClick() { insertEmptyRow(); }

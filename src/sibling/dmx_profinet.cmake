@@ -1,3 +1,6 @@
+target_sources(kt_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DmxDefaultValues.cpp ${CMAKE_CURRENT_LIST_DIR}/DmxDefaultValues.h
+  ${CMAKE_CURRENT_LIST_DIR}/UProfinetXML.cpp ${CMAKE_CURRENT_LIST_DIR}/UProfinetXML.h)
 target_sources(kt_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UDMXDefVal.cpp ${CMAKE_CURRENT_LIST_DIR}/UDMXDefVal.h
   ${CMAKE_CURRENT_LIST_DIR}/UProfinetFileName.cpp ${CMAKE_CURRENT_LIST_DIR}/UProfinetFileName.h)

@@ -1,10 +1,10 @@
 #include "update/ComPorts.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -37,20 +37,29 @@ QStringList List_COM_Ports(const QString &deviceDir)
     const QDir dir(deviceDir);
     const QStringList names =
         dir.entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                      QDir::System | QDir::Files | QDir::Readable | QDir::Writable | QDir::NoDotAndDotDot);
-    QStringList ports;
+                      QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    // Only the kernel's numbered devices (ttyS0, ttyUSB1, ttyACM2), ordered
+    // by kind and then by number.
+    struct Port {
+        QString stem;
+        int number;
+        QString path;
+    };
+    std::vector<Port> found;
     for (const QString &name : names) {
-        // Only the kernel's numbered devices: ttyS0, ttyUSB1, ttyACM2.
-        const qsizetype digits = std::find_if(name.crbegin(), name.crend(),
-                                              [](QChar c) { return !c.isDigit(); }) - name.crbegin();
+        const qsizetype digits =
+            std::find_if(name.crbegin(), name.crend(), [](QChar c) { return !c.isDigit(); }) - name.crbegin();
         const QString stem = name.left(name.size() - digits);
-        if (digits == 0 || (stem != u"ttyS" && stem != u"ttyUSB" && stem != u"ttyACM"))
+        if (digits == 0 || digits > 6 || (stem != u"ttyS" && stem != u"ttyUSB" && stem != u"ttyACM"))
             continue;
-        ports << dir.filePath(name);
+        found.push_back({stem, name.right(digits).toInt(), dir.filePath(name)});
     }
-    QCollator order;
-    order.setNumericMode(true);
-    std::sort(ports.begin(), ports.end(), [&](const QString &a, const QString &b) { return order.compare(a, b) < 0; });
+    std::sort(found.begin(), found.end(), [](const Port &a, const Port &b) {
+        return a.stem != b.stem ? a.stem < b.stem : a.number < b.number;
+    });
+    QStringList ports;
+    for (const Port &p : found)
+        ports << p.path;
     return ports;
 }
 

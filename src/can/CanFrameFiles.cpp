@@ -1,0 +1,404 @@
+#include "can/CanFrameFiles.h"
+
+#include "app/IntText.h"
+#include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
+#include "xml/ProjectXml.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kt {
+
+const std::array<const char *, 14> kCanRecAttributes = {
+    "Enable", "COBID", "CAN_Type", "Dim", "TimeOut", "Byte1", "Byte2",
+    "Byte3", "Byte4", "Byte5", "Byte6", "Byte7", "Byte8", "Mnemonic",
+};
+
+const std::array<const char *, 17> kCanSendAttributes = {
+    "Enable", "COBID", "CAN_Type", "Dim", "OnChange", "OnCMD", "OnTimer", "Time", "Byte1",
+    "Byte2", "Byte3", "Byte4", "Byte5", "Byte6", "Byte7", "Byte8", "Mnemonic",
+};
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+const QString kNone = QStringLiteral("None");
+
+constexpr qint32 kMax11Bit = 2047;
+constexpr qint32 kMax29Bit = 0x1FFFFFFF;
+constexpr qint32 kMaxMilliseconds = 100000000;
+
+// Applies `fill` to each rule element of the file (at most `limit`).
+template <typename Fill>
+CanLoadResult readRules(const QString &path, int limit, Fill fill)
+{
+    CanLoadResult result;
+    pugi::xml_document doc;
+    const xml::LoadResult lr = xml::load(doc, path);
+    result.exists = lr.exists;
+    if (!lr.exists)
+        return result;
+    if (!lr.ok) {
+        result.error = lr.error;
+        return result;
+    }
+    const pugi::xml_node root = xml::container(doc);
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+        // Comments and text between the rules are not rules.
+        if (n.type() != pugi::node_element)
+            continue;
+        if (result.rowsInFile < limit) {
+            fill(n);
+            ++result.rowsLoaded;
+        }
+        ++result.rowsInFile;
+    }
+    return result;
+}
+
+// Cells of one rule from its attributes, each missing one left to `preset`.
+template <size_t N>
+QStringList cellsOf(pugi::xml_node row, const std::array<const char *, N> &names, QStringList preset)
+{
+    for (size_t i = 0; i < N; ++i) {
+        bool present = false;
+        const QString v = xml::attr(row, names[i], &present);
+        if (present)
+            preset[qsizetype(i)] = v;
+    }
+    return preset;
+}
+
+QString cellAt(const QStringList &row, int gridCol)
+{
+    return gridCol - 1 < row.size() ? row.at(gridCol - 1) : QString();
+}
+
+bool isOn(const QString &cell) { return cell.trimmed().toUpper() == kYes; }
+
+QString rowError(int baseSlot, int row, const QString &text)
+{
+    return S(baseSlot) + QString::number(row) + text;
+}
+
+// The byte positions 1 .. Dimension of a rule; empty or "None" means unused.
+// Returns the byte number k that fails, or 0.
+int badByte(const QStringList &row, int firstByteCol, int dim, int maxByte)
+{
+    for (int k = 1; k <= std::min(dim, 8); ++k) {
+        const QString cell = cellAt(row, firstByteCol + k - 1);
+        const QString t = cell.trimmed();
+        if (t.isEmpty() || t == kNone)
+            continue;
+        const qint32 v = textToInt(cell, -1);
+        if (v < 0 || v > maxByte - 1)
+            return k;
+    }
+    return 0;
+}
+
+void setPlace(int *errorRow, int *errorCol, int row, int col)
+{
+    if (errorRow)
+        *errorRow = row;
+    if (errorCol)
+        *errorCol = col;
+}
+
+template <size_t N>
+QByteArray framesBytes(const char *rootName, const std::array<const char *, N> &names,
+                       const std::vector<QStringList> &rows)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(rootName);
+    xml::addComment(doc, QStringLiteral("SW_VERSION = 1.000"));
+    // COB-ID is column 2 in both layouts.
+    const int used = canRowsInUse(rows, Rec_COBID);
+    for (int i = 0; i < used; ++i) {
+        pugi::xml_node row = root.append_child("row");
+        for (size_t a = 0; a < N; ++a)
+            xml::setAttr(row, names[a], cellAt(rows[size_t(i)], int(a) + 1));
+    }
+    return xml::toBytes(doc);
+}
+
+CanAttr attrOf(pugi::xml_node row, const char *name)
+{
+    CanAttr a;
+    a.text = xml::attr(row, name, &a.present);
+    return a;
+}
+
+template <typename Rule, typename Fill>
+CanRulesRead<Rule> readAllRules(const QString &path, Fill fill)
+{
+    CanRulesRead<Rule> out;
+    const CanLoadResult lr = readRules(path, std::numeric_limits<int>::max(), [&](pugi::xml_node n) {
+        Rule rule;
+        fill(n, rule);
+        out.rules.push_back(std::move(rule));
+    });
+    out.exists = lr.exists;
+    out.error = lr.error;
+    if (!lr.error.isEmpty())
+        out.rules.clear();
+    return out;
+}
+
+} // namespace
+
+// ---- Loading ----------------------------------------------------------------
+
+CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows, int limit)
+{
+    rows.clear();
+    QStringList preset;
+    for (int c = 1; c < Rec_ColCount; ++c)
+        preset << QString();
+    preset[Rec_Enable - 1] = kYes;
+    preset[Rec_TimeOut - 1] = QStringLiteral("0");
+    CanLoadResult r = readRules(path, limit, [&](pugi::xml_node n) {
+        rows.push_back(cellsOf(n, kCanRecAttributes, preset));
+    });
+    if (!r.error.isEmpty())
+        rows.clear();
+    return r;
+}
+
+CanLoadResult readCanSendRows(const QString &path, std::vector<QStringList> &rows, int limit,
+                              const CanSendOptions &options)
+{
+    rows.clear();
+    QStringList preset;
+    for (int c = 1; c < Send_ColCount; ++c)
+        preset << QString();
+    preset[Send_Enable - 1] = kYes;
+    preset[Send_CAN_Type - 1] = QString::fromLatin1(options.CAN_Type == 0 ? kCanType11 : kCanType29);
+    preset[Send_OnChange - 1] = options.Send_Type == 0 ? kYes : kNo;
+    preset[Send_OnCMD - 1] = kNo;
+    preset[Send_OnTimer - 1] = options.Send_Type == 1 ? kYes : kNo;
+    CanLoadResult r = readRules(path, limit, [&](pugi::xml_node n) {
+        QStringList cells = cellsOf(n, kCanSendAttributes, preset);
+        // A timer rule without its period gets the default period.
+        if (!n.attribute("Time") && cells[Send_OnTimer - 1] == kYes)
+            cells[Send_Time - 1] = QString::number(options.Send_Time);
+        rows.push_back(std::move(cells));
+    });
+    if (!r.error.isEmpty())
+        rows.clear();
+    return r;
+}
+
+void resetCanGrid(RuleGrid &grid)
+{
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.setCell(0, r, QString::number(r));
+        for (int c = 1; c < grid.FullColCount(); ++c)
+            grid.setCell(c, r, c == 1 ? kYes : QString());
+    }
+    grid.notifyRows(1, grid.RowCount() - 1);
+}
+
+namespace {
+CanLoadResult fillGrid(RuleGrid &grid, const CanLoadResult &r, const std::vector<QStringList> &rows)
+{
+    if (!r.error.isEmpty())
+        return r;
+    for (int r2 = 1; r2 < grid.RowCount(); ++r2) {
+        grid.setCell(0, r2, QString::number(r2));
+        const bool fromFile = size_t(r2 - 1) < rows.size();
+        for (int c = 1; c < grid.FullColCount(); ++c) {
+            if (fromFile)
+                grid.setCell(c, r2, cellAt(rows[size_t(r2 - 1)], c));
+            else
+                grid.setCell(c, r2, c == 1 ? kYes : QString());
+        }
+    }
+    grid.notifyRows(1, grid.RowCount() - 1);
+    return r;
+}
+} // namespace
+
+CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path)
+{
+    std::vector<QStringList> rows;
+    const CanLoadResult r = readCanRecRows(path, rows, grid.RowCount() - 1);
+    return fillGrid(grid, r, rows);
+}
+
+CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options)
+{
+    std::vector<QStringList> rows;
+    const CanLoadResult r = readCanSendRows(path, rows, grid.RowCount() - 1, options);
+    return fillGrid(grid, r, rows);
+}
+
+std::vector<QStringList> canGridRows(const RuleGrid &grid)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(std::max(0, grid.RowCount() - 1)));
+    for (int r = 1; r < grid.RowCount(); ++r)
+        rows.push_back(grid.rowData(r));
+    return rows;
+}
+
+// ---- Validation ---------------------------------------------------------------
+
+int canRowsInUse(const std::vector<QStringList> &rows, int cobIdColumn)
+{
+    int n = 0;
+    while (size_t(n) < rows.size() && !cellAt(rows[size_t(n)], cobIdColumn).trimmed().isEmpty())
+        ++n;
+    return n;
+}
+
+QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte, int *errorRow, int *errorCol)
+{
+    setPlace(errorRow, errorCol, 0, 0);
+    const int used = canRowsInUse(rows, Rec_COBID);
+    for (int i = 0; i < used; ++i) {
+        const QStringList &row = rows[size_t(i)];
+        const int r = i + 1;
+        const auto fail = [&](int col, const QString &text) {
+            setPlace(errorRow, errorCol, r, col);
+            return rowError(2044, r, text);
+        };
+        if (!isOn(cellAt(row, Rec_Enable)))
+            continue;
+        const qint32 cob = textToInt(cellAt(row, Rec_COBID), -1);
+        if (cellAt(row, Rec_CAN_Type).trimmed() == QLatin1String(kCanType11)) {
+            if (cob < 0 || cob > kMax11Bit)
+                return fail(Rec_COBID, S(2045));
+        } else if (cob < 0 || cob > kMax29Bit) {
+            return fail(Rec_COBID, S(2046));
+        }
+        const qint32 dim = textToInt(cellAt(row, Rec_Dim), -1);
+        if (dim < 1 || dim > 8)
+            return fail(Rec_Dim, S(2047));
+        const qint32 timeout = textToInt(cellAt(row, Rec_TimeOut), -1);
+        if (timeout < 0 || timeout > kMaxMilliseconds)
+            return fail(Rec_TimeOut, S(2048));
+        if (const int k = badByte(row, Rec_Byte1, dim, maxByte)) {
+            const int slot = k == 1 ? 2049 : 2049 + k;
+            return fail(Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(2050));
+        }
+    }
+    return {};
+}
+
+QString checkCanSendRows(const std::vector<QStringList> &rows, const CanSendOptions &options, int *errorRow,
+                         int *errorCol)
+{
+    setPlace(errorRow, errorCol, 0, 0);
+    const int used = canRowsInUse(rows, Send_COBID);
+    for (int i = 0; i < used; ++i) {
+        const QStringList &row = rows[size_t(i)];
+        const int r = i + 1;
+        const auto fail = [&](int col, const QString &text) {
+            setPlace(errorRow, errorCol, r, col);
+            return rowError(2147, r, text);
+        };
+        if (!isOn(cellAt(row, Send_Enable)))
+            continue;
+        const qint32 cob = textToInt(cellAt(row, Send_COBID), -1);
+        // Hard_Type 0 would give every rule the editor's one frame type.
+        const bool is11 = options.Hard_Type != 0 ? cellAt(row, Send_CAN_Type).trimmed() == QLatin1String(kCanType11)
+                                                 : options.CAN_Type == 0;
+        if (is11) {
+            if (cob < 0 || cob > kMax11Bit)
+                return fail(Send_COBID, S(2148));
+        } else if (cob < 0 || cob > kMax29Bit) {
+            return fail(Send_COBID, S(2149));
+        }
+        const qint32 dim = textToInt(cellAt(row, Send_Dim), -1);
+        if (dim < 1 || dim > 8)
+            return fail(Send_Dim, S(2150));
+        if (options.Hard_Type == 1 && isOn(cellAt(row, Send_OnTimer))) {
+            const qint32 time = textToInt(cellAt(row, Send_Time), -1);
+            if (time < 0 || time > kMaxMilliseconds)
+                return fail(Send_Time, S(2151));
+        }
+        if (const int k = badByte(row, Send_Byte1, dim, options.MAX_Byte)) {
+            const int slot = k == 1 ? 2152 : 2152 + k;
+            return fail(Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(2153));
+        }
+    }
+    return {};
+}
+
+// ---- Writing --------------------------------------------------------------------
+
+QByteArray canRecFramesBytes(const std::vector<QStringList> &rows)
+{
+    return framesBytes("Receive_Frames", kCanRecAttributes, rows);
+}
+
+QByteArray canSendFramesBytes(const std::vector<QStringList> &rows)
+{
+    return framesBytes("Transmit_Frames", kCanSendAttributes, rows);
+}
+
+QString saveCanRecFrames(const std::vector<QStringList> &rows, const QString &path)
+{
+    return saveFileAtomic(path, canRecFramesBytes(rows));
+}
+
+QString saveCanSendFrames(const std::vector<QStringList> &rows, const QString &path)
+{
+    return saveFileAtomic(path, canSendFramesBytes(rows));
+}
+
+// ---- kt40318-cli check --------------------------------------------------------------
+
+QString Check_CAN_Rec_Frames(const QString &path)
+{
+    std::vector<QStringList> rows;
+    const CanLoadResult r = readCanRecRows(path, rows);
+    if (!r.error.isEmpty())
+        return r.error;
+    return checkCanRecRows(rows);
+}
+
+QString Check_CAN_Send_Frames(const QString &path)
+{
+    std::vector<QStringList> rows;
+    const CanLoadResult r = readCanSendRows(path, rows);
+    if (!r.error.isEmpty())
+        return r.error;
+    return checkCanSendRows(rows);
+}
+
+// ---- Plain reading for the image compiler ---------------------------------------------
+
+CanRulesRead<CanRecRule> readCanRecRules(const QString &path)
+{
+    return readAllRules<CanRecRule>(path, [](pugi::xml_node n, CanRecRule &rule) {
+        rule.Enable = attrOf(n, "Enable");
+        rule.COBID = attrOf(n, "COBID");
+        rule.CAN_Type = attrOf(n, "CAN_Type");
+        rule.Dim = attrOf(n, "Dim");
+        rule.TimeOut = attrOf(n, "TimeOut");
+        for (int k = 0; k < 8; ++k)
+            rule.Byte[size_t(k)] = attrOf(n, kCanRecAttributes[size_t(Rec_Byte1 - 1 + k)]);
+    });
+}
+
+CanRulesRead<CanSendRule> readCanSendRules(const QString &path)
+{
+    return readAllRules<CanSendRule>(path, [](pugi::xml_node n, CanSendRule &rule) {
+        rule.Enable = attrOf(n, "Enable");
+        rule.COBID = attrOf(n, "COBID");
+        rule.CAN_Type = attrOf(n, "CAN_Type");
+        rule.Dim = attrOf(n, "Dim");
+        rule.OnChange = attrOf(n, "OnChange");
+        rule.OnCMD = attrOf(n, "OnCMD");
+        rule.OnTimer = attrOf(n, "OnTimer");
+        rule.Time = attrOf(n, "Time");
+        for (int k = 0; k < 8; ++k)
+            rule.Byte[size_t(k)] = attrOf(n, kCanSendAttributes[size_t(Send_Byte1 - 1 + k)]);
+    });
+}
+
+} // namespace kt

@@ -1,0 +1,182 @@
+#include "can/CanRulesDialog.h"
+
+#include "app/Messages.h"
+#include "app/UComon.h"
+#include "lang/ULanguage.h"
+
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kt {
+
+CanRulesDialog::CanRulesDialog(CanDialogLayout layout, QWidget *parent)
+    : QDialog(parent), m_layout(std::move(layout)), m_grid(kCanRuleRows + 1, m_layout.columns)
+{
+    applyWindowLook(this);
+    setModal(true);
+
+    title = makeTitlePanel(this, 69);
+    title.L_SW_Code->setText(SW_Code);
+
+    m_view = new RuleTableView(m_grid, this);
+    m_view->setObjectName(QString::fromLatin1(m_layout.gridName));
+    m_view->setRowHeight(22);
+    // These editors leave Enter and the header double click to the grid's
+    // own handling.
+    m_view->setEnterJump(false);
+    m_view->setHeaderAutoSize(false);
+
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("P_Buttons"));
+    strip->setFixedHeight(40);
+    auto *buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->setSpacing(8);
+    const auto button = [&](const char *name) {
+        QPushButton *b = makeButton(strip, QString::fromLatin1(name), 110, 28);
+        // Enter belongs to the grid, never to a default button.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    Btn_OK = button("Btn_OK");
+    Btn_Cancel = button("Btn_Cancel");
+    Btn_DelRow = button("Btn_DelRow");
+    Btn_InsRow = button("Btn_InsRow");
+    Btn_CopyRow = button("Btn_CopyRow");
+    Btn_PasteRow = button("Btn_PasteRow");
+    buttons->addStretch(1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(title.panel);
+    lay->addWidget(m_view, 1);
+    lay->addWidget(strip);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &CanRulesDialog::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &CanRulesDialog::Btn_CancelClick);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &CanRulesDialog::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &CanRulesDialog::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &CanRulesDialog::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &CanRulesDialog::Btn_PasteRowClick);
+
+    resize(m_layout.clientWidth, m_layout.clientHeight);
+    Set_Lang();
+}
+
+void CanRulesDialog::Set_Lang()
+{
+    setWindowTitle(S(m_layout.captionSlot));
+    title.L_SW_Desc->setText(S(m_layout.descSlot));
+    QPushButton *const all[6] = {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    for (int i = 0; i < 6; ++i) {
+        all[i]->setText(S(m_layout.buttonSlots[i]));
+        all[i]->setToolTip(S(m_layout.buttonHintSlots[i]));
+    }
+    for (int c = 0; c < m_grid.FullColCount() && size_t(c) < m_layout.headerSlots.size(); ++c) {
+        m_grid.column(c).title = S(m_layout.headerSlots[size_t(c)]);
+        m_grid.setCell(c, 0, m_grid.column(c).title);
+    }
+    m_grid.notifyRows(0, 0);
+    Hints.clear();
+    for (int slot : m_layout.hintSlots)
+        Hints << S(slot);
+    m_view->setHeaderHints(Hints);
+}
+
+void CanRulesDialog::setByteLists(int maxByte)
+{
+    if (maxByte == m_byteListsFor)
+        return;
+    QStringList items{QStringLiteral("None")};
+    items.reserve(maxByte + 1);
+    for (int i = 0; i < maxByte; ++i)
+        items << QString::number(i);
+    for (int k = 0; k < 8; ++k)
+        m_grid.column(m_layout.firstByteColumn + k).items = items;
+    m_byteListsFor = maxByte;
+}
+
+bool CanRulesDialog::FormShow()
+{
+    Do_Copy = false;
+    prepareShow();
+    setByteLists(MAX_Byte);
+    // The hints follow the language at every showing.
+    Hints.clear();
+    for (int slot : m_layout.hintSlots)
+        Hints << S(slot);
+    m_view->setHeaderHints(Hints);
+
+    const CanLoadResult r = loadFile(filePath());
+    if (!r.error.isEmpty()) {
+        Show_Error(r.error);
+        return false;
+    }
+    if (r.truncated())
+        Show_Warning(S(m_layout.truncatedSlot));
+    m_grid.setCurrent(1, 1);
+    if (m_view->focusPolicy() != Qt::NoFocus)
+        m_view->setFocus();
+    return true;
+}
+
+void CanRulesDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!FormShow()) {
+        // The file on disk is kept as it is: the dialog closes instead of
+        // offering an empty table that OK would write over it.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+bool CanRulesDialog::Controllo_dati()
+{
+    const QString error = checkRows(canGridRows(m_grid));
+    if (error.isEmpty())
+        return true;
+    Show_Error(error);
+    return false;
+}
+
+void CanRulesDialog::Btn_OKClick()
+{
+    // A cell still being edited counts as typed.
+    m_view->commitEditing();
+    if (!Controllo_dati())
+        return;
+    const QString error = saveRows(canGridRows(m_grid), filePath());
+    if (!error.isEmpty()) {
+        Show_Error(error);
+        return;
+    }
+    accept();
+}
+
+void CanRulesDialog::Btn_CancelClick() { reject(); }
+
+void CanRulesDialog::Btn_DelRowClick()
+{
+    const int row = m_grid.Row;
+    if (Ask_Yes_No(S(m_layout.deleteQuestionSlot) + QString::number(row)))
+        Delete_Grid_Row(row, m_grid);
+}
+
+void CanRulesDialog::Btn_InsRowClick() { Insert_Grid_Row(m_grid.Row, m_grid, true); }
+
+void CanRulesDialog::Btn_CopyRowClick()
+{
+    Copy_Grid_Row(m_grid, m_grid.Row);
+    Do_Copy = true;
+}
+
+void CanRulesDialog::Btn_PasteRowClick() { Paste_Grid_Row(m_grid, m_grid.Row, Do_Copy); }
+
+} // namespace kt

@@ -1,0 +1,91 @@
+#pragma once
+// What the CAN receive and transmit editors have in common: the title panel,
+// one rule grid, the six buttons, the show / OK / Cancel cycle and the row
+// buttons. Each editor supplies its layout (columns, texts) and its file.
+
+#include "app/EditorChrome.h"
+#include "can/CanFrameFiles.h"
+#include "can/RuleGrid.h"
+#include "can/RuleTableView.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+#include <vector>
+
+namespace kt {
+
+struct CanDialogLayout {
+    const char *gridName;        // object name of the grid control
+    int clientWidth;
+    int clientHeight;
+    int captionSlot;             // window caption
+    int descSlot;                // L_SW_Desc
+    int buttonSlots[6];          // OK, Cancel, Delete, Insert, Copy, Paste
+    int buttonHintSlots[6];
+    std::vector<int> headerSlots; // header of grid columns 0 .. N - 1
+    std::vector<int> hintSlots;   // hint of grid columns 1 .. N - 1
+    int deleteQuestionSlot;
+    int truncatedSlot;            // file with more rules than rows
+    std::vector<ColumnDesc> columns; // full layout, titles filled by Set_Lang
+    int firstByteColumn;          // Byte1 .. Byte8 list columns
+};
+
+class CanRulesDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Rebuilds the grid from the editor's file. Returns false when the file
+    // exists but cannot be read; the error was shown and the grid is as it was.
+    bool FormShow();
+    // Validates the table; shows the first error and returns false.
+    bool Controllo_dati();
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    void Set_Lang();
+
+    RuleGrid &grid() { return m_grid; }
+    RuleTableView *gridView() const { return m_view; }
+
+    // The copied flag: a row was copied in this window since it was shown.
+    bool Do_Copy = false;
+    // Positions a byte column may name; set at every showing.
+    int MAX_Byte = 0;
+
+    TitlePanel title;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_DelRow = nullptr;
+    QPushButton *Btn_InsRow = nullptr;
+    QPushButton *Btn_CopyRow = nullptr;
+    QPushButton *Btn_PasteRow = nullptr;
+
+protected:
+    CanRulesDialog(CanDialogLayout layout, QWidget *parent);
+
+    // The editor's part of a showing, before the file is read (fields such
+    // as MAX_Byte).
+    virtual void prepareShow() = 0;
+    virtual QString filePath() const = 0;
+    virtual CanLoadResult loadFile(const QString &path) = 0;
+    virtual QString checkRows(const std::vector<QStringList> &rows) const = 0;
+    virtual QString saveRows(const std::vector<QStringList> &rows, const QString &path) const = 0;
+
+    void showEvent(QShowEvent *event) override;
+
+    // The header hint texts, entry c - 1 for grid column c.
+    QStringList Hints;
+
+private:
+    void setByteLists(int maxByte);
+
+    CanDialogLayout m_layout;
+    RuleGrid m_grid;
+    RuleTableView *m_view = nullptr;
+    int m_byteListsFor = -1;
+};
+
+} // namespace kt

@@ -1,0 +1,46 @@
+#pragma once
+// DMX_Default_Values.xml: one default value (0 .. 255) and one free mnemonic
+// per DMX channel. The number of channels comes from ParGen.xml.
+//
+// File form: root DMX_Default_Values first (nothing before it), one Row per
+// channel, channel 1 first, with the attributes Default_Value and Mnemonic.
+
+#include <QString>
+
+#include <vector>
+
+namespace kt {
+
+inline constexpr int kDmxDefaultChannels = 512;
+// Counts outside 1 .. kDmxMaxChannels are treated like a missing count: a
+// project file must not make the editor build millions of rows.
+inline constexpr int kDmxMaxChannels = 65536;
+
+struct DMX_Row {
+    QString value = QStringLiteral("0");
+    QString mnemonic;
+    bool operator==(const DMX_Row &) const = default;
+};
+
+// The channel count N from the element DMX_Num_Channels under the root of
+// ParGen.xml: 512 when the file or the element is missing, the text is not a
+// number, or the count lies outside 1 .. 65536.
+int DMX_Num_Channels(const QString &parGenPath);
+
+// Reads up to `channels` rows; rows the file does not fill keep "0" and an
+// empty mnemonic. A missing file gives the defaults and "". A file that
+// cannot be read or is not well-formed XML returns the error text and leaves
+// `rows` at the defaults.
+QString Load_DMX_Rows(const QString &path, int channels, std::vector<DMX_Row> &rows);
+
+// The first error of the check, as the editor shows it ("Error row " + row +
+// "!! Default Value must be between 0 and 255"), or "" when all rows pass.
+QString DMX_First_Error(const std::vector<DMX_Row> &rows);
+
+// Rewrites the whole file (atomically); "" or the error text.
+QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows);
+
+// Loads the saved file as the editor does and returns its first error.
+QString Check_DMX_File(const QString &path);
+
+} // namespace kt

@@ -1,0 +1,229 @@
+#include "sibling/ModbusAccessDialog.h"
+
+#include "app/EditorChrome.h"
+#include "app/Messages.h"
+#include "app/UComon.h"
+#include "can/RuleTableView.h"
+#include "lang/ULanguage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kt {
+
+namespace {
+
+RuleTableView *makeGridView(RuleGrid &grid, QWidget *page, const QString &name)
+{
+    auto *view = new RuleTableView(grid, page);
+    view->setObjectName(name);
+    auto *lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(view);
+    return view;
+}
+
+} // namespace
+
+ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QString *file,
+                                       const ModbusDialogSlots &slots, QWidget *parent)
+    : QDialog(parent),
+      readGrid(Make_Modbus_Grid(format.read, kModbusNByteIn)),
+      writeGrid(Make_Modbus_Grid(format.write, kModbusNByteOut)),
+      m_format(format),
+      m_file(file),
+      m_slots(slots)
+{
+    applyWindowLook(this);
+    setSizeGripEnabled(true);
+
+    const TitlePanel title = makeTitlePanel(this, 69);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Code->setText(SW_Code);
+    L_SW_Desc = title.L_SW_Desc;
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TS_Modbus_Read = new QWidget(PageControl1);
+    TS_Modbus_Read->setObjectName(QStringLiteral("TS_Modbus_Read"));
+    TS_Modbus_Write = new QWidget(PageControl1);
+    TS_Modbus_Write->setObjectName(QStringLiteral("TS_Modbus_Write"));
+    ACG_Modbus_Read = makeGridView(readGrid, TS_Modbus_Read, QStringLiteral("ACG_Modbus_Read"));
+    ACG_Modbus_Write = makeGridView(writeGrid, TS_Modbus_Write, QStringLiteral("ACG_Modbus_Write"));
+    PageControl1->addTab(TS_Modbus_Read, QString());
+    PageControl1->addTab(TS_Modbus_Write, QString());
+
+    // Buttons of 110 x 28 from the left: OK, Cancel, Delete Row, Insert Row,
+    // Copy Row, Paste Row.
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("P_Buttons"));
+    strip->setFixedHeight(40);
+    auto *buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->setSpacing(6);
+    auto button = [&](const char *name) {
+        QPushButton *b = makeButton(strip, QString::fromLatin1(name), 110, 28);
+        buttons->addWidget(b);
+        return b;
+    };
+    Btn_OK = button("Btn_OK");
+    Btn_Cancel = button("Btn_Cancel");
+    Btn_DelRow = button("Btn_DelRow");
+    Btn_InsRow = button("Btn_InsRow");
+    Btn_CopyRow = button("Btn_CopyRow");
+    Btn_PasteRow = button("Btn_PasteRow");
+    buttons->addStretch(1);
+    // Enter inside a grid must never press OK.
+    for (QPushButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    Btn_CopyRow->setText(QStringLiteral("Copy Row"));
+    Btn_PasteRow->setText(QStringLiteral("Paste Row"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(title.panel);
+    lay->addWidget(PageControl1, 1);
+    lay->addWidget(strip);
+
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &ModbusAccessDialog::Btn_DelRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &ModbusAccessDialog::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &ModbusAccessDialog::Btn_PasteRowClick);
+    for (RuleTableView *view : {ACG_Modbus_Read, ACG_Modbus_Write}) {
+        connect(view->verticalHeader(), &QHeaderView::sectionPressed, this,
+                [this, view](int section) { ClickCell(view, section + 1, 0); });
+    }
+}
+
+ModbusAccessDialog::~ModbusAccessDialog()
+{
+    // The views let go of the grids before the grids are destroyed.
+    delete ACG_Modbus_Read;
+    delete ACG_Modbus_Write;
+}
+
+void ModbusAccessDialog::applyTexts()
+{
+    setWindowTitle(S(m_slots.title));
+    L_SW_Desc->setText(S(m_slots.header));
+    Btn_OK->setText(S(m_slots.ok));
+    Btn_Cancel->setText(S(m_slots.cancel));
+    Btn_DelRow->setText(S(m_slots.delRow));
+    Btn_InsRow->setText(S(m_slots.insRow));
+    if (m_slots.copyRow)
+        Btn_CopyRow->setText(S(m_slots.copyRow));
+    if (m_slots.pasteRow)
+        Btn_PasteRow->setText(S(m_slots.pasteRow));
+    PageControl1->setTabText(0, S(m_slots.readPage));
+    PageControl1->setTabText(1, S(m_slots.writePage));
+    Apply_Modbus_Titles(readGrid, m_format.read);
+    Apply_Modbus_Titles(writeGrid, m_format.write);
+}
+
+void ModbusAccessDialog::FormShow()
+{
+    Reset_Modbus_Grid(readGrid);
+    Reset_Modbus_Grid(writeGrid);
+    PageControl1->setCurrentIndex(0);
+    NByte_IN = kModbusNByteIn;
+    NByte_OUT = kModbusNByteOut;
+    Set_Modbus_Position_Items(readGrid, m_format.read, NByte_IN);
+    Set_Modbus_Position_Items(writeGrid, m_format.write, NByte_OUT);
+    const QString err = Load_Modbus_Access(*m_file, m_format, readGrid, writeGrid);
+    Do_Copy_In_Read = false;
+    Do_Copy_In_Write = false;
+    if (!err.isEmpty())
+        Show_Error(err);
+}
+
+void ModbusAccessDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool ModbusAccessDialog::Controllo_dati()
+{
+    const ModbusError e = Modbus_First_Error(m_format, readGrid, writeGrid, NByte_IN, NByte_OUT);
+    if (e.slot == 0)
+        return true;
+    Show_Error(e.text);
+    return false;
+}
+
+void ModbusAccessDialog::saveAndClose()
+{
+    if (!Controllo_dati())
+        return;
+    const QString err = Save_Modbus_Access(*m_file, m_format, readGrid, writeGrid);
+    if (!err.isEmpty()) {
+        Show_Error(err);
+        return;
+    }
+    accept();
+}
+
+RuleGrid &ModbusAccessDialog::currentGrid()
+{
+    return PageControl1->currentIndex() == 1 ? writeGrid : readGrid;
+}
+
+RuleTableView *ModbusAccessDialog::currentView() const
+{
+    return PageControl1->currentIndex() == 1 ? ACG_Modbus_Write : ACG_Modbus_Read;
+}
+
+void ModbusAccessDialog::ClickCell(RuleTableView *grid, int aRow, int aCol)
+{
+    if (aCol != 0 || aRow < 1 || !grid || !grid->ruleModel())
+        return;
+    RuleTableModel *model = grid->ruleModel();
+    RuleGrid &g = model->grid();
+    if (aRow >= g.RowCount())
+        return;
+    // The current cell moves to the clicked row (same column), and the whole
+    // row becomes the selection; the row operations act on that row.
+    g.setCurrent(g.Col, aRow);
+    const QModelIndex first = model->index(aRow - 1, 0);
+    const QModelIndex last = model->index(aRow - 1, model->columnCount() - 1);
+    grid->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+void ModbusAccessDialog::Btn_DelRowClick()
+{
+    RuleGrid &grid = currentGrid();
+    const int row = grid.Row;
+    if (Ask_Yes_No(S(m_slots.deleteQuestion) + QString::number(row)))
+        Delete_Grid_Row(row, grid);
+}
+
+void ModbusAccessDialog::insertEmptyRow()
+{
+    RuleGrid &grid = currentGrid();
+    Insert_Grid_Row(grid.Row, grid, false);
+}
+
+void ModbusAccessDialog::Btn_CopyRowClick()
+{
+    RuleGrid &grid = currentGrid();
+    Copy_Grid_Row(grid, grid.Row);
+    const bool read = &grid == &readGrid;
+    Do_Copy_In_Read = read;
+    Do_Copy_In_Write = !read;
+}
+
+void ModbusAccessDialog::Btn_PasteRowClick()
+{
+    RuleGrid &grid = currentGrid();
+    Paste_Grid_Row(grid, grid.Row, &grid == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write);
+}
+
+} // namespace kt

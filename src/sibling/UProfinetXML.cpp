@@ -1,0 +1,403 @@
+#include "sibling/UProfinetXML.h"
+
+#include "app/ProductProfile.h"
+#include "app/UComon.h"
+#include "dali/DaliAccessFile.h"
+#include "xml/AtomicSave.h"
+#include "xml/ProjectXml.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+int GSDML_Input_Length = 0;
+int GSDML_Output_Length = 132;
+QString GSDML_Station_Name;
+
+int DALI_Input_Length()
+{
+    if (!QFileInfo(DALI_Access_File).isFile())
+        return 0;
+    kt::DALI_Selection sel{};
+    if (!kt::Load_DALI_Access(DALI_Access_File, sel).isEmpty())
+        return 0;
+    return 8 * int(std::count(sel.begin(), sel.end(), true));
+}
+
+void Load_GSDML_Values()
+{
+    GSDML_Input_Length = DALI_Input_Length();
+    GSDML_Output_Length = 132;
+    GSDML_Station_Name.clear();
+    if (QFileInfo(ParGen_File).isFile()) {
+        pugi::xml_document doc;
+        if (kt::xml::load(doc, ParGen_File).ok) {
+            const pugi::xml_node root = kt::xml::container(doc);
+            GSDML_Station_Name = kt::xml::text(kt::xml::child(root, "PROFINET_NAME_STA"));
+            if (kt::xml::text(kt::xml::child(root, "DALI_ENABLE_DALI_2")) == u"1")
+                GSDML_Input_Length += 8;
+        }
+    } else {
+        GSDML_Input_Length = 0;
+        GSDML_Output_Length = 132;
+    }
+    if (GSDML_Station_Name.trimmed().isEmpty())
+        GSDML_Station_Name = QStringLiteral("SERIAL");
+}
+
+namespace kt {
+
+QString GSDML_Fixed_Part1() { return QStringLiteral("GSDML-V2.31-Zantor-KG40352"); }
+
+QString GSDML_Fixed_Part2(const QDate &date)
+{
+    return QStringLiteral("-") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xml");
+}
+
+QString Compose_GSDML_Name(const QString &fix1, const QString &user, const QString &fix2)
+{
+    if (user.trimmed().isEmpty())
+        return fix1 + fix2;
+    if (user.startsWith(u'_'))
+        return fix1 + user + fix2;
+    return fix1 + u'_' + user + fix2;
+}
+
+QString Check_GSDML_Name(const QString &name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':'))
+        return QStringLiteral("The file name \"%1\" must not contain \"/\", \"\\\" or \":\".").arg(name);
+    return {};
+}
+
+namespace {
+
+// Writes one tag per line, indented by nesting depth, lines ended by CR LF.
+class LineWriter {
+public:
+    using Attrs = std::initializer_list<std::pair<const char *, QString>>;
+
+    void open(const char *tag, Attrs attrs = {})
+    {
+        line(QStringLiteral("<") + QLatin1String(tag) + attributes(attrs) + QStringLiteral(">"));
+        m_stack.push_back(tag);
+    }
+    void close()
+    {
+        const char *tag = m_stack.back();
+        m_stack.pop_back();
+        line(QStringLiteral("</") + QLatin1String(tag) + QStringLiteral(">"));
+    }
+    void leaf(const char *tag, Attrs attrs = {})
+    {
+        line(QStringLiteral("<") + QLatin1String(tag) + attributes(attrs) + QStringLiteral("/>"));
+    }
+    void textLeaf(const char *tag, const QString &text)
+    {
+        line(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), escape(text)));
+    }
+    void comment(const QString &text) { line(QStringLiteral("<!-- ") + text + QStringLiteral(" -->")); }
+    void raw(const QString &text) { line(text); }
+    QByteArray bytes() const { return QByteArray("\xEF\xBB\xBF") + m_out.toUtf8(); }
+
+    static QString escape(const QString &s)
+    {
+        QString out;
+        out.reserve(s.size());
+        for (const QChar c : s) {
+            switch (c.unicode()) {
+            case u'&': out += QStringLiteral("&amp;"); break;
+            case u'<': out += QStringLiteral("&lt;"); break;
+            case u'>': out += QStringLiteral("&gt;"); break;
+            case u'"': out += QStringLiteral("&quot;"); break;
+            case u'\'': out += QStringLiteral("&apos;"); break;
+            case u'\r': out += QStringLiteral("&#13;"); break;
+            case u'\n': out += QStringLiteral("&#10;"); break;
+            case u'\t': out += QStringLiteral("&#9;"); break;
+            default:
+                // Control characters cannot stand in an XML 1.0 document.
+                if (c.unicode() >= 0x20)
+                    out += c;
+            }
+        }
+        return out;
+    }
+
+private:
+    static QString attributes(Attrs attrs)
+    {
+        QString s;
+        for (const auto &[name, value] : attrs)
+            s += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), escape(value));
+        return s;
+    }
+    void line(const QString &text)
+    {
+        m_out += QString(int(m_stack.size()) * 2, u' ') + text + QStringLiteral("\r\n");
+    }
+
+    QString m_out;
+    std::vector<const char *> m_stack;
+};
+
+using S = QString;
+
+const std::pair<const char *, const char *> kTexts[] = {
+    {"IDT_INFO_Device", "Zantor Gateways"},
+    {"IDT_NAME_DAP1", "DALISlave"},
+    {"IDT_INFO_DAP1", "DALI Adapter"},
+    {"IDT_SUBSLOT_1", "Subslot 1"},
+    {"IDT_SUBSLOT_Interface", "Interface"},
+    {"IDT_SUBSLOT_Port1", "Port 1"},
+    {"IDT_SUBSLOT_Port2", "Port 2"},
+    {"IDT_RECORD_NAME_Head", "Parameters of head module"},
+    {"IDT_REF_Power", "Percent power"},
+    {"IDT_NAME_VS1", "Submodule V1"},
+    {"IDT_INFO_VS1", "Description of submodule V1"},
+    {"IDT_NAME_IS", "I"},
+    {"IDT_NAME_PS1", "P1"},
+    {"IDT_NAME_PS2", "P2"},
+    {"IDT_NAME_M1", "Module"},
+    {"IDT_INFO_M1", "device DALISlave"},
+    {"IDT_NAME_FAP", "FAP for DALISlave"},
+    {"IDT_INFO_FAP", "Description of FAP for DALISlave"},
+    {"IDT_RECORD_NAME_SlotCluster", "Parameters of the FAP"},
+    {"IDT_REF_SlotClusterBegin", "Beginning of slot cluster"},
+    {"IDT_NAME_M_PB1", "DALISlave "},
+    {"IDT_INFO_M_PB1", "Description of DALISlave"},
+    {"IDT_NAME_S_PB1", "Module of a DALISlave"},
+    {"IDT_INFO_S_PB1", "Description of module of a DALISlave"},
+    {"IDT_PB_Input", "Digital input DALISlave"},
+    {"IDT_PB_InputBit0", "Digital input bit DALISlave"},
+    {"IDT_NAME_S1", "Submodule 1"},
+    {"IDT_INFO_S1", "Description of submodule 1"},
+    {"IDT_Input_1", "Input byte"},
+    {"IDT_Output_1", "Output word"},
+    {"IDT_CATEGORY_DI", "Digital Input"},
+    {"IDT_INFO_DI", "Description of digital input"},
+    {"IDT_CATEGORY_DO", "Digital output"},
+    {"IDT_INFO_DO", "Description of digital output"},
+    {"IDT_NAME_M1_IDT_REF_channel", "Canale x"},
+    {"IDT_REF_reaction_to_cpu_stop", "Reaction to CPU STOP"},
+    {"IDT_NAME_M1_Base_Parameters", "Base Parameters"},
+    {"IDT_ASSIGN_do_set_substitude_values", "Output substitute value"},
+    {"IDT_ASSIGN_do_values_will_hold", "Keep last value"},
+    {"IDT_ASSIGN_do_continue_counting", "Continue operation"},
+};
+// The last three texts carry their value before their identifier.
+constexpr int kValueFirstFrom = int(std::size(kTexts)) - 3;
+
+} // namespace
+
+QByteArray GSDML_Bytes()
+{
+    const ProductProfile &p = profile();
+    const QString station = GSDML_Station_Name;
+    LineWriter w;
+    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+    w.comment(QStringLiteral("A fieldbus integration example."));
+    const QString ns = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
+    w.open("ISO15745Profile", {{"xmlns", ns},
+                               {"xmlns:xsi", S("http://www.w3.org/2001/XMLSchema-instance")},
+                               {"xsi:schemaLocation", ns + S(" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd")}});
+    w.open("ProfileHeader");
+    w.textLeaf("ProfileIdentification", S("PROFINET Device Profile"));
+    w.textLeaf("ProfileRevision", S("1.00"));
+    w.textLeaf("ProfileName", S("Device Profile for PROFINET Devices"));
+    w.textLeaf("ProfileSource", S("PROFIBUS Nutzerorganisation e. V. (PNO)"));
+    w.textLeaf("ProfileClassID", S("Device"));
+    w.open("ISO15745Reference");
+    w.textLeaf("ISO15745Part", S("4"));
+    w.textLeaf("ISO15745Edition", S("1"));
+    w.textLeaf("ProfileTechnology", S("GSDML"));
+    w.close();
+    w.close(); // ProfileHeader
+
+    w.open("ProfileBody");
+    w.open("DeviceIdentity", {{"VendorID", p.profinetVendorId}, {"DeviceID", p.profinetDeviceId}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_Device")}});
+    w.leaf("VendorName", {{"Value", S("ZantorTec")}});
+    w.close();
+    w.open("DeviceFunction");
+    w.leaf("Family", {{"MainFamily", S("Gateway")}, {"ProductFamily", S("KG40352")}});
+    w.close();
+    w.open("ApplicationProcess");
+
+    w.open("DeviceAccessPointList");
+    w.open("DeviceAccessPointItem", {{"PNIO_Version", S("V2.3")},
+                                     {"RequiredSchemaVersion", S("V2.25")},
+                                     {"ID", S("IDD_1")},
+                                     {"PhysicalSlots", S("0..4")},
+                                     {"ModuleIdentNumber", S("0x00000001")},
+                                     {"MinDeviceInterval", S("64")},
+                                     {"ImplementationType", station},
+                                     {"DNS_CompatibleName", station},
+                                     {"FixedInSlots", S("0")},
+                                     {"ObjectUUID_LocalIndex", S("1")},
+                                     {"MultipleWriteSupported", S("true")},
+                                     {"MaxSupportedRecordSize", S("8192")},
+                                     {"ParameterizationSpeedupSupported", S("true")},
+                                     {"PowerOnToCommReady", S("350")},
+                                     {"DeviceAccessSupported", S("true")},
+                                     {"SharedDeviceSupported", S("true")},
+                                     {"CheckDeviceID_Allowed", S("false")},
+                                     {"NameOfStationNotTransferable", S("true")}});
+    w.open("ModuleInfo");
+    w.leaf("Name", {{"TextId", S("IDT_NAME_DAP1")}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_DAP1")}});
+    w.leaf("VendorName", {{"Value", S("ZantorTec")}});
+    w.leaf("OrderNumber", {{"Value", S("KG40352-A1")}});
+    w.close();
+    w.open("SubslotList");
+    w.leaf("SubslotItem", {{"SubslotNumber", S("0")}, {"TextId", S("IDT_SUBSLOT_1")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", S("32768")}, {"TextId", S("IDT_SUBSLOT_Interface")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", S("32769")}, {"TextId", S("IDT_SUBSLOT_Port1")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", S("32770")}, {"TextId", S("IDT_SUBSLOT_Port2")}});
+    w.close();
+    w.leaf("IOConfigData", {{"MaxInputLength", S("1440")}, {"MaxOutputLength", S("1440")}, {"MaxDataLength", S("2880")}});
+    w.open("UseableModules");
+    w.leaf("ModuleItemRef", {{"ModuleItemTarget", S("IDM_1")}, {"FixedInSlots", S("1")}});
+    w.close();
+    w.open("VirtualSubmoduleList");
+    w.open("VirtualSubmoduleItem", {{"ID", S("IDS_V1")}, {"SubmoduleIdentNumber", S("0x00000000")}});
+    w.leaf("IOData", {{"IOPS_Length", S("1")}, {"IOCS_Length", S("1")}});
+    w.open("ModuleInfo");
+    w.leaf("Name", {{"TextId", S("IDT_NAME_VS1")}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_VS1")}});
+    w.close();
+    w.close();
+    w.close(); // VirtualSubmoduleList
+    w.open("SystemDefinedSubmoduleList");
+    w.open("InterfaceSubmoduleItem", {{"ID", S("IDS_I")},
+                                      {"SubmoduleIdentNumber", S("0x00000001")},
+                                      {"SubslotNumber", S("32768")},
+                                      {"TextId", S("IDT_NAME_IS")},
+                                      {"SupportedRT_Classes", S("RT_CLASS_1")},
+                                      {"SupportedProtocols", S("SNMP;LLDP")},
+                                      {"SupportedMibs", S("MIB2")}});
+    w.open("ApplicationRelations");
+    w.leaf("TimingProperties", {{"SendClock", S("32")}, {"ReductionRatio", S("1 2 4 8 16 32 64 128 256 512")}});
+    w.close();
+    w.close();
+    w.leaf("PortSubmoduleItem", {{"ID", S("IDS_P1")},
+                                 {"SubmoduleIdentNumber", S("0x00000002")},
+                                 {"SubslotNumber", S("32769")},
+                                 {"TextId", S("IDT_NAME_PS1")},
+                                 {"MaxPortRxDelay", S("350")},
+                                 {"MaxPortTxDelay", S("160")}});
+    w.leaf("PortSubmoduleItem", {{"ID", S("IDS_P2")},
+                                 {"SubmoduleIdentNumber", S("0x00000002")},
+                                 {"SubslotNumber", S("32770")},
+                                 {"TextId", S("IDT_NAME_PS2")},
+                                 {"MaxPortRxDelay", S("350")},
+                                 {"MaxPortTxDelay", S("160")}});
+    w.close(); // SystemDefinedSubmoduleList
+    w.comment(S("This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters)."));
+    w.comment(S("<FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/>"));
+    w.close(); // DeviceAccessPointItem
+    w.close(); // DeviceAccessPointList
+
+    w.open("ModuleList");
+    w.comment(S("The \"normal\" module carrying the FAP."));
+    w.open("ModuleItem", {{"ID", S("IDM_1")}, {"ModuleIdentNumber", S("0x00000001")}});
+    w.open("ModuleInfo");
+    w.leaf("Name", {{"TextId", S("IDT_NAME_M1")}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_M1")}});
+    w.leaf("OrderNumber", {{"Value", S("12345-0040-M")}});
+    w.close();
+    w.open("VirtualSubmoduleList");
+    w.open("VirtualSubmoduleItem", {{"ID", S("IDM_1")}, {"SubmoduleIdentNumber", S("0x00000001")}});
+    w.open("IOData", {{"IOPS_Length", S("1")}, {"IOCS_Length", S("1")}});
+    w.open("Input");
+    w.leaf("DataItem", {{"DataType", S("OctetString")},
+                        {"Length", QString::number(GSDML_Input_Length)},
+                        {"TextId", S("IDT_Input_1")}});
+    w.close();
+    w.open("Output");
+    w.leaf("DataItem", {{"DataType", S("OctetString")},
+                        {"Length", QString::number(GSDML_Output_Length)},
+                        {"TextId", S("IDT_Output_1")}});
+    w.close();
+    w.close(); // IOData
+    w.open("RecordDataList");
+    w.open("ParameterRecordDataItem", {{"Index", S("128")}, {"Length", S("2")}});
+    w.leaf("Name", {{"TextId", S("IDT_NAME_M1_IDT_REF_channel")}});
+    w.leaf("Const", {{"ByteOffset", S("0")}, {"Data", S("0x00,0x00")}});
+    w.leaf("Ref", {{"TextId", S("IDT_REF_reaction_to_cpu_stop")},
+                   {"ID", S("IDT_REF_reaction_to_cpu_stop")},
+                   {"Visible", S("true")},
+                   {"DataType", S("BitArea")},
+                   {"ByteOffset", S("0")},
+                   {"BitOffset", S("0")},
+                   {"BitLength", S("2")},
+                   {"DefaultValue", S("2")},
+                   {"AllowedValues", S("0..2")},
+                   {"ValueItemTarget", S("IDV_reaction_to_cpu_stop")}});
+    w.open("MenuList");
+    w.open("MenuItem", {{"ID", S("IDT_NAME_M1_IDT_REF_channel")}});
+    w.leaf("Name", {{"TextId", S("IDT_NAME_M1_IDT_REF_channel")}});
+    w.leaf("MenuRef", {{"MenuTarget", S("IDT_NAME_M1_Base_Parameters")}});
+    w.close();
+    w.open("MenuItem", {{"ID", S("IDT_NAME_M1_Base_Parameters")}});
+    w.leaf("Name", {{"TextId", S("IDT_NAME_M1_Base_Parameters")}});
+    w.leaf("ParameterRef", {{"ParameterTarget", S("IDT_REF_reaction_to_cpu_stop")}});
+    w.close();
+    w.close(); // MenuList
+    w.close(); // ParameterRecordDataItem
+    w.close(); // RecordDataList
+    w.open("ModuleInfo");
+    w.leaf("Name", {{"TextId", S("IDT_NAME_M1")}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_M1")}});
+    w.close();
+    w.close(); // VirtualSubmoduleItem
+    w.close(); // VirtualSubmoduleList
+    w.close(); // ModuleItem
+    w.close(); // ModuleList
+
+    w.open("ValueList");
+    w.open("ValueItem", {{"ID", S("IDV_reaction_to_cpu_stop")}});
+    w.open("Assignments");
+    w.leaf("Assign", {{"TextId", S("IDT_ASSIGN_do_set_substitude_values")}, {"Content", S("0")}});
+    w.leaf("Assign", {{"TextId", S("IDT_ASSIGN_do_values_will_hold")}, {"Content", S("1")}});
+    w.leaf("Assign", {{"TextId", S("IDT_ASSIGN_do_continue_counting")}, {"Content", S("2")}});
+    w.close();
+    w.close();
+    w.close(); // ValueList
+
+    w.open("CategoryList");
+    w.open("CategoryItem", {{"ID", S("IDC_DI")}, {"TextId", S("IDT_CATEGORY_DI")}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_DI")}});
+    w.close();
+    w.open("CategoryItem", {{"ID", S("IDC_DO")}, {"TextId", S("IDT_CATEGORY_DO")}});
+    w.leaf("InfoText", {{"TextId", S("IDT_INFO_DO")}});
+    w.close();
+    w.close(); // CategoryList
+
+    w.open("ExternalTextList");
+    w.open("PrimaryLanguage");
+    for (int i = 0; i < int(std::size(kTexts)); ++i) {
+        const QString id = QString::fromLatin1(kTexts[i].first);
+        const QString value = QString::fromUtf8(kTexts[i].second);
+        if (i >= kValueFirstFrom)
+            w.leaf("Text", {{"Value", value}, {"TextId", id}});
+        else
+            w.leaf("Text", {{"TextId", id}, {"Value", value}});
+    }
+    w.close();
+    w.close(); // ExternalTextList
+
+    w.close(); // ApplicationProcess
+    w.close(); // ProfileBody
+    w.close(); // ISO15745Profile
+    return w.bytes();
+}
+
+} // namespace kt
+
+QString Write_GSDML_File(const QString &path)
+{
+    Load_GSDML_Values();
+    return kt::saveFileAtomic(path, kt::GSDML_Bytes());
+}

@@ -1,0 +1,317 @@
+// New and open configuration dialogs: the refusals of a new name (unsafe
+// names included), the Enter key, the listing of the project folders with
+// hidden folders and files left out, the preselection, and the wiring into
+// the main window's first step.
+#include "app/ProjectStore.h"
+#include "app/UMarquelineFirmWare.h"
+#include "app/UNew_Project.h"
+#include "app/UOpenConf.h"
+#include "app/Windows.h"
+#include "common/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <dirent.h>
+
+using kt::test::TestEnv;
+
+namespace {
+
+// Names in the folder as the operating system lists them, read without Qt.
+QStringList rawEntries(const QString &dir)
+{
+    QStringList out;
+    if (DIR *d = ::opendir(QFile::encodeName(dir).constData())) {
+        while (const dirent *e = ::readdir(d))
+            out << QFile::decodeName(e->d_name);
+        ::closedir(d);
+    }
+    return out;
+}
+
+QStringList homeEntries(const QString &home)
+{
+    QStringList l = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return l;
+}
+
+} // namespace
+
+class TestProjectDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { kt::Destroy_Windows(); }
+
+    void newNameRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("already"); // "dir" or "file" of that name in PROJECTS beforehand
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<int>("slot"); // 0: created
+        QTest::newRow("plain name") << "Plant A" << "" << false << 0;
+        QTest::newRow("plain name by Enter") << "Plant B" << "" << true << 0;
+        QTest::newRow("blanks kept as typed") << "  Hall 3  " << "" << false << 0;
+        QTest::newRow("accents") << QString::fromUtf8("Città Ölwerk Gießerei") << "" << true << 0;
+        QTest::newRow("other scripts") << QString::fromUtf8("Станция 東京") << "" << false << 0;
+        QTest::newRow("empty") << "" << "" << false << 107;
+        QTest::newRow("empty by Enter") << "" << "" << true << 107;
+        QTest::newRow("folder exists") << "Taken" << "dir" << false << 106;
+        QTest::newRow("folder exists by Enter") << "Taken" << "dir" << true << 106;
+        QTest::newRow("file of that name") << "Busy" << "file" << false << 105;
+        QTest::newRow("dot") << "." << "" << false << 105;
+        QTest::newRow("dot dot") << ".." << "" << true << 105;
+        QTest::newRow("parent then name") << "../Escaped" << "" << false << 105;
+        QTest::newRow("slash inside") << "a/b" << "" << false << 105;
+        QTest::newRow("existing subfolder path") << "Taken/bin" << "dir" << false << 105;
+        QTest::newRow("backslash inside") << "a\\b" << "" << false << 105;
+        QTest::newRow("backslash parent") << "..\\Escaped" << "" << false << 105;
+        QTest::newRow("absolute") << "/tmp/kt-abs" << "" << false << 105;
+        QTest::newRow("drive prefix") << "C:Plant" << "" << false << 105;
+        QTest::newRow("drive root") << "d:\\" << "" << false << 105;
+        QTest::newRow("NUL character") << QStringLiteral("Pla") + QChar(0) + QStringLiteral("nt") << "" << false << 105;
+        QTest::newRow("too long for the file system") << QString(300, u'x') << "" << false << 105;
+    }
+    void newNameRefusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, already);
+        QFETCH(bool, byEnter);
+        QFETCH(int, slot);
+        TestEnv env;
+        const QString stem = name.section(u'/', 0, 0);
+        if (already == u"dir")
+            QVERIFY(QDir().mkpath(Projects_Dir + u'/' + stem));
+        else if (already == u"file")
+            QVERIFY(TestEnv::writeFile(Projects_Dir + u'/' + name, "x"));
+        const QStringList projectsBefore = rawEntries(Projects_Dir);
+        const QStringList homeBefore = homeEntries(env.home.path());
+
+        TFNew_Project w;
+        w.FormShow();
+        w.setResult(QDialog::Rejected);
+        w.E_New_Proj->setText(name);
+        if (byEnter)
+            QTest::keyClick(w.E_New_Proj, Qt::Key_Return);
+        else
+            QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+
+        QCOMPARE(homeEntries(env.home.path()), homeBefore);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/kt-abs")));
+        if (slot == 0) {
+            QVERIFY(env.messages.entries.empty());
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(Project_Name, name);
+            QCOMPARE(Project_Dir, Projects_Dir + u'/' + name);
+            QVERIFY(QFileInfo(Project_Dir + QStringLiteral("/bin")).isDir());
+            QVERIFY(QDir(Project_Dir + QStringLiteral("/bin")).isEmpty());
+            QCOMPARE(QDir(Project_Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("bin")});
+            QCOMPARE(ParGen_File, Project_Dir + QStringLiteral("/ParGen.xml"));
+            QCOMPARE(rawEntries(Projects_Dir).size(), projectsBefore.size() + 1);
+            QVERIFY(rawEntries(Projects_Dir).contains(name));
+        } else {
+            QCOMPARE(env.messages.entries.size(), size_t(1));
+            QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
+            QCOMPARE(env.messages.last(), S(slot));
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QVERIFY(Project_Dir.isEmpty());
+            QVERIFY(Project_Name.isEmpty());
+            QCOMPARE(rawEntries(Projects_Dir), projectsBefore);
+        }
+    }
+
+    void refusalTextsAreDistinctSlots()
+    {
+        TestEnv env;
+        QCOMPARE(S(105), QStringLiteral("Error! Name project is not valid"));
+        QCOMPARE(S(106), QStringLiteral("Error! Name project is not valid because directory already exists"));
+        QCOMPARE(S(107), QStringLiteral("Error! Name Project is not valid"));
+    }
+
+    void newDialogLook()
+    {
+        TestEnv env;
+        TFNew_Project w;
+        QCOMPARE(w.size(), QSize(331, 162));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Create New Configuration"));
+        QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
+        QCOMPARE(w.L_SW_Desc->text(), QStringLiteral("Create New Configuration"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("Name of the new Configuration"));
+        QCOMPARE(w.Btn_OK->text(), QStringLiteral("OK"));
+        QCOMPARE(w.Btn_Cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(w.E_New_Proj->toolTip(), QStringLiteral("Insert here the name of new configuration"));
+        QCOMPARE(w.Btn_OK->toolTip(), QStringLiteral("Confirm the Name of new Configuration"));
+        QCOMPARE(w.Btn_Cancel->toolTip(), QStringLiteral("Cancel the New Configuration"));
+        // Each showing starts with an empty name.
+        w.E_New_Proj->setText(QStringLiteral("left over"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.E_New_Proj->text().isEmpty());
+        QTest::mouseClick(w.Btn_Cancel, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(Project_Dir.isEmpty());
+        QVERIFY(QDir(Projects_Dir).isEmpty());
+    }
+
+    void openListSkipsHiddenAndFiles()
+    {
+        TestEnv env;
+        for (const char *d : {"Bravo", "alpha", ".hidden", "Charlie", "..dots", "Delta with blanks"})
+            QVERIFY(QDir().mkpath(Projects_Dir + u'/' + QLatin1String(d)));
+        QVERIFY(TestEnv::writeFile(Projects_Dir + QStringLiteral("/notes.txt"), "x"));
+        QVERIFY(TestEnv::writeFile(Projects_Dir + QStringLiteral("/Echo"), "a file, not a folder"));
+
+        QStringList expected;
+        for (const QString &n : rawEntries(Projects_Dir)) {
+            if (n.startsWith(u'.') || n == u"notes.txt" || n == u"Echo")
+                continue;
+            expected << n;
+        }
+        QCOMPARE(expected.size(), 4); // readdir order of the four visible folders
+
+        TFOpenConf w;
+        w.FormShow();
+        QCOMPARE(w.SL, expected);
+        QStringList shown;
+        for (int i = 0; i < w.ListBox1->count(); ++i)
+            shown << w.ListBox1->item(i)->text();
+        QCOMPARE(shown, expected);
+        // No project open: the first entry is preselected.
+        QCOMPARE(w.ListBox1->currentRow(), 0);
+        QCOMPARE(w.Name_Conf, expected.first());
+    }
+
+    void preselection_data()
+    {
+        QTest::addColumn<QString>("active"); // folder name in Project_Dir, "" none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same case") << "Bravo" << "Bravo";
+        QTest::newRow("other case") << "bRAVO" << "Bravo";
+        QTest::newRow("accented letters compare exactly") << QString::fromUtf8("Città") << QString::fromUtf8("Città");
+        QTest::newRow("not listed") << "Gone" << "";
+        QTest::newRow("no project") << "" << "";
+    }
+    void preselection()
+    {
+        QFETCH(QString, active);
+        QFETCH(QString, expected);
+        TestEnv env;
+        for (const QString &d : {QStringLiteral("alpha"), QStringLiteral("Bravo"), QString::fromUtf8("Città")})
+            QVERIFY(QDir().mkpath(Projects_Dir + u'/' + d));
+        Project_Dir = active.isEmpty() ? QString() : Projects_Dir + u'/' + active;
+        TFOpenConf w;
+        w.FormShow();
+        const QString want = expected.isEmpty() ? w.SL.first() : expected; // unmatched: the first entry
+        QCOMPARE(w.Name_Conf, want);
+        QCOMPARE(w.ListBox1->currentItem()->text(), want);
+        QCOMPARE(w.Search_Open_Conf(QStringLiteral("ALPHA")), int(w.SL.indexOf(QStringLiteral("alpha"))));
+        QCOMPARE(w.Search_Open_Conf(QString::fromUtf8("CITTÀ")), -1); // only ASCII letters fold
+        QCOMPARE(w.Search_Open_Conf(QStringLiteral("zulu")), -1);
+    }
+
+    void emptyListAndFolderAddedLater()
+    {
+        TestEnv env;
+        TFOpenConf w;
+        w.FormShow();
+        QVERIFY(w.SL.isEmpty());
+        QCOMPARE(w.ListBox1->count(), 0);
+        QVERIFY(w.Name_Conf.isEmpty());
+
+        // Created outside the program while the dialog was closed.
+        QVERIFY(QDir().mkpath(Projects_Dir + QStringLiteral("/Outside")));
+        w.FormShow();
+        QCOMPARE(w.SL, QStringList{QStringLiteral("Outside")});
+        QCOMPARE(w.Name_Conf, QStringLiteral("Outside"));
+    }
+
+    void clickChoosesEntry()
+    {
+        TestEnv env;
+        for (const char *d : {"One", "Two", "Three"})
+            QVERIFY(QDir().mkpath(Projects_Dir + u'/' + QLatin1String(d)));
+        TFOpenConf w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int row = int(w.SL.indexOf(QStringLiteral("Three")));
+        QVERIFY(row >= 0);
+        QListWidgetItem *item = w.ListBox1->item(row);
+        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, w.ListBox1->visualItemRect(item).center());
+        QCOMPARE(w.Name_Conf, QStringLiteral("Three"));
+        // A click beside every entry selects nothing and changes nothing.
+        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {},
+                          QPoint(5, w.ListBox1->viewport()->height() - 3));
+        QCOMPARE(w.Name_Conf, QStringLiteral("Three"));
+        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void openDialogLook()
+    {
+        TestEnv env;
+        TFOpenConf w;
+        QCOMPARE(w.size(), QSize(377, 351));
+        QVERIFY(w.minimumSize() != w.maximumSize()); // resizable
+        QCOMPARE(w.windowTitle(), QStringLiteral("Open Configuration"));
+        QCOMPARE(w.L_SW_Desc->text(), QStringLiteral("Open an Existing Configuration"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("List of Avaliable Configurations"));
+        QCOMPARE(w.ListBox1->toolTip(), QStringLiteral("Select from this list the configuration to open"));
+        QCOMPARE(w.Btn_OK->toolTip(), QStringLiteral("Open the Selected Configuration"));
+        QCOMPARE(w.Btn_Cancel->toolTip(), QStringLiteral("Cancel open of Configuration"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int listHeight = w.ListBox1->height();
+        const QPoint okFromCorner = w.rect().bottomRight() - w.Btn_OK->mapTo(&w, QPoint(0, 0));
+        w.resize(500, 500);
+        QTRY_VERIFY(w.ListBox1->height() > listHeight);
+        QCOMPARE(w.rect().bottomRight() - w.Btn_OK->mapTo(&w, QPoint(0, 0)), okFromCorner);
+    }
+
+    void mainWindowStepOne()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *m = FMarquelineFirmWare;
+
+        QTimer::singleShot(0, [] {
+            FNew_Project->E_New_Proj->setText(QStringLiteral("First"));
+            QTest::keyClick(FNew_Project->E_New_Proj, Qt::Key_Return);
+        });
+        QTest::mouseClick(m->Btn_New, Qt::LeftButton);
+        QCOMPARE(Project_Dir, Projects_Dir + QStringLiteral("/First"));
+        QCOMPARE(m->L_Name_Conf->text(), S(11));
+        QCOMPARE(m->L_Name_Conf_L2->text(), QStringLiteral("First"));
+
+        QVERIFY(QDir().mkpath(Projects_Dir + QStringLiteral("/Second")));
+        QTimer::singleShot(0, [] {
+            // The open project is preselected; pick the other one.
+            QCOMPARE(FOpenConf->Name_Conf, QStringLiteral("First"));
+            const int row = int(FOpenConf->SL.indexOf(QStringLiteral("Second")));
+            FOpenConf->ListBox1->setCurrentRow(row);
+            FOpenConf->Btn_OK->click();
+        });
+        QTest::mouseClick(m->Btn_Open, Qt::LeftButton);
+        QCOMPARE(Project_Name, QStringLiteral("Second"));
+        QCOMPARE(Project_Dir, Projects_Dir + QStringLiteral("/Second"));
+        QCOMPARE(m->L_Name_Conf_L2->text(), QStringLiteral("Second"));
+
+        // Cancel in the new dialog changes nothing.
+        QTimer::singleShot(0, [] {
+            FNew_Project->E_New_Proj->setText(QStringLiteral("Third"));
+            FNew_Project->Btn_Cancel->click();
+        });
+        QTest::mouseClick(m->Btn_New, Qt::LeftButton);
+        QCOMPARE(Project_Name, QStringLiteral("Second"));
+        QVERIFY(!QFileInfo::exists(Projects_Dir + QStringLiteral("/Third")));
+    }
+};
+
+QTEST_MAIN(TestProjectDialogs)
+#include "test_project_dialogs.moc"

@@ -1,0 +1,516 @@
+// The shared rule table model and view over a RuleGrid.
+
+#include "can/RuleTableModel.h"
+#include "can/RuleTableView.h"
+#include "common/TestEnv.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace kt;
+
+namespace {
+
+enum { ColEnable = 1, ColId, ColType, ColSecret, ColFlag, ColPos, ColNote, ColFixed, ColCount };
+
+QStringList positions()
+{
+    QStringList items{QStringLiteral("None")};
+    for (int i = 0; i < 1539; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+// One column of every kind, a hidden one and a 1540-item list.
+RuleGrid makeGrid(int ruleRows = 512)
+{
+    std::vector<ColumnDesc> cols(ColCount);
+    cols[0] = {QStringLiteral("N"), ColKind::ReadOnly};
+    cols[0].width = 40;
+    cols[ColEnable] = {QStringLiteral("Enable"), ColKind::Check};
+    cols[ColEnable].color = 0xFFD8B0;
+    cols[ColEnable].width = 50;
+    cols[ColId] = {QStringLiteral("CobID"), ColKind::Edit};
+    cols[ColId].numberEcho = true;
+    cols[ColId].maxLength = 12;
+    cols[ColId].width = 90;
+    cols[ColType] = {QStringLiteral("Type"), ColKind::List, {QStringLiteral("2.0A (11 bits)"), QStringLiteral("2.0B (29 bits)")}};
+    cols[ColSecret] = {QStringLiteral("Secret"), ColKind::Edit};
+    cols[ColSecret].hidden = true;
+    cols[ColFlag] = {QStringLiteral("Flag"), ColKind::Check};
+    cols[ColPos] = {QStringLiteral("Pos"), ColKind::List, positions()};
+    cols[ColPos].color = 0xFCD6F4;
+    cols[ColNote] = {QStringLiteral("Note"), ColKind::Edit};
+    cols[ColFixed] = {QStringLiteral("Fixed"), ColKind::ReadOnly};
+    return RuleGrid(ruleRows + 1, cols);
+}
+
+QStringList hints()
+{
+    QStringList h;
+    for (int c = 1; c < ColCount; ++c)
+        h << QStringLiteral("hint %1").arg(c);
+    return h;
+}
+
+} // namespace
+
+class TestRuleTableView : public QObject {
+    Q_OBJECT
+private slots:
+    void modelUnderTester();
+    void shape();
+    void roles_data();
+    void roles();
+    void flags_data();
+    void flags();
+    void checkState_data();
+    void checkState();
+    void viewLayout();
+    void clickAndSpaceToggleCheck_data();
+    void clickAndSpaceToggleCheck();
+    void oneEditorOnlyWhileEditing();
+    void listEditorKeepsUnknownValue();
+    void lineEditorCommits();
+    void numberEcho_data();
+    void numberEcho();
+    void currentCellInStep();
+    void enterKey_data();
+    void enterKey();
+    void headerDoubleClick_data();
+    void headerDoubleClick();
+    void headerHints();
+};
+
+void TestRuleTableView::modelUnderTester()
+{
+    test::TestEnv env;
+    RuleGrid g = makeGrid(20);
+    RuleTableModel m(g);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    g.setCell(ColId, 1, QStringLiteral("0x181"));
+    g.notifyRows(1, 1);
+    QVERIFY(m.setData(m.indexOf(ColNote, 2), QStringLiteral("lamp")));
+    QVERIFY(m.toggleCheck(m.indexOf(ColEnable, 3)));
+    Insert_Grid_Row(2, g, true);
+    Delete_Grid_Row(1, g);
+    Copy_Grid_Row(g, 1);
+    env.messages.answers.push_back(true);
+    QVERIFY(Paste_Grid_Row(g, 5, true));
+    g.setColumnHidden(ColNote, true);
+    m.setHeaderHints(hints());
+    m.setSelectedColor(Qt::red);
+    g.Number_Rows();
+    m.refreshAll();
+    QCOMPARE(g.cell(ColNote, 2), QStringLiteral("lamp"));
+}
+
+void TestRuleTableView::shape()
+{
+    RuleGrid g = makeGrid(512);
+    RuleTableModel m(g);
+    // Header row and number column are header data, not cells; the hidden
+    // column stays in the model.
+    QCOMPARE(m.rowCount(), 512);
+    QCOMPARE(m.columnCount(), ColCount - 1);
+    QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Enable"));
+    QCOMPARE(m.headerData(ColSecret - 1, Qt::Horizontal).toString(), QStringLiteral("Secret"));
+    QCOMPARE(m.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(m.headerData(511, Qt::Vertical).toString(), QStringLiteral("512"));
+    QCOMPARE(m.indexOf(ColType, 7), m.index(6, ColType - 1));
+    QCOMPARE(RuleTableModel::gridCol(m.index(6, 2)), 3);
+    QCOMPARE(RuleTableModel::gridRow(m.index(6, 2)), 7);
+}
+
+void TestRuleTableView::roles_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QVariant>("display");
+    QTest::addColumn<QVariant>("background");
+    QTest::addColumn<int>("alignment");
+
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("check") << int(ColEnable) << QStringLiteral("Y") << QVariant() << QVariant(QColor(0xFF, 0xD8, 0xB0))
+                           << int(Qt::AlignCenter);
+    QTest::newRow("edit, as typed") << int(ColId) << QStringLiteral(" 0x181") << QVariant(QStringLiteral(" 0x181"))
+                                    << QVariant() << left;
+    QTest::newRow("list") << int(ColPos) << QStringLiteral("131") << QVariant(QStringLiteral("131"))
+                          << QVariant(QColor(0xFC, 0xD6, 0xF4)) << left;
+    QTest::newRow("read-only") << int(ColFixed) << QStringLiteral("x") << QVariant(QStringLiteral("x")) << QVariant()
+                               << left;
+}
+
+void TestRuleTableView::roles()
+{
+    QFETCH(int, col);
+    QFETCH(QString, cell);
+    QFETCH(QVariant, display);
+    QFETCH(QVariant, background);
+    QFETCH(int, alignment);
+    RuleGrid g = makeGrid(4);
+    RuleTableModel m(g);
+    g.setCell(col, 2, cell);
+    const QModelIndex i = m.indexOf(col, 2);
+    QCOMPARE(i.data(Qt::DisplayRole), display);
+    QCOMPARE(i.data(Qt::EditRole).toString(), cell);
+    QCOMPARE(i.data(Qt::BackgroundRole), background);
+    QCOMPARE(i.data(Qt::TextAlignmentRole).toInt(), alignment);
+    QCOMPARE(i.data(RuleTableModel::SelectedBackgroundRole).value<QColor>(), QColor(0xB6, 0xCA, 0xEA));
+    // Data cells carry no hint.
+    QVERIFY(!i.data(Qt::ToolTipRole).isValid());
+}
+
+void TestRuleTableView::flags_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("check") << int(ColEnable) << false << true;
+    QTest::newRow("edit") << int(ColId) << true << false;
+    QTest::newRow("list") << int(ColType) << true << false;
+    QTest::newRow("hidden edit") << int(ColSecret) << true << false;
+    QTest::newRow("read-only") << int(ColFixed) << false << false;
+}
+
+void TestRuleTableView::flags()
+{
+    QFETCH(int, col);
+    QFETCH(bool, editable);
+    QFETCH(bool, checkable);
+    RuleGrid g = makeGrid(4);
+    RuleTableModel m(g);
+    const Qt::ItemFlags f = m.flags(m.indexOf(col, 1));
+    QVERIFY(f & Qt::ItemIsEnabled);
+    QVERIFY(f & Qt::ItemIsSelectable);
+    QCOMPARE(bool(f & Qt::ItemIsEditable), editable);
+    QCOMPARE(bool(f & Qt::ItemIsUserCheckable), checkable);
+    // A read-only cell refuses edits.
+    const bool written = m.setData(m.indexOf(col, 1), QStringLiteral("zz"));
+    QCOMPARE(written, col != ColFixed);
+    QCOMPARE(g.cell(col, 1), written ? QStringLiteral("zz") : QString());
+}
+
+void TestRuleTableView::checkState_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("afterToggle");
+    QTest::newRow("Y") << QStringLiteral("Y") << int(Qt::Checked) << QStringLiteral("N");
+    QTest::newRow("N") << QStringLiteral("N") << int(Qt::Unchecked) << QStringLiteral("Y");
+    QTest::newRow("empty (after delete)") << QString() << int(Qt::Unchecked) << QStringLiteral("Y");
+    QTest::newRow("lower case") << QStringLiteral("y") << int(Qt::Unchecked) << QStringLiteral("Y");
+}
+
+void TestRuleTableView::checkState()
+{
+    QFETCH(QString, before);
+    QFETCH(int, state);
+    QFETCH(QString, afterToggle);
+    RuleGrid g = makeGrid(4);
+    RuleTableModel m(g);
+    QSignalSpy edited(&m, &RuleTableModel::cellEdited);
+    g.setCell(ColEnable, 3, before);
+    const QModelIndex i = m.indexOf(ColEnable, 3);
+    QCOMPARE(i.data(Qt::CheckStateRole).toInt(), state);
+    QVERIFY(m.toggleCheck(i));
+    QCOMPARE(g.cell(ColEnable, 3), afterToggle);
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.at(0).at(0).toInt(), int(ColEnable));
+    QCOMPARE(edited.at(0).at(1).toInt(), 3);
+    QVERIFY(m.setData(i, Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(g.cell(ColEnable, 3), QStringLiteral("Y"));
+    QVERIFY(!m.toggleCheck(m.indexOf(ColId, 3)));
+}
+
+void TestRuleTableView::viewLayout()
+{
+    RuleGrid g = makeGrid(512);
+    RuleTableView v(g);
+    v.resize(900, 400);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(v.columnWidth(ColEnable - 1), 50);
+    QCOMPARE(v.columnWidth(ColId - 1), 90);
+    QCOMPARE(v.verticalHeader()->width(), 40);
+    QCOMPARE(v.rowHeight(0), 22);
+    QCOMPARE(v.rowHeight(511), 22);
+    QVERIFY(v.isColumnHidden(ColSecret - 1));
+    QVERIFY(!v.isColumnHidden(ColNote - 1));
+    // Hiding through the grid reaches the view, the cells stay.
+    g.setCell(ColNote, 4, QStringLiteral("kept"));
+    g.setColumnHidden(ColNote, true);
+    QVERIFY(v.isColumnHidden(ColNote - 1));
+    QCOMPARE(g.cell(ColNote, 4), QStringLiteral("kept"));
+    g.setColumnWidth(ColId, 123);
+    QCOMPARE(v.columnWidth(ColId - 1), 123);
+    // No widget per cell.
+    QVERIFY(v.findChildren<QComboBox *>().isEmpty());
+    QVERIFY(v.findChildren<QLineEdit *>().isEmpty());
+}
+
+void TestRuleTableView::clickAndSpaceToggleCheck_data()
+{
+    QTest::addColumn<bool>("useSpace");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one click") << false << 1 << QStringLiteral("N");
+    QTest::newRow("two clicks") << false << 2 << QStringLiteral("Y");
+    QTest::newRow("space") << true << 1 << QStringLiteral("N");
+    QTest::newRow("space twice") << true << 2 << QStringLiteral("Y");
+}
+
+void TestRuleTableView::clickAndSpaceToggleCheck()
+{
+    QFETCH(bool, useSpace);
+    QFETCH(int, presses);
+    QFETCH(QString, expected);
+    RuleGrid g = makeGrid(10);
+    g.setCell(ColEnable, 2, QStringLiteral("Y"));
+    RuleTableView v(g);
+    v.resize(900, 400);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QModelIndex i = v.ruleModel()->indexOf(ColEnable, 2);
+    v.setCurrentIndex(i);
+    for (int p = 0; p < presses; ++p) {
+        if (useSpace) {
+            QTest::keyClick(&v, Qt::Key_Space);
+        } else {
+            // Anywhere in the cell, not only on the box.
+            const QRect r = v.visualRect(i);
+            QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 3, r.bottom() - 3));
+            QTest::qWait(QApplication::doubleClickInterval() + 20);
+        }
+    }
+    QCOMPARE(g.cell(ColEnable, 2), expected);
+    QCOMPARE(g.Row, 2);
+    QCOMPARE(g.Col, int(ColEnable));
+    QVERIFY(v.findChildren<QComboBox *>().isEmpty());
+}
+
+void TestRuleTableView::oneEditorOnlyWhileEditing()
+{
+    RuleGrid g = makeGrid(512);
+    RuleTableView v(g);
+    v.resize(900, 400);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QModelIndex i = v.ruleModel()->indexOf(ColPos, 300);
+    v.setCurrentIndex(i);
+    v.edit(i);
+    const QList<QComboBox *> combos = v.findChildren<QComboBox *>();
+    QCOMPARE(combos.size(), 1);
+    QCOMPARE(combos[0]->count(), 1540);
+    QCOMPARE(combos[0]->currentIndex(), -1); // empty cell: nothing chosen
+    combos[0]->setCurrentIndex(combos[0]->findText(QStringLiteral("1538")));
+    v.setCurrentIndex(v.ruleModel()->indexOf(ColNote, 300)); // leaving commits
+    QTRY_VERIFY(v.findChildren<QComboBox *>().isEmpty());
+    QCOMPARE(g.cell(ColPos, 300), QStringLiteral("1538"));
+}
+
+void TestRuleTableView::listEditorKeepsUnknownValue()
+{
+    RuleGrid g = makeGrid(8);
+    g.setCell(ColType, 3, QStringLiteral("CAN FD"));
+    RuleTableView v(g);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QModelIndex i = v.ruleModel()->indexOf(ColType, 3);
+    v.setCurrentIndex(i);
+    v.edit(i);
+    auto *combo = v.findChild<QComboBox *>();
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("CAN FD"));
+    QCOMPARE(combo->count(), 3);
+    v.setCurrentIndex(v.ruleModel()->indexOf(ColNote, 3));
+    QTRY_VERIFY(!v.findChild<QComboBox *>());
+    QCOMPARE(g.cell(ColType, 3), QStringLiteral("CAN FD"));
+}
+
+void TestRuleTableView::lineEditorCommits()
+{
+    RuleGrid g = makeGrid(8);
+    RuleTableView v(g);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QModelIndex i = v.ruleModel()->indexOf(ColId, 4);
+    v.setCurrentIndex(i);
+    // Typing starts the editor with the key typed.
+    QTest::keyClick(&v, Qt::Key_X, Qt::NoModifier);
+    auto *edit = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
+    QVERIFY(edit);
+    QCOMPARE(edit->maxLength(), 12);
+    QTest::keyClicks(edit, QStringLiteral("1FF "));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
+    QCOMPARE(g.cell(ColId, 4), QStringLiteral("x1FF ")); // exactly as typed
+}
+
+void TestRuleTableView::numberEcho_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("echo");
+    QTest::newRow("decimal") << QStringLiteral("385") << QStringLiteral("385 = 0x181");
+    QTest::newRow("hex 0x") << QStringLiteral("0x181") << QStringLiteral("385 = 0x181");
+    QTest::newRow("hex $") << QStringLiteral("$1FFFFFFF") << QStringLiteral("536870911 = 0x1FFFFFFF");
+    QTest::newRow("hex x, lower case") << QStringLiteral("x7ff") << QStringLiteral("2047 = 0x7FF");
+    QTest::newRow("leading blank") << QStringLiteral(" 100") << QStringLiteral("100 = 0x64");
+    QTest::newRow("trailing blank is no number") << QStringLiteral("100 ") << QString();
+    QTest::newRow("negative") << QStringLiteral("-16") << QStringLiteral("-16 = -0x10");
+    QTest::newRow("letters") << QStringLiteral("abc") << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestRuleTableView::numberEcho()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, echo);
+    QCOMPARE(RuleItemDelegate::numberEcho(typed), echo);
+
+    RuleGrid g = makeGrid(4);
+    RuleTableView v(g);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.edit(v.ruleModel()->indexOf(ColId, 1));
+    auto *edit = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
+    QVERIFY(edit);
+    edit->setText(typed);
+    auto *label = edit->findChild<QLabel *>(QStringLiteral("NumberEcho"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), echo);
+    QCOMPARE(label->isVisible(), !echo.isEmpty());
+    // Columns without the echo get none.
+    v.edit(v.ruleModel()->indexOf(ColNote, 1));
+    auto *note = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
+    QVERIFY(note);
+    QVERIFY(!note->findChild<QLabel *>());
+}
+
+void TestRuleTableView::currentCellInStep()
+{
+    RuleGrid g = makeGrid(512);
+    RuleTableView v(g);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.setCurrentIndex(v.ruleModel()->indexOf(ColNote, 40));
+    QCOMPARE(g.Col, int(ColNote));
+    QCOMPARE(g.Row, 40);
+    g.setCurrent(ColType, 500);
+    QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(ColType, 500));
+    // A hidden column is never current: the next shown one is taken.
+    g.setCurrent(ColSecret, 7);
+    QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(ColFlag, 7));
+    QCOMPARE(g.Col, int(ColFlag));
+}
+
+void TestRuleTableView::enterKey_data()
+{
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<bool>("viewJump");
+    QTest::addColumn<bool>("editing"); // Enter pressed inside the cell editor
+    QTest::addColumn<int>("startCol");
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("endCol");
+    QTest::addColumn<int>("endRow");
+
+    QTest::newRow("setting on, next column") << true << true << false << int(ColType) << 5 << int(ColFlag) << 5;
+    QTest::newRow("setting on, last cell to row 1") << true << true << false << int(ColFixed) << 512 << int(ColEnable)
+                                                    << 1;
+    QTest::newRow("setting on, from the editor") << true << true << true << int(ColNote) << 9 << int(ColFixed) << 9;
+    QTest::newRow("setting off") << false << true << false << int(ColType) << 5 << int(ColType) << 5;
+    QTest::newRow("setting off, from the editor") << false << true << true << int(ColNote) << 9 << int(ColNote) << 9;
+    QTest::newRow("view without jump") << true << false << false << int(ColType) << 5 << int(ColType) << 5;
+}
+
+void TestRuleTableView::enterKey()
+{
+    QFETCH(bool, setting);
+    QFETCH(bool, viewJump);
+    QFETCH(bool, editing);
+    QFETCH(int, startCol);
+    QFETCH(int, startRow);
+    QFETCH(int, endCol);
+    QFETCH(int, endRow);
+
+    test::TestEnv env;
+    Enable_Jump_Field_Tables = setting;
+    RuleGrid g = makeGrid(512);
+    RuleTableView v(g);
+    v.setEnterJump(viewJump);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.setCurrentIndex(v.ruleModel()->indexOf(startCol, startRow));
+    if (editing) {
+        v.edit(v.currentIndex());
+        auto *edit = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
+        QCOMPARE(g.cell(startCol, startRow), QStringLiteral("typed"));
+    } else {
+        QTest::keyClick(&v, Qt::Key_Return);
+    }
+    QCOMPARE(g.Col, endCol);
+    QCOMPARE(g.Row, endRow);
+    QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(endCol, endRow));
+}
+
+void TestRuleTableView::headerDoubleClick_data()
+{
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<bool>("viewAutoSize");
+    QTest::addColumn<bool>("resized");
+    QTest::newRow("on") << true << true << true;
+    QTest::newRow("setting off") << false << true << false;
+    QTest::newRow("view without auto-size") << true << false << false;
+}
+
+void TestRuleTableView::headerDoubleClick()
+{
+    QFETCH(bool, setting);
+    QFETCH(bool, viewAutoSize);
+    QFETCH(bool, resized);
+    test::TestEnv env;
+    Enable_Double_Click_Auto_Size = setting;
+    RuleGrid g = makeGrid(16);
+    const QString longest = QStringLiteral("a rather long mnemonic text for the lamp");
+    g.setCell(ColNote, 12, longest);
+    RuleTableView v(g);
+    v.setHeaderAutoSize(viewAutoSize);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const int before = v.columnWidth(ColNote - 1);
+    QHeaderView *h = v.horizontalHeader();
+    const int x = h->sectionViewportPosition(ColNote - 1) + h->sectionSize(ColNote - 1) / 2;
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    const int expected = resized ? v.fittingWidth(longest) : before;
+    QCOMPARE(v.columnWidth(ColNote - 1), expected);
+    QCOMPARE(g.column(ColNote).width, expected);
+    QVERIFY(expected > v.fontMetrics().horizontalAdvance(longest) || !resized);
+}
+
+void TestRuleTableView::headerHints()
+{
+    RuleGrid g = makeGrid(4);
+    RuleTableView v(g);
+    QSignalSpy spy(v.ruleModel(), &QAbstractItemModel::headerDataChanged);
+    v.setHeaderHints(hints());
+    QCOMPARE(spy.count(), 1);
+    RuleTableModel *m = v.ruleModel();
+    for (int c = 1; c < ColCount; ++c)
+        QCOMPARE(m->headerData(c - 1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("hint %1").arg(c));
+    // Row numbers carry none.
+    QVERIFY(!m->headerData(0, Qt::Vertical, Qt::ToolTipRole).isValid());
+    // A short list leaves the later columns without a hint.
+    v.setHeaderHints({QStringLiteral("only")});
+    QVERIFY(!m->headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+QTEST_MAIN(TestRuleTableView)
+#include "test_rule_table_view.moc"

@@ -1,0 +1,2 @@
+kt_add_test(test_modbus_access_file ${CMAKE_CURRENT_LIST_DIR}/test_modbus_access_file.cpp)
+kt_add_test(test_modbus_access_windows ${CMAKE_CURRENT_LIST_DIR}/test_modbus_access_windows.cpp GUI)

@@ -1,0 +1,473 @@
+// The EDE import dialog and the BACnet access editor: check boxes and the
+// read-only refusal, the address check on OK, the address column by BACnet
+// type, hidden columns and page, loading, OK writing the file, row copy
+// across pages, and the import of chosen objects into the free rows.
+#include "sibling/BacnetAccessFile.h"
+#include "sibling/UBACnetAccess.h"
+#include "sibling/UImportEDEFile.h"
+
+#include "can/RuleTableView.h"
+#include "common/TestEnv.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace kt;
+namespace rd = kt::bacnet_read;
+namespace wr = kt::bacnet_write;
+
+namespace {
+
+QString fixture(const QString &name) { return QStringLiteral(KT_FIXTURES "/ede/") + name; }
+
+QStringList errors(const RecordingMessages &m)
+{
+    QStringList out;
+    for (const auto &e : m.entries)
+        if (e.kind == RecordingMessages::Entry::Error)
+            out << e.text;
+    return out;
+}
+
+// Runs `work` on the import dialog once it is shown by `start` (which runs
+// the dialog modally), and makes sure the dialog ends even if `work` did not
+// close it.
+void withImportDialog(TFBACnetAccess &w, const std::function<void(TFImportEDEFile &)> &work,
+                      const std::function<void()> &start)
+{
+    TFImportEDEFile *dlg = w.importDialog();
+    QTimer::singleShot(0, dlg, [dlg, work] {
+        work(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    start();
+}
+
+void tick(TFImportEDEFile &dlg, int col, int row, bool on)
+{
+    RuleTableModel *m = dlg.ACG->ruleModel();
+    m->setData(m->indexOf(col, row), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+} // namespace
+
+class TestBacnetWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        setEdeFileChooser(nullptr);
+    }
+
+    // ---- import dialog -------------------------------------------------
+
+    void importDialogShowsRetainedObjects()
+    {
+        kt::test::TestEnv env;
+        TFImportEDEFile dlg;
+        dlg.EDE_File = fixture(QStringLiteral("device_settable.csv"));
+        dlg.FormShow();
+        QAbstractItemModelTester tester(dlg.ACG->ruleModel());
+        QCOMPARE(dlg.List_EDE_Var.size(), size_t(4));
+        const RuleGrid &g = dlg.grid();
+        QCOMPARE(g.RowCount(), 5);
+        // Row 1: the object with settable "y" starts with Write ticked.
+        QCOMPARE(g.rowData(1), (QStringList{"Y", "Y", "Y", "Room Setpoint", "2", "1", "Setpoint", "Y"}));
+        QCOMPARE(g.rowData(3), (QStringList{"Y", "Y", "N", "Fan Stage", "14", "3", "Fan stage", "N"}));
+        QCOMPARE(g.cell(0, 4), QStringLiteral("4"));
+        QCOMPARE(g.cell(TFImportEDEFile::ColName, 0), S(1608));
+        QCOMPARE(dlg.windowTitle(), S(1600));
+        QCOMPARE(dlg.LID_IP->text(), S(1615));
+
+        // A later showing on a file without objects leaves one empty row.
+        dlg.EDE_File = fixture(QStringLiteral("header_only.csv"));
+        dlg.FormShow();
+        QVERIFY(dlg.List_EDE_Var.empty());
+        QCOMPARE(dlg.grid().RowCount(), 2);
+        QCOMPARE(dlg.grid().rowData(1).join(QString()), QString());
+        tick(dlg, TFImportEDEFile::ColImport, 1, true);
+        QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, 1), QString());
+
+        dlg.EDE_File = fixture(QStringLiteral("not_ede.bin"));
+        dlg.FormShow();
+        QCOMPARE(dlg.Load_Status, EDE_Status::NotText);
+        QVERIFY(dlg.List_EDE_Var.empty());
+        QVERIFY(env.messages.entries.empty());
+    }
+
+    void writeTickRefusedWhenNotCommandable()
+    {
+        kt::test::TestEnv env;
+        TFImportEDEFile dlg;
+        dlg.EDE_File = fixture(QStringLiteral("device_settable.csv"));
+        dlg.FormShow();
+        tick(dlg, TFImportEDEFile::ColWrite, 3, true);
+        QCOMPARE(errors(env.messages), QStringList{S(1613) + QStringLiteral("3") + S(1614)});
+        QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColWrite, 3), QStringLiteral("N"));
+        QVERIFY(!dlg.List_EDE_Var[2].write);
+
+        // A commandable object takes the tick back and forth.
+        tick(dlg, TFImportEDEFile::ColWrite, 1, false);
+        QVERIFY(!dlg.List_EDE_Var[0].write);
+        tick(dlg, TFImportEDEFile::ColWrite, 1, true);
+        QVERIFY(dlg.List_EDE_Var[0].write);
+        tick(dlg, TFImportEDEFile::ColRead, 2, false);
+        QVERIFY(!dlg.List_EDE_Var[1].read);
+        // The Commandable column shows the file and cannot be changed.
+        tick(dlg, TFImportEDEFile::ColCommandable, 2, true);
+        QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColCommandable, 2), QStringLiteral("N"));
+        QVERIFY(!dlg.List_EDE_Var[1].commandable);
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+    }
+
+    void selectAndUnselectAll()
+    {
+        kt::test::TestEnv env;
+        TFImportEDEFile dlg;
+        dlg.EDE_File = fixture(QStringLiteral("standard.csv"));
+        dlg.FormShow();
+        QTest::mouseClick(dlg.Btn_Unselect_All, Qt::LeftButton);
+        for (int r = 1; r <= 4; ++r) {
+            QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, r), QStringLiteral("N"));
+            QVERIFY(!dlg.List_EDE_Var[size_t(r - 1)].import);
+        }
+        QTest::mouseClick(dlg.Btn_Select_All, Qt::LeftButton);
+        for (int r = 1; r <= 4; ++r) {
+            QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, r), QStringLiteral("Y"));
+            QVERIFY(dlg.List_EDE_Var[size_t(r - 1)].import);
+        }
+        QCOMPARE(dlg.Btn_Select_All->text(), QStringLiteral("Select All"));
+    }
+
+    void addressCheckOnOk_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("type 0, valid") << 0 << "192.168.10.20" << 0;
+        QTest::newRow("type 0, last part 300") << 0 << "192.168.10.300" << 1616;
+        QTest::newRow("type 0, empty") << 0 << "" << 1616;
+        QTest::newRow("type 0, a slave id") << 0 << "12" << 1616;
+        QTest::newRow("type 1, 0") << 1 << "0" << 0;
+        QTest::newRow("type 1, 254") << 1 << "254" << 0;
+        QTest::newRow("type 1, 255") << 1 << "255" << 1617;
+        QTest::newRow("type 1, an ip address") << 1 << "192.168.10.20" << 1617;
+        QTest::newRow("type 1, empty") << 1 << "" << 1617;
+        QTest::newRow("type 3, anything") << 3 << "" << 0;
+    }
+    void addressCheckOnOk()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, address);
+        QFETCH(int, slot);
+        kt::test::TestEnv env;
+        TFImportEDEFile dlg;
+        dlg.App_BACnet_Type = type;
+        dlg.EDE_File = fixture(QStringLiteral("standard.csv"));
+        dlg.show();
+        QVERIFY(dlg.isVisible());
+        dlg.E_ID_IP->setText(address);
+        QTest::mouseClick(dlg.Btn_OK, Qt::LeftButton);
+        if (slot == 0) {
+            QVERIFY(env.messages.entries.empty());
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QVERIFY(!dlg.isVisible());
+        } else {
+            QCOMPARE(errors(env.messages), QStringList{S(slot)});
+            QVERIFY(dlg.isVisible());
+        }
+    }
+
+    // ---- access editor -------------------------------------------------
+
+    void addressColumnFollowsBacnetType_data()
+    {
+        QTest::addColumn<QByteArray>("parGen"); // empty: no file
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no ParGen.xml") << QByteArray() << 0 << "IP Address" << false << QStringList();
+        QTest::newRow("type missing") << QByteArray("<Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << 0
+                                      << "IP Address" << false << QStringList{S(1457)};
+        QTest::newRow("type 1") << QByteArray("<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>") << 1
+                                << "Slave ID" << false << QStringList();
+        QTest::newRow("type 2") << QByteArray("<Par_Gen><BACnet_Type>2</BACnet_Type></Par_Gen>") << 2
+                                << "IP Address" << true << QStringList();
+    }
+    void addressColumnFollowsBacnetType()
+    {
+        QFETCH(QByteArray, parGen);
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(bool, hidden);
+        kt::test::TestEnv env;
+        const QString dir = env.openProject();
+        if (!parGen.isEmpty())
+            QVERIFY(kt::test::TestEnv::writeFile(ParGen_File, parGen));
+        TFBACnetAccess w;
+        w.App_BACnet_Type = 7; // only a ParGen.xml changes it
+        QVERIFY(w.FormShow());
+        QTEST(env.messages.texts(), "messages");
+        QCOMPARE(w.App_BACnet_Type, parGen.isEmpty() ? 7 : type);
+        if (parGen.isEmpty())
+            return;
+        QCOMPARE(w.readGrid.cell(rd::Address, 0), title);
+        QCOMPARE(w.writeGrid.cell(wr::Address, 0), title);
+        QCOMPARE(w.ACG1->isColumnHidden(rd::Address - 1), hidden);
+        QCOMPARE(w.ACG2->isColumnHidden(wr::Address - 1), hidden);
+        QCOMPARE(w.ACG1->ruleModel()->headerData(rd::Address - 1, Qt::Horizontal).toString(), title);
+        Q_UNUSED(dir);
+    }
+
+    void layoutAtCreation()
+    {
+        kt::test::TestEnv env;
+        TFBACnetAccess w;
+        QCOMPARE(w.readGrid.RowCount(), 513);
+        QCOMPARE(w.readGrid.FullColCount(), 18);
+        QCOMPARE(w.writeGrid.FullColCount(), 22);
+        QVERIFY(!w.PageControl1->isTabVisible(1));
+        QVERIFY(w.PageControl1->isTabVisible(0));
+        for (int c = 1; c < 18; ++c) {
+            const bool hidden = c == rd::StartBit || c == rd::Swap || c == rd::Convertion;
+            QCOMPARE(w.ACG1->isColumnHidden(c - 1), hidden);
+        }
+        QCOMPARE(w.readGrid.cell(rd::Mnemonic, 0), S(1419));
+        QCOMPARE(w.writeGrid.cell(wr::DataType, 0), S(1424));
+        QCOMPARE(w.Btn_Import_CSV->text(), S(1459));
+        QCOMPARE(w.Btn_CopyRow->text(), QStringLiteral("Copy Row"));
+        QCOMPARE(w.windowTitle(), S(1400));
+    }
+
+    void loadShowsDefaultsAndOkWritesFile()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        QVERIFY(kt::test::TestEnv::writeFile(
+            BACnet_Master_Access_File,
+            "<BACnet_Master_Access><BACnet_Read>"
+            "<row IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
+            "Property=\"Status Flags (111)\" NumByte=\"1\" PollTime=\"500\" MaxError=\"2\" Mnemonic=\"Door\"/>"
+            "</BACnet_Read></BACnet_Master_Access>"));
+        TFBACnetAccess w;
+        w.show();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.readGrid.cell(rd::Enable, 1), QStringLiteral("Y"));
+        QCOMPARE(w.readGrid.cell(rd::Convertion, 1), QStringLiteral("None"));
+        QCOMPARE(w.readGrid.cell(rd::Enable, 2), QStringLiteral("Y"));
+        QCOMPARE(w.readGrid.cell(rd::Address, 2), QString());
+        QCOMPARE(w.readGrid.cell(0, 512), QStringLiteral("512"));
+
+        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QByteArray expected =
+            "<BACnet_Master_Access><BACnet_Read>"
+            "<row Enable=\"Y\" IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
+            "Property=\"Status Flags (111)\" NumByte=\"1\" Enable_Destination=\"N\" Destination_Network=\"\" "
+            "Destination_Length=\"\" Destination_Address=\"\" PollTime=\"500\" MaxError=\"2\" Position=\"\" "
+            "StartBit=\"\" Swap=\"N\" ConvertFrom=\"None\" Mnemonic=\"Door\"/>"
+            "</BACnet_Read><BACnet_Write/></BACnet_Master_Access><!--SW_VERSION = 1.000-->";
+        QCOMPARE(kt::test::TestEnv::readFile(BACnet_Master_Access_File), expected);
+    }
+
+    void okRefusedOnFirstError()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        TFBACnetAccess w;
+        w.show();
+        w.readGrid.setRowData(1, {"Y", "10.0.0.5", "Analog Input", "1", "Present Value (85)", "4", "N", "", "",
+                                  "", "1000", "65536"});
+        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QCOMPARE(errors(env.messages), QStringList{S(1437) + QStringLiteral("1") + S(1445)});
+        QVERIFY(w.isVisible());
+        QVERIFY(!QFileInfo::exists(BACnet_Master_Access_File));
+        // Cancel writes nothing either.
+        w.readGrid.setCell(rd::MaxErr, 1, QStringLiteral("0"));
+        QTest::mouseClick(w.Btn_Cancel, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!QFileInfo::exists(BACnet_Master_Access_File));
+    }
+
+    void unreadableFileIsKept()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        const QByteArray bad("<BACnet_Master_Access><BACnet_Read>");
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, bad));
+        TFBACnetAccess w;
+        QVERIFY(!w.FormShow());
+        QCOMPARE(errors(env.messages).size(), 1);
+        QVERIFY(errors(env.messages).first().contains(QStringLiteral("BACnet_Master_Access.xml")));
+        // Shown modally, it closes by itself and leaves the file alone.
+        w.show();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(kt::test::TestEnv::readFile(BACnet_Master_Access_File), bad);
+    }
+
+    void copyPasteCarriesHiddenColumns()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        TFBACnetAccess w;
+        w.show();
+        const QStringList rule{"N",  "10.0.0.9", "Accumulator", "8", "Scale (187)", "1", "Y", "7", "M2",
+                               "1,2", "250",     "3",           "Device 5", "6", "Y", "Float to Int", "Meter"};
+        w.readGrid.setRowData(2, rule);
+        w.readGrid.setCurrent(3, 2);
+        QTest::mouseClick(w.Btn_CopyRow, Qt::LeftButton);
+        QVERIFY(w.Do_Copy_In_Read);
+        QVERIFY(!w.Do_Copy_In_Write);
+        QCOMPARE(RowClipboard, rule);
+        w.readGrid.setCurrent(1, 4);
+        QTest::mouseClick(w.Btn_PasteRow, Qt::LeftButton);
+        QCOMPARE(w.readGrid.rowData(4), rule);
+
+        // The write page has its own flag: a row copied from the read page
+        // cannot be pasted there.
+        w.PageControl1->setCurrentWidget(w.TS_BACnet_Write);
+        QCOMPARE(&w.currentGrid(), &w.writeGrid);
+        w.writeGrid.setCurrent(1, 1);
+        QTest::mouseClick(w.Btn_PasteRow, Qt::LeftButton);
+        QCOMPARE(errors(env.messages), QStringList{S(902)});
+        QCOMPARE(w.writeGrid.cell(wr::Address, 1), QString());
+
+        // Insert on the write page opens an enabled empty row there.
+        w.writeGrid.setRowData(1, {"N", "1.1.1.1"});
+        QTest::mouseClick(w.Btn_InsRow, Qt::LeftButton);
+        QCOMPARE(w.writeGrid.cell(wr::Enable, 1), QStringLiteral("Y"));
+        QCOMPARE(w.writeGrid.cell(wr::Address, 2), QStringLiteral("1.1.1.1"));
+
+        // Delete asks with the row number; Yes removes it.
+        w.PageControl1->setCurrentWidget(w.TS_BACnet_Read);
+        w.readGrid.setCurrent(3, 2);
+        env.messages.answers.push_back(true);
+        QTest::mouseClick(w.Btn_DelRow, Qt::LeftButton);
+        QCOMPARE(env.messages.entries.back().text, S(1436) + QStringLiteral("2"));
+        QCOMPARE(w.readGrid.rowData(3), rule); // row 4 moved up
+    }
+
+    void importFillsFreeRowsWithRunningPositions()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        QVERIFY(kt::test::TestEnv::writeFile(ParGen_File, "<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>"));
+        TFBACnetAccess w;
+        w.show();
+        QAbstractItemModelTester tester(w.ACG1->ruleModel());
+        QCOMPARE(w.App_BACnet_Type, 1);
+        // Rows 1 and 2 in use; an earlier import used positions up to 4.
+        w.readGrid.setRowData(1, {"Y", "7", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "",
+                                  "1000", "0", "0"});
+        w.readGrid.setRowData(2, {"Y", "7", "Binary Input", "2", "Present Value (85)", "1", "N", "", "", "",
+                                  "1000", "0", "Device 3"});
+
+        QStringList startDirs;
+        setEdeFileChooser([&](QWidget *, const QString &dir, const QString &filter) {
+            startDirs << dir;
+            return filter.contains(QStringLiteral("*.csv")) ? fixture(QStringLiteral("standard.csv")) : QString();
+        });
+        withImportDialog(
+            w,
+            [](TFImportEDEFile &dlg) {
+                QCOMPARE(dlg.App_BACnet_Type, 1);
+                dlg.E_ID_IP->setText(QStringLiteral("12"));
+                // Only Pump Speed and Mode, both commandable.
+                dlg.Btn_Unselect_AllClick();
+                tick(dlg, TFImportEDEFile::ColImport, 2, true);
+                tick(dlg, TFImportEDEFile::ColImport, 4, true);
+                dlg.Btn_OKClick();
+            },
+            [&] { w.Btn_Import_CSVClick(); });
+
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(EDE_Import_Dir, QStringLiteral(KT_FIXTURES "/ede"));
+        QCOMPARE(w.readGrid.rowData(3),
+                 (QStringList{"Y", "12", "Analog Output", "7", "Present Value (85)", "4", "N", "", "", "", "1000",
+                              "0", "4", "0", "N", "", "Pump Speed - Pump speed setpoint"}));
+        QCOMPARE(w.readGrid.cell(rd::ObjectType, 4), QStringLiteral("Multi-State Value"));
+        QCOMPARE(w.readGrid.cell(rd::Position, 4), QStringLiteral("8"));
+        QCOMPARE(w.readGrid.cell(rd::Address, 5), QString());
+        QCOMPARE(w.writeGrid.rowData(1),
+                 (QStringList{"Y", "12", "Analog Output", "Real", "7", "Present Value (85)", "0", "4", "N", "", "",
+                              "", "N", "N", "1000", "0", "0", "0", "N", "", "Pump Speed - Pump speed setpoint"}));
+        QCOMPARE(w.writeGrid.cell(wr::DataType, 2), QStringLiteral("Unsigned Int"));
+        QCOMPARE(w.writeGrid.cell(wr::Position, 2), QStringLiteral("4"));
+        QVERIFY(w.Controllo_dati());
+
+        // The next open dialog starts in the folder of that file; a cancelled
+        // choice changes nothing.
+        setEdeFileChooser([&](QWidget *, const QString &dir, const QString &) {
+            startDirs << dir;
+            return QString();
+        });
+        w.Btn_Import_CSVClick();
+        QCOMPARE(startDirs, (QStringList{QString(), QStringLiteral(KT_FIXTURES "/ede")}));
+        QCOMPARE(w.readGrid.cell(rd::Address, 5), QString());
+    }
+
+    void importIntoNearlyFullTableWarns()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        TFBACnetAccess w;
+        w.show();
+        for (int r = 1; r <= 510; ++r)
+            w.readGrid.setCell(rd::Address, r, QStringLiteral("10.0.0.1"));
+        setEdeFileChooser([](QWidget *, const QString &, const QString &) {
+            return fixture(QStringLiteral("standard.csv"));
+        });
+        withImportDialog(
+            w,
+            [](TFImportEDEFile &dlg) {
+                dlg.E_ID_IP->setText(QStringLiteral("10.0.0.2"));
+                dlg.Btn_OKClick();
+            },
+            [&] { w.Btn_Import_CSVClick(); });
+        // Four objects read, two rows free: two objects are left out.
+        QCOMPARE(env.messages.texts(), QStringList{S(1492) + QStringLiteral("2")});
+        QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Warning);
+        QCOMPARE(w.readGrid.cell(rd::Mnemonic, 511), QStringLiteral("Flow Temp - Flow temperature"));
+        QCOMPARE(w.readGrid.cell(rd::Mnemonic, 512), QStringLiteral("Pump Speed - Pump speed setpoint"));
+        QCOMPARE(w.readGrid.cell(rd::Address, 510), QStringLiteral("10.0.0.1"));
+        // The write table had room for both commandable objects.
+        QCOMPARE(w.writeGrid.cell(wr::Mnemonic, 2), QStringLiteral("Mode - Operating mode"));
+    }
+
+    void cancelledImportChangesNothing()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        TFBACnetAccess w;
+        w.show();
+        setEdeFileChooser([](QWidget *, const QString &, const QString &) {
+            return fixture(QStringLiteral("standard.csv"));
+        });
+        withImportDialog(
+            w, [](TFImportEDEFile &dlg) { dlg.Btn_CancelClick(); }, [&] { w.Btn_Import_CSVClick(); });
+        QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());
+        QCOMPARE(w.writeGrid.cell(wr::Address, 1), QString());
+        // A chosen file that does not exist opens nothing, but its folder is
+        // remembered.
+        setEdeFileChooser([&](QWidget *, const QString &, const QString &) {
+            return env.home.filePath(QStringLiteral("gone/none.csv"));
+        });
+        w.Btn_Import_CSVClick();
+        QCOMPARE(EDE_Import_Dir, env.home.filePath(QStringLiteral("gone")));
+        QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());
+    }
+};
+
+QTEST_MAIN(TestBacnetWindows)
+#include "test_bacnet_windows.moc"

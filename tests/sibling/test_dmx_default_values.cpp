@@ -1,0 +1,171 @@
+// DMX default values: channel count, loading, the check, the file written.
+#include "common/TestEnv.h"
+#include "can/RuleTableView.h"
+#include "sibling/UDMXDefVal.h"
+
+#include <QPushButton>
+
+#include <QTest>
+
+using kt::test::TestEnv;
+
+namespace {
+void writeParGenChannels(const QByteArray &count)
+{
+    QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><DMX_Num_Channels>" + count + "</DMX_Num_Channels></Par_Gen>"));
+}
+
+QByteArray rowsFile(int n, const char *value = "9")
+{
+    QByteArray b = "<DMX_Default_Values>";
+    for (int i = 1; i <= n; ++i)
+        b += "<Row Default_Value=\"" + QByteArray(value) + "\" Mnemonic=\"m" + QByteArray::number(i) + "\"/>";
+    return b + "</DMX_Default_Values>";
+}
+} // namespace
+
+class TestDmxDefaultValues : public QObject {
+    Q_OBJECT
+private slots:
+    void channelCount_data()
+    {
+        QTest::addColumn<QByteArray>("parGen"); // empty = no file
+        QTest::addColumn<int>("channels");
+        QTest::newRow("no file") << QByteArray() << 512;
+        QTest::newRow("no element") << QByteArray("<Par_Gen><X>3</X></Par_Gen>") << 512;
+        QTest::newRow("24") << QByteArray("<Par_Gen><DMX_Num_Channels>24</DMX_Num_Channels></Par_Gen>") << 24;
+        QTest::newRow("not a number") << QByteArray("<Par_Gen><DMX_Num_Channels>abc</DMX_Num_Channels></Par_Gen>")
+                                      << 512;
+        QTest::newRow("zero") << QByteArray("<Par_Gen><DMX_Num_Channels>0</DMX_Num_Channels></Par_Gen>") << 512;
+        QTest::newRow("negative") << QByteArray("<Par_Gen><DMX_Num_Channels>-5</DMX_Num_Channels></Par_Gen>") << 512;
+        QTest::newRow("absurd") << QByteArray("<Par_Gen><DMX_Num_Channels>2000000000</DMX_Num_Channels></Par_Gen>")
+                                << 512;
+        QTest::newRow("largest") << QByteArray("<Par_Gen><DMX_Num_Channels>65536</DMX_Num_Channels></Par_Gen>")
+                                 << 65536;
+        QTest::newRow("malformed") << QByteArray("<Par_Gen><DMX_Num_Channels>") << 512;
+    }
+    void channelCount()
+    {
+        QFETCH(QByteArray, parGen);
+        QFETCH(int, channels);
+        TestEnv env;
+        env.openProject();
+        if (!parGen.isEmpty())
+            QVERIFY(TestEnv::writeFile(ParGen_File, parGen));
+        QCOMPARE(kt::DMX_Num_Channels(ParGen_File), channels);
+    }
+
+    void moreRowsThanChannels()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, rowsFile(600)));
+        TFDMXDefVal w;
+        w.FormShow();
+        QCOMPARE(w.grid().RowCount(), 513);
+        QCOMPARE(w.grid().cell(2, 512), QStringLiteral("m512"));
+        w.Btn_OKClick();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), rowsFile(512));
+    }
+
+    void fewerRowsThanChannels()
+    {
+        TestEnv env;
+        env.openProject();
+        writeParGenChannels("12");
+        QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, rowsFile(10)));
+        TFDMXDefVal w;
+        w.FormShow();
+        QCOMPARE(w.grid().RowCount(), 13);
+        QCOMPARE(w.grid().cell(0, 12), QStringLiteral("12"));
+        QCOMPARE(w.grid().cell(1, 11), QStringLiteral("0"));
+        QCOMPARE(w.grid().cell(2, 11), QString());
+        w.Btn_OKClick();
+        QByteArray expected = rowsFile(10);
+        expected.chop(int(strlen("</DMX_Default_Values>")));
+        expected += "<Row Default_Value=\"0\" Mnemonic=\"\"/><Row Default_Value=\"0\" Mnemonic=\"\"/>"
+                    "</DMX_Default_Values>";
+        QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), expected);
+    }
+
+    void firstBadRowReportedNothingWritten()
+    {
+        TestEnv env;
+        env.openProject();
+        writeParGenChannels("10");
+        QByteArray file = "<DMX_Default_Values>";
+        for (int i = 1; i <= 10; ++i) {
+            const char *v = i == 3 ? "256" : i == 9 ? "abc" : i == 5 ? "007" : "255";
+            file += "<Row Default_Value=\"" + QByteArray(v) + "\" Mnemonic=\"\"/>";
+        }
+        file += "</DMX_Default_Values>";
+        QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, file));
+        TFDMXDefVal w;
+        w.FormShow();
+        w.Btn_OKClick();
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("Error row 3!! Default Value must be between 0 and 255")});
+        QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), file);
+
+        // With row 3 and 9 mended, "007" passes and is written back as typed.
+        w.grid().setCell(1, 3, QStringLiteral("0"));
+        w.grid().setCell(1, 9, QStringLiteral("1"));
+        env.messages.clear();
+        w.Btn_OKClick();
+        QVERIFY(env.messages.entries.empty());
+        QVERIFY(TestEnv::readFile(DMX_Default_Values_File).contains("<Row Default_Value=\"007\" Mnemonic=\"\"/>"));
+    }
+
+    void emptyAndMissingValues()
+    {
+        TestEnv env;
+        env.openProject();
+        writeParGenChannels("3");
+        QVERIFY(TestEnv::writeFile(DMX_Default_Values_File,
+                                   "<Any><Row Mnemonic=\"a &amp; b\"/><!--c--><Row Default_Value=\"1\"/></Any>"));
+        TFDMXDefVal w;
+        w.FormShow();
+        QCOMPARE(w.grid().cell(1, 1), QString());            // missing attribute: empty cell
+        QCOMPARE(w.grid().cell(2, 1), QStringLiteral("a & b"));
+        QCOMPARE(w.grid().cell(1, 2), QStringLiteral("0"));   // not an element: defaults
+        QCOMPARE(w.grid().cell(1, 3), QStringLiteral("1"));
+        w.Btn_OKClick();
+        QCOMPARE(env.messages.last(), QStringLiteral("Error row 1!! Default Value must be between 0 and 255"));
+    }
+
+    void malformedFileAndWriteFailure()
+    {
+        TestEnv env;
+        env.openProject();
+        writeParGenChannels("2");
+        QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, "<DMX_Default_Values><Row"));
+        TFDMXDefVal w;
+        w.FormShow();
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QVERIFY(env.messages.last().contains(QStringLiteral("DMX_Default_Values.xml")));
+        QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), QByteArray("<DMX_Default_Values><Row"));
+
+        // A folder that vanished: the message names the file, the dialog stays.
+        QVERIFY(QDir(Project_Dir).removeRecursively());
+        env.messages.clear();
+        w.Btn_OKClick();
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QVERIFY(env.messages.last().contains(QStringLiteral("DMX_Default_Values.xml")));
+        QVERIFY(w.result() != int(QDialog::Accepted));
+    }
+
+    void texts()
+    {
+        TestEnv env;
+        TFDMXDefVal w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("DMX Default Value"));
+        QCOMPARE(w.Btn_OK->text(), QStringLiteral("OK"));
+        QCOMPARE(w.ACG_DMX_Def_Val->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Default Value"));
+        QCOMPARE(w.size(), QSize(475, 337));
+    }
+};
+
+QTEST_MAIN(TestDmxDefaultValues)
+#include "test_dmx_default_values.moc"

@@ -1,0 +1,604 @@
+// The two Modbus access editors as windows: showing, OK, Cancel and the close
+// box, the row buttons with the copy flags of the two grids, a click in the
+// row-number column, texts, and the main window's dispatch.
+
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
+#include "can/RuleTableView.h"
+#include "common/TestEnv.h"
+#include "sibling/ModbusTcpmAccessFile.h"
+#include "sibling/ModbusmAccessFile.h"
+#include "sibling/UModbus_TCP_Master_Set_Access.h"
+#include "sibling/USetAccess.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using kt::ModbusAccessDialog;
+using kt::RuleGrid;
+using kt::test::TestEnv;
+
+namespace {
+
+bool isTcp(const QString &which) { return which == QLatin1String("tcp"); }
+
+std::unique_ptr<ModbusAccessDialog> makeEditor(const QString &which)
+{
+    if (isTcp(which))
+        return std::make_unique<TFModbus_TCP_Master_Set_Access>();
+    return std::make_unique<TFSetAccess>();
+}
+
+QString fileOf(const QString &which) { return isTcp(which) ? ModbusTCPM_SetAccess_File : ModbusM_SetAccess_File; }
+
+// One valid read rule and one valid write rule, as the user would type them.
+QStringList readRule(const QString &which, const QString &mnemonic)
+{
+    if (isTcp(which))
+        return {"Y", "127.0.0.1", "502", "1", "Holding Register", "0", "2", "100", "0", "0", "", "N", mnemonic};
+    return {"Y", "1", "Holding Register", "0", "2", "100", "0", "0", "", "N", mnemonic};
+}
+
+QStringList writeRule(const QString &which, const QString &mnemonic, const QString &onChange = "Y")
+{
+    if (isTcp(which))
+        return {"Y", "127.0.0.1", "502", "1", "Coil Status", "0", "8", "0", onChange, "Y", "0", "0", "0", "N",
+                mnemonic};
+    return {"Y", "1", "Coil Status", "0", "8", "0", onChange, "Y", "0", "0", "0", "N", mnemonic};
+}
+
+// Types a row into the grid through its model, cell by cell.
+void typeRow(kt::RuleTableView *view, int row, const QStringList &cells)
+{
+    kt::RuleTableModel *m = view->ruleModel();
+    for (int c = 1; c <= cells.size(); ++c) {
+        const QModelIndex i = m->indexOf(c, row);
+        if (m->grid().column(c).kind == kt::ColKind::Check)
+            QVERIFY(m->setData(i, cells.at(c - 1) == "Y" ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+        else
+            QVERIFY(m->setData(i, cells.at(c - 1), Qt::EditRole));
+    }
+}
+
+void show(ModbusAccessDialog &w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+}
+
+} // namespace
+
+class TestModbusAccessWindows final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { kt::Destroy_Windows(); }
+
+    void creation_data();
+    void creation();
+    void showLoadsFile_data();
+    void showLoadsFile();
+    void okWritesTheFile_data();
+    void okWritesTheFile();
+    void okWithErrorStaysOpen_data();
+    void okWithErrorStaysOpen();
+    void cancelAndCloseBoxWriteNothing_data();
+    void cancelAndCloseBoxWriteNothing();
+    void loadFaultIsReported_data();
+    void loadFaultIsReported();
+    void copyPasteBetweenGrids_data();
+    void copyPasteBetweenGrids();
+    void copyFlagsClearedOnShow_data();
+    void copyFlagsClearedOnShow();
+    void deleteRow_data();
+    void deleteRow();
+    void insertRowLeavesItEmpty_data();
+    void insertRowLeavesItEmpty();
+    void clickInRowNumbersSelectsRow_data();
+    void clickInRowNumbersSelectsRow();
+    void languageChange();
+    void openedByTheHiddenButton();
+};
+
+void TestModbusAccessWindows::creation_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QList<int>>("hiddenWriteColumns"); // model columns
+    QTest::addColumn<int>("mnemonicWidth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("tcp") << "tcp" << "Set Modbus TCP Master Access"
+                         << QStringList{"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"}
+                         << QList<int>{8, 9} << 212 << 1007;
+    QTest::newRow("serial") << "serial" << "Set Modbus Access"
+                            << QStringList{"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"}
+                            << QList<int>{6, 7} << 237 << 956;
+}
+
+void TestModbusAccessWindows::creation()
+{
+    TestEnv env;
+    QFETCH(QString, which);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    QFETCH(QList<int>, hiddenWriteColumns);
+    QFETCH(int, mnemonicWidth);
+    QFETCH(int, width);
+    auto w = makeEditor(which);
+    QCOMPARE(w->windowTitle(), title);
+    QCOMPARE(w->L_SW_Code->text(), QStringLiteral("KT40318"));
+    QCOMPARE(w->L_SW_Desc->text(), title);
+    QStringList captions;
+    for (QPushButton *b : {w->Btn_OK, w->Btn_Cancel, w->Btn_DelRow, w->Btn_InsRow, w->Btn_CopyRow, w->Btn_PasteRow}) {
+        captions << b->text();
+        QCOMPARE(b->size(), QSize(110, 28));
+    }
+    QCOMPARE(captions, buttons);
+    // Buttons from the left, in order.
+    QVERIFY(w->Btn_OK->x() < w->Btn_Cancel->x());
+    QVERIFY(w->Btn_CopyRow->x() < w->Btn_PasteRow->x());
+    QCOMPARE(w->width(), width);
+    QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Modbus Read"));
+    QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Modbus Write"));
+    QCOMPARE(w->ACG_Modbus_Read->ruleModel()->rowCount(), 512);
+    QCOMPARE(w->ACG_Modbus_Write->ruleModel()->rowCount(), 512);
+
+    QList<int> hidden;
+    const int cols = w->ACG_Modbus_Write->ruleModel()->columnCount();
+    for (int c = 0; c < cols; ++c)
+        if (w->ACG_Modbus_Write->isColumnHidden(c))
+            hidden << c;
+    QCOMPARE(hidden, hiddenWriteColumns);
+    for (int c = 0; c < w->ACG_Modbus_Read->ruleModel()->columnCount(); ++c)
+        QVERIFY(!w->ACG_Modbus_Read->isColumnHidden(c));
+    QCOMPARE(w->ACG_Modbus_Write->columnWidth(cols - 1), mnemonicWidth);
+    // Header texts: the grids' header row, shown as the view's headers.
+    const QAbstractItemModel *rm = w->ACG_Modbus_Read->model();
+    QCOMPARE(rm->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Enable"));
+    QCOMPARE(rm->headerData(rm->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Mnemonic"));
+    QCOMPARE(rm->headerData(11, Qt::Vertical).toString(), QStringLiteral("12"));
+    QCOMPARE(w->readGrid.cell(0, 0), QStringLiteral("N"));
+    const QAbstractItemModel *wm = w->ACG_Modbus_Write->model();
+    QCOMPARE(wm->headerData(hiddenWriteColumns[0], Qt::Horizontal).toString(), QStringLiteral("On Change"));
+    QCOMPARE(wm->headerData(hiddenWriteColumns[1], Qt::Horizontal).toString(), QStringLiteral("On CMD"));
+}
+
+void TestModbusAccessWindows::showLoadsFile_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("read1");
+    QTest::addColumn<QStringList>("write2");
+    QTest::newRow("tcp") << "tcp"
+                         << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row IP_Address=\"1.2.3.4\" "
+                                       "Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" "
+                                       "PollTime=\"5\" MaxError=\"6\" Position=\"7\" Bit=\"1\" Mnemonic=\"r\"/>"
+                                       "</Modbus_Read><Modbus_Write><row Enable=\"N\" IP_Address=\"5.6.7.8\" Port=\"1\" "
+                                       "Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                                       "OnChange=\"Y\" OnCMD=\"Y\" MaxError=\"6\" Position=\"7\" Bit=\"2\" Swap=\"Y\" "
+                                       "Mnemonic=\"w1\"/><row IP_Address=\"9.9.9.9\" Port=\"1\" Slave_ID=\"2\" "
+                                       "Type=\"Holding Register\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                                       "OnChange=\"N\" MaxError=\"6\" Position=\"7\" Bit=\"\" Mnemonic=\"w2\"/>"
+                                       "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>")
+                         << QStringList{"Y", "1.2.3.4", "1", "2", "Coil Status", "3", "4", "5", "6", "7", "1", "N", "r"}
+                         << QStringList{"Y", "9.9.9.9", "1", "2", "Holding Register", "3", "4", "5", "N", "N", "6",
+                                        "7", "", "N", "w2"};
+    QTest::newRow("serial") << "serial"
+                            << QByteArray("<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"N\" Slave_ID=\"2\" "
+                                          "Type=\"Input Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                                          "MaxError=\"6\" Position=\"7\" Bit=\"1\" Swap=\"Y\" Mnemonic=\"r\"/>"
+                                          "</Modbus_Read><Modbus_Write><row Slave_ID=\"1\" Type=\"Coil Status\" "
+                                          "Address=\"3\" NPoint=\"4\" PollTime=\"5\" OnChange=\"Y\" OnCMD=\"Y\" "
+                                          "MaxError=\"6\" Position=\"7\" Bit=\"2\" Mnemonic=\"w1\"/><row "
+                                          "Slave_ID=\"3\" Type=\"Holding Register\" Address=\"3\" NPoint=\"4\" "
+                                          "PollTime=\"5\" OnChange=\"\" MaxError=\"6\" Position=\"7\" Bit=\"\" "
+                                          "Mnemonic=\"w2\"/></Modbus_Write></EtherNetIP_to_Modbus>"
+                                          "<!--SW_VERSION = 1.100-->")
+                            << QStringList{"N", "2", "Input Status", "3", "4", "5", "6", "7", "1", "Y", "r"}
+                            << QStringList{"Y", "3", "Holding Register", "3", "4", "5", "", "N", "6", "7", "", "N",
+                                           "w2"};
+}
+
+void TestModbusAccessWindows::showLoadsFile()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, read1);
+    QFETCH(QStringList, write2);
+    QVERIFY(TestEnv::writeFile(fileOf(which), bytes));
+    auto w = makeEditor(which);
+    QAbstractItemModelTester readTester(w->ACG_Modbus_Read->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester writeTester(w->ACG_Modbus_Write->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Leftovers of an earlier showing are cleared by the next one.
+    w->writeGrid.setCell(2, 300, QStringLiteral("old"));
+    w->PageControl1->setCurrentIndex(1);
+    w->NByte_IN = 5;
+    w->Do_Copy_In_Read = w->Do_Copy_In_Write = true;
+    show(*w);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QCOMPARE(w->NByte_IN, 128);
+    QCOMPARE(w->NByte_OUT, 1540);
+    QVERIFY(!w->Do_Copy_In_Read);
+    QVERIFY(!w->Do_Copy_In_Write);
+    QCOMPARE(w->readGrid.rowData(1), read1);
+    QCOMPARE(w->writeGrid.rowData(2), write2);
+    QVERIFY(w->writeGrid.cell(2, 300).isEmpty());
+    QCOMPARE(w->writeGrid.cell(1, 300), QStringLiteral("Y"));
+    // The Position lists offer one entry per byte of the data areas.
+    const QModelIndex readPos = w->ACG_Modbus_Read->ruleModel()->indexOf(isTcp(which) ? 10 : 8, 1);
+    const QModelIndex writePos = w->ACG_Modbus_Write->ruleModel()->indexOf(isTcp(which) ? 12 : 10, 1);
+    QCOMPARE(readPos.data(kt::RuleTableModel::ListItemsRole).toStringList().size(), 128);
+    QCOMPARE(writePos.data(kt::RuleTableModel::ListItemsRole).toStringList().size(), 1540);
+    QCOMPARE(writePos.data(kt::RuleTableModel::ListItemsRole).toStringList().last(), QStringLiteral("1539"));
+    QVERIFY(env.messages.entries.empty());
+}
+
+void TestModbusAccessWindows::okWritesTheFile_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("tcp") << "tcp"
+                         << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read>"
+                                       "<row Enable=\"Y\" IP_Address=\"127.0.0.1\" Port=\"502\" Slave_ID=\"1\" "
+                                       "Type=\"Holding Register\" Address=\"0\" NPoint=\"2\" PollTime=\"100\" "
+                                       "MaxError=\"0\" Position=\"0\" Bit=\"\" Swap=\"N\" Mnemonic=\"r1\"/>"
+                                       "</Modbus_Read><Modbus_Write>"
+                                       "<row Enable=\"Y\" IP_Address=\"127.0.0.1\" Port=\"502\" Slave_ID=\"1\" "
+                                       "Type=\"Coil Status\" Address=\"0\" NPoint=\"8\" PollTime=\"0\" "
+                                       "OnChange=\"N\" OnCMD=\"N\" MaxError=\"0\" Position=\"0\" Bit=\"0\" "
+                                       "Swap=\"N\" Mnemonic=\"w1\"/>"
+                                       "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>");
+    QTest::newRow("serial") << "serial"
+                            << QByteArray("<EtherNetIP_to_Modbus><Modbus_Read>"
+                                          "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" "
+                                          "NPoint=\"2\" PollTime=\"100\" MaxError=\"0\" Position=\"0\" Bit=\"\" "
+                                          "Swap=\"N\" Mnemonic=\"r1\"/>"
+                                          "</Modbus_Read><Modbus_Write>"
+                                          "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Coil Status\" Address=\"0\" "
+                                          "NPoint=\"8\" PollTime=\"0\" OnChange=\"Y\" OnCMD=\"Y\" MaxError=\"0\" "
+                                          "Position=\"0\" Bit=\"0\" Swap=\"N\" Mnemonic=\"w1\"/>"
+                                          "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.100-->");
+}
+
+void TestModbusAccessWindows::okWritesTheFile()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    QFETCH(QByteArray, expected);
+    auto w = makeEditor(which);
+    show(*w);
+    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
+    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "w1"));
+    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(TestEnv::readFile(fileOf(which)), expected);
+}
+
+void TestModbusAccessWindows::okWithErrorStaysOpen_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tcp") << "tcp" << "Error row 2!! [Modbus Write] NPoint must be between 1 and 1968";
+    QTest::newRow("serial") << "serial" << "Error row 2!! [Modbus Write] NPoint must be between 1 and 1968";
+}
+
+void TestModbusAccessWindows::okWithErrorStaysOpen()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    QFETCH(QString, message);
+    const QByteArray old = "<old/>";
+    QVERIFY(TestEnv::writeFile(fileOf(which), old));
+    auto w = makeEditor(which);
+    show(*w);
+    // The old file has no sections: its fault is reported on showing.
+    QCOMPARE(env.messages.entries.size(), size_t(1));
+    env.messages.clear();
+    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "a"));
+    QStringList bad = writeRule(which, "b");
+    bad[isTcp(which) ? 6 : 4] = "1969";
+    typeRow(w->ACG_Modbus_Write, 2, bad);
+    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList{message});
+    QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
+    QVERIFY(w->isVisible());
+    QCOMPARE(TestEnv::readFile(fileOf(which)), old);
+}
+
+void TestModbusAccessWindows::cancelAndCloseBoxWriteNothing_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("tcp cancel") << "tcp" << false;
+    QTest::newRow("tcp close box") << "tcp" << true;
+    QTest::newRow("serial cancel") << "serial" << false;
+    QTest::newRow("serial close box") << "serial" << true;
+}
+
+void TestModbusAccessWindows::cancelAndCloseBoxWriteNothing()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    QFETCH(bool, closeBox);
+    auto w = makeEditor(which);
+    show(*w);
+    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
+    if (closeBox)
+        w->close();
+    else
+        QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QVERIFY(!QFileInfo::exists(fileOf(which)));
+    QVERIFY(env.messages.entries.empty());
+}
+
+void TestModbusAccessWindows::loadFaultIsReported_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<int>("readRules");
+    QTest::newRow("tcp without write section")
+        << "tcp"
+        << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row Enable=\"Y\" IP_Address=\"1.2.3.4\" "
+                      "Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                      "MaxError=\"6\" Position=\"7\" Bit=\"1\" Swap=\"N\" Mnemonic=\"r\"/></Modbus_Read>"
+                      "</PROFINET_Master_to_Modbus_TCP_Master>")
+        << "Modbus_Write" << 1;
+    QTest::newRow("serial not well-formed")
+        << "serial" << QByteArray("<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"1\"") << "ModbusM_SetAccess.xml"
+        << 0;
+}
+
+void TestModbusAccessWindows::loadFaultIsReported()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    QFETCH(int, readRules);
+    QVERIFY(TestEnv::writeFile(fileOf(which), bytes));
+    auto w = makeEditor(which);
+    show(*w);
+    QCOMPARE(env.messages.entries.size(), size_t(1));
+    QVERIFY(env.messages.last().contains(QDir::toNativeSeparators(fileOf(which))));
+    QVERIFY2(env.messages.last().contains(named), qPrintable(env.messages.last()));
+    const kt::ModbusFileFormat &f = isTcp(which) ? kt::ModbusTCPM_Format() : kt::ModbusM_Format();
+    QCOMPARE(kt::Modbus_Rules_In_Use(w->readGrid, f.read), readRules);
+    QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 0);
+    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    QCOMPARE(TestEnv::readFile(fileOf(which)), bytes);
+}
+
+void TestModbusAccessWindows::copyPasteBetweenGrids_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("serial") << "serial";
+}
+
+void TestModbusAccessWindows::copyPasteBetweenGrids()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    auto w = makeEditor(which);
+    show(*w);
+    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
+    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "w1", "Y"));
+    const QStringList writeRow2 = w->writeGrid.rowData(2);
+
+    // Copy on the read page, paste on the write page: refused.
+    w->readGrid.setCurrent(3, 1);
+    w->Btn_CopyRowClick();
+    QVERIFY(w->Do_Copy_In_Read);
+    QVERIFY(!w->Do_Copy_In_Write);
+    w->PageControl1->setCurrentIndex(1);
+    w->writeGrid.setCurrent(3, 2);
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+    QCOMPARE(w->writeGrid.rowData(2), writeRow2);
+
+    // Copy on the write page (hidden cells included), paste into its row 2.
+    env.messages.clear();
+    w->writeGrid.setCurrent(2, 1);
+    QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
+    QVERIFY(!w->Do_Copy_In_Read);
+    QVERIFY(w->Do_Copy_In_Write);
+    w->writeGrid.setCurrent(2, 2);
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(w->writeGrid.rowData(2), w->writeGrid.rowData(1));
+    QCOMPARE(w->writeGrid.cell(isTcp(which) ? 9 : 7, 2), QStringLiteral("Y"));
+
+    // Now the read page refuses the write page's row.
+    w->PageControl1->setCurrentIndex(0);
+    w->readGrid.setCurrent(2, 4);
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+    QVERIFY(w->readGrid.cell(2, 4).isEmpty());
+}
+
+void TestModbusAccessWindows::copyFlagsClearedOnShow_data() { copyPasteBetweenGrids_data(); }
+
+void TestModbusAccessWindows::copyFlagsClearedOnShow()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    auto w = makeEditor(which);
+    show(*w);
+    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
+    w->readGrid.setCurrent(2, 1);
+    w->Btn_CopyRowClick();
+    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    show(*w);
+    w->readGrid.setCurrent(2, 2);
+    w->Btn_PasteRowClick();
+    QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+    QVERIFY(w->readGrid.cell(2, 2).isEmpty());
+    QCOMPARE(RowClipboard.size(), w->readGrid.FullColCount() - 1);
+}
+
+void TestModbusAccessWindows::deleteRow_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("tcp yes") << "tcp" << true;
+    QTest::newRow("tcp no") << "tcp" << false;
+    QTest::newRow("serial yes") << "serial" << true;
+    QTest::newRow("serial no") << "serial" << false;
+}
+
+void TestModbusAccessWindows::deleteRow()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    QFETCH(bool, answer);
+    auto w = makeEditor(which);
+    show(*w);
+    w->PageControl1->setCurrentIndex(1);
+    for (int r = 1; r <= 4; ++r)
+        typeRow(w->ACG_Modbus_Write, r, writeRule(which, QString::number(r), r % 2 ? "Y" : "N"));
+    typeRow(w->ACG_Modbus_Write, 512, writeRule(which, "last"));
+    const QStringList rows[] = {w->writeGrid.rowData(1), w->writeGrid.rowData(2), w->writeGrid.rowData(3),
+                                w->writeGrid.rowData(4), w->writeGrid.rowData(512)};
+    w->writeGrid.setCurrent(3, 3);
+    env.messages.answers.push_back(answer);
+    QTest::mouseClick(w->Btn_DelRow, Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 3"});
+    QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Question);
+    if (!answer) {
+        for (int r : {1, 2, 3, 4})
+            QCOMPARE(w->writeGrid.rowData(r), rows[r - 1]);
+        return;
+    }
+    QCOMPARE(w->writeGrid.rowData(2), rows[1]);
+    QCOMPARE(w->writeGrid.rowData(3), rows[3]); // hidden cells moved with it
+    QCOMPARE(w->writeGrid.rowData(511), rows[4]);
+    QCOMPARE(w->writeGrid.rowData(512), QStringList(w->writeGrid.FullColCount() - 1, QString()));
+    QCOMPARE(w->writeGrid.cell(0, 512), QStringLiteral("512"));
+}
+
+void TestModbusAccessWindows::insertRowLeavesItEmpty_data() { copyPasteBetweenGrids_data(); }
+
+void TestModbusAccessWindows::insertRowLeavesItEmpty()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    auto w = makeEditor(which);
+    show(*w);
+    w->PageControl1->setCurrentIndex(1);
+    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "one", "N"));
+    typeRow(w->ACG_Modbus_Write, 2, writeRule(which, "two", "Y"));
+    typeRow(w->ACG_Modbus_Write, 512, writeRule(which, "lost"));
+    const QStringList two = w->writeGrid.rowData(2);
+    const QStringList last = w->writeGrid.rowData(511);
+    w->writeGrid.setCurrent(5, 2);
+    QTest::mouseClick(w->Btn_InsRow, Qt::LeftButton);
+    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(w->writeGrid.rowData(2), QStringList(w->writeGrid.FullColCount() - 1, QString()));
+    QCOMPARE(w->writeGrid.rowData(3), two);
+    QCOMPARE(w->writeGrid.rowData(512), last);
+    QCOMPARE(w->writeGrid.cell(0, 2), QStringLiteral("2"));
+    // The empty row ends the rules in use: only row 1 is saved.
+    const kt::ModbusFileFormat &f = isTcp(which) ? kt::ModbusTCPM_Format() : kt::ModbusM_Format();
+    QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 1);
+}
+
+void TestModbusAccessWindows::clickInRowNumbersSelectsRow_data() { copyPasteBetweenGrids_data(); }
+
+void TestModbusAccessWindows::clickInRowNumbersSelectsRow()
+{
+    TestEnv env;
+    env.openProject();
+    QFETCH(QString, which);
+    auto w = makeEditor(which);
+    show(*w);
+    kt::RuleTableView *view = w->ACG_Modbus_Read;
+    w->readGrid.setCurrent(4, 1);
+    QHeaderView *numbers = view->verticalHeader();
+    const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(6) + numbers->sectionSize(6) / 2);
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(w->readGrid.Row, 7);
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), view->model()->columnCount());
+    for (const QModelIndex &i : selected)
+        QCOMPARE(i.row(), 6);
+    // The row buttons act on that row.
+    env.messages.answers.push_back(false);
+    w->Btn_DelRowClick();
+    QCOMPARE(env.messages.last(), QStringLiteral("Are you sure to delete the Row number 7"));
+    // A click in a data cell selects nothing more than that cell.
+    w->ClickCell(view, 9, 3);
+    QCOMPARE(w->readGrid.Row, 7);
+}
+
+void TestModbusAccessWindows::languageChange()
+{
+    TestEnv env;
+    QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
+                               "STR1106 =Lettura\nSTR1110 =Indirizzo IP\nSTR1706 =Copia\nSTR1161 =Cancellare la riga"
+                               "\nSTR1709 =Scrittura\n"));
+    kt::Create_Windows(env.home.path());
+    env.openProject();
+    Language_Name = QStringLiteral("Test");
+    Select_Language();
+    FMarquelineFirmWare->Change_Language();
+    TFModbus_TCP_Master_Set_Access *tcp = FModbus_TCP_Master_Set_Access;
+    TFSetAccess *serial = FSetAccess;
+    QCOMPARE(tcp->PageControl1->tabText(0), QStringLiteral("Lettura"));
+    QCOMPARE(tcp->ACG_Modbus_Read->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
+    QCOMPARE(tcp->Btn_CopyRow->text(), QStringLiteral("Copy Row")); // stays as designed
+    QCOMPARE(serial->Btn_CopyRow->text(), QStringLiteral("Copia"));
+    QCOMPARE(serial->PageControl1->tabText(1), QStringLiteral("Scrittura"));
+    env.messages.answers.push_back(false);
+    tcp->Btn_DelRowClick();
+    QCOMPARE(env.messages.last(), QStringLiteral("Cancellare la riga1"));
+}
+
+void TestModbusAccessWindows::openedByTheHiddenButton()
+{
+    TestEnv env;
+    kt::Create_Windows(env.home.path());
+    env.openProject();
+    QVERIFY(TestEnv::writeFile(ModbusTCPM_SetAccess_File,
+                               "<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row IP_Address=\"1.2.3.4\" "
+                               "Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" "
+                               "PollTime=\"5\" MaxError=\"6\" Position=\"7\" Bit=\"1\" Mnemonic=\"shown\"/>"
+                               "</Modbus_Read><Modbus_Write/></PROFINET_Master_to_Modbus_TCP_Master>"));
+    bool wasOpen = false;
+    QString loaded;
+    QTimer::singleShot(0, [&] {
+        wasOpen = FModbus_TCP_Master_Set_Access->isVisible();
+        loaded = FModbus_TCP_Master_Set_Access->readGrid.cell(13, 1);
+        QTest::mouseClick(FModbus_TCP_Master_Set_Access->Btn_Cancel, Qt::LeftButton);
+    });
+    FMarquelineFirmWare->Btn_Click(FMarquelineFirmWare->Btn_ModM_SetAccess);
+    QVERIFY(wasOpen);
+    QCOMPARE(loaded, QStringLiteral("shown"));
+    QVERIFY(!FModbus_TCP_Master_Set_Access->isVisible());
+}
+
+QTEST_MAIN(TestModbusAccessWindows)
+#include "test_modbus_access_windows.moc"

@@ -1,0 +1,505 @@
+// The update dialog driven offscreen: layouts, texts, the address fields,
+// and the update button with a scripted echo client and a recording or real
+// updater launch.
+
+#include "UpdateTestKit.h"
+#include "common/TestEnv.h"
+#include "update/FakeEchoClient.h"
+#include "update/UBoot.h"
+#include "update/UpdateJob.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using kt::FakeEchoClient;
+using kt::RecordingMessages;
+using kt::test::TestEnv;
+using Step = kt::FakeEchoClient::Step;
+
+Q_DECLARE_METATYPE(kt::FakeEchoClient::Step)
+Q_DECLARE_METATYPE(QList<kt::FakeEchoClient::Step>)
+
+namespace {
+
+struct Fakes {
+    kt::FakePingClock *clock = nullptr;
+    FakeEchoClient *client = nullptr;
+};
+
+Fakes installFakes(TFBoot &w, const QList<Step> &script, Step after)
+{
+    auto clock = std::make_unique<kt::FakePingClock>();
+    auto client = std::make_unique<FakeEchoClient>(*clock);
+    client->script = script;
+    client->afterScript = after;
+    const Fakes f{clock.get(), client.get()};
+    w.setPingClock(std::move(clock));
+    w.setEchoClient(std::move(client));
+    return f;
+}
+
+struct LaunchCall {
+    QString program;
+    QString parameter;
+    bool hidden;
+};
+
+// A clock whose pauses run a callback, standing for what the user does while
+// the window processes its events during the test.
+class ActingClock final : public kt::PingClock {
+public:
+    explicit ActingClock(std::function<void()> act) : m_act(std::move(act)) {}
+    qint64 elapsedMs() const override { return m_now; }
+    void pause(int ms) override
+    {
+        m_now += ms;
+        m_act();
+    }
+
+private:
+    qint64 m_now = 0;
+    std::function<void()> m_act;
+};
+
+class AnsweringClient final : public kt::EchoClient {
+public:
+    kt::EchoReply echo(const QString &) override { return kt::EchoReply::answered(kt::kEchoPayloadSize); }
+};
+
+} // namespace
+
+class TestBootWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void captionByLayout_data();
+    void captionByLayout();
+    void texts();
+    void textsAppliedAtEveryShow();
+    void layouts_data();
+    void layouts();
+    void storedAddressFillsFields_data();
+    void storedAddressFillsFields();
+    void dotKeyMovesOn();
+    void updateButton_data();
+    void updateButton();
+    void jobWriteFailureStopsTheUpdate();
+    void standInUpdaterRuns();
+    void missingUpdaterReported();
+    void serialLayoutStoresOptionsOnly();
+    void optionsKeptForTheRunOnly();
+    void cancelDuringTheTest();
+    void updateButtonDisabledDuringTheTest();
+    void realEchoOfLoopback();
+
+private:
+    void setLauncher(TFBoot &w);
+
+    std::unique_ptr<TestEnv> m_env;
+    QList<LaunchCall> m_launches;
+};
+
+void TestBootWindow::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    m_env->openProject(QStringLiteral("Plant"));
+    // Tests send echo requests to the loopback address only.
+    Last_IP_Address = QStringLiteral("127.0.0.1");
+    m_launches.clear();
+}
+
+void TestBootWindow::cleanup() { m_env.reset(); }
+
+void TestBootWindow::setLauncher(TFBoot &w)
+{
+    w.setUpdaterLauncher([this](const QString &program, const QString &parameter, bool hidden) {
+        m_launches << LaunchCall{program, parameter, hidden};
+        kt::LaunchResult r;
+        r.status = kt::LaunchResult::Finished;
+        r.exitCode = 0;
+        return r;
+    });
+}
+
+void TestBootWindow::captionByLayout_data()
+{
+    QTest::addColumn<int>("formType");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("serial") << 0 << "Update Device by Serial" << "Update Device Using the Serial Port";
+    QTest::newRow("network") << 1 << "Update Device by Ethernet (UDP)" << "Update Device Using the Ethernet Port";
+    QTest::newRow("usb") << 2 << "Update Device by USB" << "Update Device Using the USB Port";
+}
+
+void TestBootWindow::captionByLayout()
+{
+    QFETCH(int, formType);
+    QFETCH(QString, caption);
+    QFETCH(QString, description);
+    TFBoot w;
+    w.setComPortLister([] { return QStringList(); });
+    w.Form_Type = formType;
+    w.show();
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.L_SW_Desc->text(), description);
+    QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
+}
+
+void TestBootWindow::texts()
+{
+    TFBoot w;
+    w.show();
+    QCOMPARE(w.L_IP_Address->text(), QStringLiteral("Insert the IP Address of Device"));
+    QCOMPARE(w.L_Update_Option->text(), QStringLiteral("Select Update Options"));
+    QCOMPARE(w.CB_Update_Options->count(), 3);
+    QCOMPARE(w.CB_Update_Options->itemText(0), QStringLiteral("Firmware + Configuration"));
+    QCOMPARE(w.CB_Update_Options->itemText(1), QStringLiteral("Firmware"));
+    QCOMPARE(w.CB_Update_Options->itemText(2), QStringLiteral("Configuration"));
+    QVERIFY(!w.CB_Update_Options->isEditable());
+    QCOMPARE(w.CB_Update_Option_Read_Back->text(), QStringLiteral("Read Back"));
+    QCOMPARE(w.Btn_Cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(w.Btn_Update->text(), QStringLiteral("Execute Update Firmware"));
+    QCOMPARE(w.E_IP1->toolTip(), QStringLiteral("Insert first byte of IP Address"));
+    QCOMPARE(w.E_IP2->toolTip(), QStringLiteral("Insert second byte of IP Address"));
+    QCOMPARE(w.E_IP3->toolTip(), QStringLiteral("Insert third byte of IP Address"));
+    QCOMPARE(w.E_IP4->toolTip(), QStringLiteral("Insert fourth byte of IP Address"));
+    QCOMPARE(w.CB_Update_Options->toolTip(), QStringLiteral("Select the operation to do in update"));
+    QCOMPARE(w.CB_Update_Option_Read_Back->toolTip(),
+             QStringLiteral("Enable or disable the possibility to read back the Firmware/Configuration"));
+    QCOMPARE(w.Btn_Cancel->toolTip(), QStringLiteral("Exit without to do the Update"));
+    QCOMPARE(w.Btn_Update->toolTip(), QStringLiteral("Start the update of Device"));
+    QCOMPARE(w.L_COM_Port->text(), QStringLiteral("Select the COM port for the Update"));
+    QCOMPARE(w.Btn_COM_List->toolTip(), QStringLiteral("Update COM Ports List"));
+}
+
+void TestBootWindow::textsAppliedAtEveryShow()
+{
+    TFBoot w;
+    w.show();
+    w.hide();
+    UiStrings[806] = QStringLiteral("Indirizzo IP del dispositivo");
+    UiStrings[816] = QStringLiteral("Solo firmware");
+    w.show();
+    QCOMPARE(w.L_IP_Address->text(), QStringLiteral("Indirizzo IP del dispositivo"));
+    QCOMPARE(w.CB_Update_Options->itemText(1), QStringLiteral("Solo firmware"));
+}
+
+void TestBootWindow::layouts_data()
+{
+    QTest::addColumn<int>("formType");
+    QTest::addColumn<bool>("address");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<int>("height");
+    QTest::newRow("network") << 1 << true << false << true << 230;
+    QTest::newRow("serial") << 0 << false << true << true << 232;
+    QTest::newRow("titles only") << 2 << false << false << false << 109;
+}
+
+void TestBootWindow::layouts()
+{
+    QFETCH(int, formType);
+    QFETCH(bool, address);
+    QFETCH(bool, serial);
+    QFETCH(bool, options);
+    QFETCH(int, height);
+    TFBoot w;
+    w.setComPortLister([] { return QStringList{QStringLiteral("COM3"), QStringLiteral("COM7")}; });
+    // A layout shown before must not leave its panels behind.
+    w.Form_Type = formType == 1 ? 0 : 1;
+    w.show();
+    w.hide();
+    w.Form_Type = formType;
+    w.show();
+    QCOMPARE(w.P_IP_Address->isVisible(), address);
+    QCOMPARE(w.P_Serial->isVisible(), serial);
+    QCOMPARE(w.P_Options->isVisible(), options);
+    QCOMPARE(w.size(), QSize(449, height));
+    QCOMPARE(w.P_Title->height(), 69);
+    if (formType == 0) {
+        QCOMPARE(w.CB_COM_Port->count(), 2);
+        QCOMPARE(w.CB_COM_Port->currentText(), QStringLiteral("COM3"));
+    }
+    if (address)
+        QVERIFY(w.P_Title->geometry().bottom() < w.P_IP_Address->geometry().top());
+    if (options)
+        QVERIFY(w.P_Options->geometry().bottom() < w.P_Button->geometry().top());
+}
+
+void TestBootWindow::storedAddressFillsFields_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("valid") << "10.0.0.7" << QStringList{"10", "0", "0", "7"};
+    QTest::newRow("leading zeros kept") << "127.000.0.01" << QStringList{"127", "000", "0", "01"};
+    QTest::newRow("octet 256 keeps the fields") << "10.0.0.256" << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("letters keep the fields") << "device" << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("empty keeps the fields") << "" << QStringList{"1", "2", "3", "4"};
+}
+
+void TestBootWindow::storedAddressFillsFields()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, fields);
+    TFBoot w;
+    w.E_IP1->setText(QStringLiteral("1"));
+    w.E_IP2->setText(QStringLiteral("2"));
+    w.E_IP3->setText(QStringLiteral("3"));
+    w.E_IP4->setText(QStringLiteral("4"));
+    Last_IP_Address = stored;
+    w.show();
+    QCOMPARE((QStringList{w.E_IP1->text(), w.E_IP2->text(), w.E_IP3->text(), w.E_IP4->text()}), fields);
+}
+
+void TestBootWindow::dotKeyMovesOn()
+{
+    TFBoot w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.E_IP1);
+    w.E_IP1->selectAll();
+    QTest::keyClicks(w.E_IP1, QStringLiteral("10"));
+    QTest::keyClick(w.E_IP1, '.');
+    QCOMPARE(w.E_IP1->text(), QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), w.E_IP2);
+    // The next field's text is selected, so typing replaces it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), '.');
+    QCOMPARE(QApplication::focusWidget(), w.E_IP3);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x2"));
+    QTest::keyClick(QApplication::focusWidget(), '.');
+    QCOMPARE(QApplication::focusWidget(), w.E_IP4);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    QTest::keyClick(QApplication::focusWidget(), '.');
+    QTest::keyClick(QApplication::focusWidget(), '.');
+    QCOMPARE(QApplication::focusWidget(), w.E_IP4);
+    QCOMPARE(w.IP_Text(), QStringLiteral("10.1.x2.9"));
+}
+
+void TestBootWindow::updateButton_data()
+{
+    QTest::addColumn<QList<Step>>("script");
+    QTest::addColumn<Step>("after");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("message");  // 0 none, else the slot shown
+    QTest::addColumn<bool>("asError");
+    QTest::newRow("answers") << QList<Step>{} << FakeEchoClient::answer() << 2 << 0 << false;
+    QTest::newRow("never answers") << QList<Step>{} << FakeEchoClient::silent() << 13 << 836 << false;
+    QTest::newRow("answers only the first")
+        << QList<Step>{FakeEchoClient::answer()} << FakeEchoClient::silent() << 14 << 836 << false;
+    QTest::newRow("client fails") << QList<Step>{} << FakeEchoClient::fail() << 1 << 837 << true;
+    QTest::newRow("client fails after an answer")
+        << QList<Step>{FakeEchoClient::answer()} << FakeEchoClient::fail() << 2 << 837 << true;
+}
+
+void TestBootWindow::updateButton()
+{
+    QFETCH(QList<Step>, script);
+    QFETCH(Step, after);
+    QFETCH(int, requests);
+    QFETCH(int, message);
+    QFETCH(bool, asError);
+    TFBoot w;
+    const Fakes fakes = installFakes(w, script, after);
+    setLauncher(w);
+    Last_IP_Address = QStringLiteral("127.0.0.1");
+    w.show();
+    w.E_IP4->setText(QStringLiteral("02"));
+    w.CB_Update_Options->setCurrentIndex(2);
+    w.CB_Update_Option_Read_Back->setChecked(false);
+    QTest::mouseClick(w.Btn_Update, Qt::LeftButton);
+
+    QCOMPARE(fakes.client->sentAt.size(), requests);
+    QCOMPARE(fakes.client->hosts.first(), QStringLiteral("127.0.0.02"));
+    const RecordingMessages &m = m_env->messages;
+    if (message == 0) {
+        QCOMPARE(m.entries.size(), size_t(0));
+        QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.02"));
+        QCOMPARE(Update_Option, 2);
+        QCOMPARE(Update_Read_Back, false);
+        const QByteArray job = TestEnv::readFile(kt::Update_Job_File());
+        QVERIFY(job.startsWith("<Ethernet_Update><Version>1000</Version>"));
+        QVERIFY(job.contains("<IP_Address_Dev>127.0.0.02</IP_Address_Dev>"));
+        QCOMPARE(job.count("<Operation>"), 2);
+        QCOMPARE(job.count("<Ope_Read_Back>0</Ope_Read_Back>"), 2);
+        QCOMPARE(m_launches.size(), 1);
+        QCOMPARE(m_launches.first().program, kt::Updater_Program());
+        QCOMPARE(m_launches.first().parameter, QString());
+        QCOMPARE(m_launches.first().hidden, false);
+        QVERIFY(w.isVisible()); // the dialog stays open after the update
+    } else {
+        QCOMPARE(m.entries.size(), size_t(1));
+        QCOMPARE(m.entries.front().kind, asError ? RecordingMessages::Entry::Error : RecordingMessages::Entry::Warning);
+        QCOMPARE(m.entries.front().text, S(message));
+        QCOMPARE(m.entries.front().text,
+                 message == 836 ? QStringLiteral("Device Not Found!") : QStringLiteral("Error!!! Check the Ip Address"));
+        // Nothing stored, nothing written, nothing started.
+        QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
+        QCOMPARE(Update_Option, 0);
+        QCOMPARE(Update_Read_Back, true);
+        QVERIFY(!QFileInfo::exists(kt::Update_Job_File()));
+        QVERIFY(m_launches.isEmpty());
+    }
+}
+
+void TestBootWindow::jobWriteFailureStopsTheUpdate()
+{
+    TFBoot w;
+    installFakes(w, {}, FakeEchoClient::answer());
+    setLauncher(w);
+    w.show();
+    Exe_Dir = m_env->home.path() + QStringLiteral("/gone");
+    w.Btn_UpdateClick();
+    QCOMPARE(m_env->messages.entries.size(), size_t(1));
+    QCOMPARE(m_env->messages.entries.front().kind, RecordingMessages::Entry::Error);
+    QVERIFY(m_env->messages.last().contains(QStringLiteral("Ethernet_Update.xml")));
+    QVERIFY(m_launches.isEmpty());
+}
+
+void TestBootWindow::standInUpdaterRuns()
+{
+    QVERIFY(!kt::test::installStandInUpdater().isEmpty());
+    QVERIFY(kt::test::writeJobFiles());
+    TFBoot w;
+    installFakes(w, {}, FakeEchoClient::answer());
+    w.setUpdaterLauncher([](const QString &program, const QString &parameter, bool hidden) {
+        return kt::Start_Program(program, parameter, hidden, 30000);
+    });
+    w.show();
+    w.CB_Update_Options->setCurrentIndex(0);
+    QTest::mouseClick(w.Btn_Update, Qt::LeftButton);
+    QVERIFY2(m_env->messages.entries.empty(), qPrintable(m_env->messages.texts().join(u'\n')));
+    QCOMPARE(w.Last_Launch.status, kt::LaunchResult::Finished);
+    QCOMPARE(w.Last_Launch.exitCode, 0);
+    const QString out = QString::fromUtf8(w.Last_Launch.output);
+    QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
+    QVERIFY(out.contains(QStringLiteral("Operation 3 of 3: write %1 (32934 bytes) at 0x80000").arg(kt::Bank2_Job_File())));
+}
+
+void TestBootWindow::missingUpdaterReported()
+{
+    TFBoot w;
+    installFakes(w, {}, FakeEchoClient::answer());
+    w.setUpdaterLauncher([](const QString &program, const QString &parameter, bool hidden) {
+        return kt::Start_Program(program, parameter, hidden, 30000);
+    });
+    w.show();
+    w.Btn_UpdateClick();
+    QCOMPARE(w.Last_Launch.status, kt::LaunchResult::NotFound);
+    QCOMPARE(m_env->messages.entries.size(), size_t(1));
+    QCOMPARE(m_env->messages.entries.front().kind, RecordingMessages::Entry::Error);
+    QVERIFY(m_env->messages.last().contains(QStringLiteral("was not found")));
+    // The job was written before the start was tried.
+    QVERIFY(QFileInfo::exists(kt::Update_Job_File()));
+}
+
+void TestBootWindow::serialLayoutStoresOptionsOnly()
+{
+    TFBoot w;
+    const Fakes fakes = installFakes(w, {}, FakeEchoClient::answer());
+    setLauncher(w);
+    QStringList ports{QStringLiteral("COM1")};
+    w.setComPortLister([&ports] { return ports; });
+    w.Form_Type = 0;
+    w.show();
+    QCOMPARE(w.CB_COM_Port->count(), 1);
+    ports << QStringLiteral("COM4");
+    QTest::mouseClick(w.Btn_COM_List, Qt::LeftButton);
+    QCOMPARE(w.CB_COM_Port->count(), 2);
+    QCOMPARE(w.CB_COM_Port->itemText(1), QStringLiteral("COM4"));
+
+    w.CB_Update_Options->setCurrentIndex(1);
+    w.CB_Update_Option_Read_Back->setChecked(false);
+    w.Btn_UpdateClick();
+    QCOMPARE(Update_Option, 1);
+    QCOMPARE(Update_Read_Back, false);
+    QVERIFY(fakes.client->sentAt.isEmpty());
+    QVERIFY(!QFileInfo::exists(kt::Update_Job_File()));
+    QVERIFY(m_launches.isEmpty());
+    QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
+}
+
+void TestBootWindow::optionsKeptForTheRunOnly()
+{
+    {
+        TFBoot w;
+        installFakes(w, {}, FakeEchoClient::answer());
+        setLauncher(w);
+        w.show();
+        QCOMPARE(w.CB_Update_Options->currentIndex(), 0);
+        QVERIFY(w.CB_Update_Option_Read_Back->isChecked());
+        w.CB_Update_Options->setCurrentIndex(2);
+        w.CB_Update_Option_Read_Back->setChecked(false);
+        w.Btn_UpdateClick();
+        w.reject();
+        w.show();
+        QCOMPARE(w.CB_Update_Options->currentIndex(), 2);
+        QVERIFY(!w.CB_Update_Option_Read_Back->isChecked());
+    }
+    // A new run starts from the defaults again.
+    kt::Reset_Globals();
+    TFBoot w;
+    w.show();
+    QCOMPARE(w.CB_Update_Options->currentIndex(), 0);
+    QVERIFY(w.CB_Update_Option_Read_Back->isChecked());
+}
+
+void TestBootWindow::cancelDuringTheTest()
+{
+    TFBoot w;
+    w.setEchoClient(std::make_unique<AnsweringClient>());
+    w.setPingClock(std::make_unique<ActingClock>([&w] { w.reject(); }));
+    setLauncher(w);
+    w.show();
+    w.E_IP4->setText(QStringLiteral("9"));
+    w.Btn_UpdateClick();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
+    QVERIFY(!QFileInfo::exists(kt::Update_Job_File()));
+    QVERIFY(m_launches.isEmpty());
+    QVERIFY(m_env->messages.entries.empty());
+}
+
+void TestBootWindow::updateButtonDisabledDuringTheTest()
+{
+    TFBoot w;
+    QList<bool> enabledDuringTest;
+    int nested = 0;
+    w.setEchoClient(std::make_unique<AnsweringClient>());
+    w.setPingClock(std::make_unique<ActingClock>([&] {
+        enabledDuringTest << w.Btn_Update->isEnabled();
+        // A second press while the test runs starts nothing.
+        if (nested++ == 0)
+            w.Btn_UpdateClick();
+    }));
+    setLauncher(w);
+    w.show();
+    w.Btn_UpdateClick();
+    QCOMPARE(enabledDuringTest, (QList<bool>{false, false}));
+    QVERIFY(w.Btn_Update->isEnabled());
+    QCOMPARE(m_launches.size(), 1);
+}
+
+void TestBootWindow::realEchoOfLoopback()
+{
+    kt::IcmpEchoClient probe;
+    const kt::EchoReply first = probe.echo(QStringLiteral("127.0.0.1"));
+    if (!first.sent && first.error.contains(QStringLiteral("refused an ICMP socket")))
+        QSKIP(qPrintable(QStringLiteral("no ICMP socket here: ") + first.error));
+    TFBoot w; // the system's echo client and clock
+    Last_IP_Address = QStringLiteral("127.0.0.1");
+    w.show();
+    QCOMPARE(w.IP_Text(), QStringLiteral("127.0.0.1"));
+    QVERIFY(w.Send_Ping());
+    QCOMPARE(w.ping_res, 1);
+}
+
+QTEST_MAIN(TestBootWindow)
+#include "test_boot_window.moc"
