@@ -21,7 +21,8 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Sizes of the two configuration banks, by their device start address.
 constexpr quint32 kBank1Address = 0x07000;
@@ -29,22 +30,39 @@ constexpr qint64 kBank1Size = 2048;
 constexpr quint32 kBank2Address = 0x80000;
 constexpr qint64 kBank2Size = 32934;
 
-const char *const kRootChildren[] = {"Version",      "Title",   "IP_Address_Dev",     "Application_Port",
-                                     "Boot_Port",    "Boot_Port_Sec", "Address_Protection", "Protections",
+const char *const kRootChildren[] = {"Version",   "Title",         "IP_Address_Dev",     "Application_Port",
+                                     "Boot_Port", "Boot_Port_Sec", "Address_Protection", "Protections",
                                      "Operations"};
 
-const char *const kOperationChildren[] = {
-    "Ope_Protection_Enabled", "Ope_GoToBoot_Before",  "Ope_GoToApp_Before", "Ope_IP_Address",
-    "Ope_Port",               "Ope_Port_Sec",         "Ope_Erase_Memory",   "Ope_FileName",
-    "Ope_Start_Address",      "Ope_Memory_Type",      "Ope_Bank_Type",      "Ope_Read_Back",
-    "Ope_Write_CSS",          "Ope_Address_CSS",      "Ope_Command_CSS",    "Ope_Write_Internal_Data",
-    "Ope_WID_Address",        "Ope_WID_Command",      "Ope_WID_Data",       "Ope_GoToApp_After"};
+const char *const kOperationChildren[] = {"Ope_Protection_Enabled",
+                                          "Ope_GoToBoot_Before",
+                                          "Ope_GoToApp_Before",
+                                          "Ope_IP_Address",
+                                          "Ope_Port",
+                                          "Ope_Port_Sec",
+                                          "Ope_Erase_Memory",
+                                          "Ope_FileName",
+                                          "Ope_Start_Address",
+                                          "Ope_Memory_Type",
+                                          "Ope_Bank_Type",
+                                          "Ope_Read_Back",
+                                          "Ope_Write_CSS",
+                                          "Ope_Address_CSS",
+                                          "Ope_Command_CSS",
+                                          "Ope_Write_Internal_Data",
+                                          "Ope_WID_Address",
+                                          "Ope_WID_Command",
+                                          "Ope_WID_Data",
+                                          "Ope_GoToApp_After"};
 
 struct JobError {
     QString text;
 };
 
-QString textOf(pugi::xml_node n) { return QString::fromUtf8(n.child_value()); }
+QString textOf(pugi::xml_node n)
+{
+    return QString::fromUtf8(n.child_value());
+}
 
 // The element children of `parent` in order (the job holds no other nodes
 // that matter).
@@ -107,7 +125,10 @@ int needInt(pugi::xml_node n, const QString &where, int low, int high)
     return v;
 }
 
-bool needFlag(pugi::xml_node n, const QString &where) { return needInt(n, where, 0, 1) == 1; }
+bool needFlag(pugi::xml_node n, const QString &where)
+{
+    return needInt(n, where, 0, 1) == 1;
+}
 
 QString needAddress(pugi::xml_node n)
 {
@@ -123,7 +144,10 @@ QString needAddress(pugi::xml_node n)
     return textOf(n);
 }
 
-QString hex(quint32 v) { return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(5, u'0'); }
+QString hex(quint32 v)
+{
+    return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(5, u'0');
+}
 
 QStringList runJob(const QString &jobPath)
 {
@@ -218,8 +242,8 @@ QStringList runJob(const QString &jobPath)
         if (size == 0)
             throw JobError{QStringLiteral("%1: the file %2 is empty").arg(opWhere, fileName)};
         if (goToApp && i + 1 != ops.size())
-            throw JobError{QStringLiteral("%1: the device would return to its application before the last write")
-                               .arg(opWhere)};
+            throw JobError{
+                QStringLiteral("%1: the device would return to its application before the last write").arg(opWhere)};
         if (!goToApp && i + 1 == ops.size())
             throw JobError{QStringLiteral("%1: the last write leaves the device in its boot loader").arg(opWhere)};
 

@@ -21,6 +21,7 @@
 #include "sibling/UImportEDEFile.h"
 #include "sibling/UModbus_TCP_Master_Set_Access.h"
 #include "sibling/UProfinetFileName.h"
+#include "sibling/USNMP_MIB_Export.h"
 #include "sibling/USNMP_Trap_Access.h"
 #include "sibling/USetAccess.h"
 #include "update/UBoot.h"
@@ -357,7 +358,7 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
     else if (b == Btn_SNMP_Trap)
         FSNMP_Trap_Access->exec();
     else if (b == Btn_SNMP_MIB) {
-        // SNMP MIB generator: wired when the generator exists.
+        Export_SNMP_MIB(this);
     } else if (b == Btn_J1939_Rec_Frame)
         FReceiveCAN->exec();
     else if (b == Btn_J1939_Send_Frame)

@@ -79,7 +79,7 @@ int RuleTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant RuleTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int c = gridCol(index);
     const ColumnDesc &desc = m_grid.column(c);
@@ -117,7 +117,7 @@ QVariant RuleTableModel::data(const QModelIndex &index, int role) const
 
 bool RuleTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     const int c = gridCol(index);
     const int r = gridRow(index);
@@ -144,7 +144,7 @@ bool RuleTableModel::setData(const QModelIndex &index, const QVariant &value, in
 
 bool RuleTableModel::toggleCheck(const QModelIndex &index)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     if (m_grid.column(gridCol(index)).kind != ColKind::Check)
         return false;
@@ -178,7 +178,7 @@ QVariant RuleTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags RuleTableModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     switch (m_grid.column(gridCol(index)).kind) {

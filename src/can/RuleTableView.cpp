@@ -65,6 +65,10 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         if (index.data(RuleTableModel::FreeTextRole).toBool()) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // The typed text obeys the column's length limit like an edit cell.
+            const int maxLength = index.data(RuleTableModel::MaxLengthRole).toInt();
+            if (maxLength > 0)
+                combo->lineEdit()->setMaxLength(maxLength);
         }
         return combo;
     }

@@ -16,5 +16,6 @@ int cmdCheck(QStringList args);
 int cmdGsdml(QStringList args);
 int cmdCompile(QStringList args);
 int cmdDump(QStringList args);
+int cmdMib(QStringList args);
 
 } // namespace kt::cli

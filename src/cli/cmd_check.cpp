@@ -6,11 +6,14 @@
 #include "app/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "cli/Commands.h"
+#include "dali/DaliAccessFile.h"
 #include "lang/ULanguage.h"
+#include "params/ParGenFile.h"
 #include "sibling/DmxDefaultValues.h"
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/ModbusTcpmAccessFile.h"
 #include "sibling/ModbusmAccessFile.h"
+#include "sibling/SnmpTrapFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,12 +30,15 @@ struct EditorCheck {
 };
 
 const EditorCheck kChecks[] = {
+    {"ParGen.xml", &kt::Check_ParGen_File},
+    {"DALI_Access.xml", &kt::Check_DALI_Access_File},
     {"CAN_Rec_Frames.xml", &kt::Check_CAN_Rec_Frames},
     {"CAN_Send_Frames.xml", &kt::Check_CAN_Send_Frames},
     {"BACnet_Master_Access.xml", &kt::Check_BACnet_Access_File},
     {"DMX_Default_Values.xml", &kt::Check_DMX_File},
     {"ModbusTCPM_SetAccess.xml", &kt::Check_ModbusTCPM_SetAccess_File},
     {"ModbusM_SetAccess.xml", &kt::Check_ModbusM_SetAccess_File},
+    {"SNMP_Trap.xml", &kt::Check_SNMP_Trap_File},
     {nullptr, nullptr}, // end marker; editors add their line above
 };
 } // namespace

@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 int cmdCompile(QStringList args)
 {

@@ -11,13 +11,19 @@
 #include <QFile>
 #include <QStringList>
 
-namespace kt::cli {
+namespace kt::cli
+{
 
-namespace {
+namespace
+{
 
 QString octets(const kt::Parameter_Block &b, int offset)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(b.u8(offset)).arg(b.u8(offset + 1)).arg(b.u8(offset + 2)).arg(b.u8(offset + 3));
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(b.u8(offset))
+        .arg(b.u8(offset + 1))
+        .arg(b.u8(offset + 2))
+        .arg(b.u8(offset + 3));
 }
 
 // "0x" and upper-case hexadecimal digits, at least `width` of them.
@@ -67,7 +73,8 @@ QStringList dumpBank1(const QByteArray &bytes)
     if (options & ~(kt::kDaliOptionNoScan | kt::kDaliOptionDali2))
         optionNames << QStringLiteral("unknown bits");
     out << QStringLiteral("DALI_Options = %1 (%2)")
-               .arg(hex32(options, 8), optionNames.isEmpty() ? QStringLiteral("none") : optionNames.join(QStringLiteral(", ")));
+               .arg(hex32(options, 8),
+                    optionNames.isEmpty() ? QStringLiteral("none") : optionNames.join(QStringLiteral(", ")));
     const quint32 stored = b.u32(kt::pb::Block_Checksum);
     const quint32 sum = b.Sum();
     out << (stored == sum ? QStringLiteral("Block_Checksum = %1 (correct)").arg(stored)

@@ -97,6 +97,7 @@ int main(int argc, char *argv[])
         {"compile", kt::cli::cmdCompile},
         {"dump", kt::cli::cmdDump},
         {"gsdml", kt::cli::cmdGsdml},
+        {"mib", kt::cli::cmdMib},
     };
     for (const auto &c : commands)
         if (cmd == QLatin1String(c.name))

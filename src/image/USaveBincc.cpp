@@ -14,7 +14,8 @@
 #include <memory>
 #include <system_error>
 
-namespace kt {
+namespace kt
+{
 
 // ---------------------------------------------------------------------------
 // Little-endian access to the block.
@@ -50,7 +51,8 @@ quint32 Parameter_Block::Sum() const
     return sum;
 }
 
-namespace {
+namespace
+{
 
 void putU16(quint8 *p, quint16 v)
 {
@@ -66,7 +68,10 @@ void putU32(quint8 *p, quint32 v)
     p[3] = quint8(v >> 24);
 }
 
-quint16 getU16(const quint8 *p) { return quint16(p[0] | (p[1] << 8)); }
+quint16 getU16(const quint8 *p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
 
 quint32 getU32(const quint8 *p)
 {
@@ -75,7 +80,10 @@ quint32 getU32(const quint8 *p)
 
 } // namespace
 
-bool CAN_Record::Is_Cleared() const { return *this == CAN_Record{}; }
+bool CAN_Record::Is_Cleared() const
+{
+    return *this == CAN_Record{};
+}
 
 CAN_Record CAN_Record::From_Bytes(const quint8 *p)
 {
@@ -186,9 +194,13 @@ void Read_DALI_Access(Parameter_Block &block, DALI_Table &table,
 // ---------------------------------------------------------------------------
 // CAN table.
 
-void Clear_CAN_Table(CAN_Table &table) { table.fill(CAN_Record{}); }
+void Clear_CAN_Table(CAN_Table &table)
+{
+    table.fill(CAN_Record{});
+}
 
-namespace {
+namespace
+{
 
 CAN_Record Common_Record(const CAN_Rule &rule)
 {
@@ -320,16 +332,22 @@ QString Compile_Image(const Compile_Input &input, Configuration_Image &out)
 // ---------------------------------------------------------------------------
 // Reading the project files.
 
-namespace {
+namespace
+{
 
 // Enable is "Y", or the row has no Enable attribute.
-bool Rule_Enabled(const CanAttr &a) { return !a.present || a.text == QLatin1String("Y"); }
+bool Rule_Enabled(const CanAttr &a)
+{
+    return !a.present || a.text == QLatin1String("Y");
+}
 
-bool Is_Y(const CanAttr &a) { return a.present && a.text == QLatin1String("Y"); }
+bool Is_Y(const CanAttr &a)
+{
+    return a.present && a.text == QLatin1String("Y");
+}
 
 // Fields every rule has, each converted on its own.
-template <typename Row>
-CAN_Rule Common_Rule(const Row &row)
+template <typename Row> CAN_Rule Common_Rule(const Row &row)
 {
     CAN_Rule r;
     r.Enabled = Rule_Enabled(row.Enable);
@@ -396,9 +414,13 @@ QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessF
 // ---------------------------------------------------------------------------
 // Writing the bank files.
 
-namespace {
+namespace
+{
 
-std::filesystem::path Fs_Path(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path Fs_Path(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
 
 } // namespace
 
@@ -446,7 +468,8 @@ QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const Q
 // ---------------------------------------------------------------------------
 // The unit's image.
 
-namespace {
+namespace
+{
 
 struct Unit_State {
     std::unique_ptr<Configuration_Image> image = std::make_unique<Configuration_Image>();
@@ -461,15 +484,17 @@ Unit_State &unit()
 
 } // namespace
 
-const Configuration_Image &Current_Image() { return *unit().image; }
+const Configuration_Image &Current_Image()
+{
+    return *unit().image;
+}
 
 QString Compile_Configuration()
 {
     Unit_State &u = unit();
     u.compiled = false;
     Compile_Input input;
-    QString err =
-        Read_Compile_Input(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
+    QString err = Read_Compile_Input(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
     if (err.isEmpty())
         err = Compile_Image(input, *u.image);
     u.compiled = err.isEmpty();

@@ -26,15 +26,16 @@
 #include <optional>
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 // Sizes and device addresses of the image.
 inline constexpr int kParameterBlockSize = 2048;
 inline constexpr int kCanRecordSize = 32;
 inline constexpr int kCanTableRecords = 1024;
 inline constexpr int kCanTableSize = kCanRecordSize * kCanTableRecords; // 32768
-inline constexpr int kDaliTableEntries = 81; // 64 devices, 16 groups, broadcast
-inline constexpr int kDaliTableSize = 4 + 2 * kDaliTableEntries;       // 166
+inline constexpr int kDaliTableEntries = 81;                            // 64 devices, 16 groups, broadcast
+inline constexpr int kDaliTableSize = 4 + 2 * kDaliTableEntries;        // 166
 inline constexpr int kBank1Size = kParameterBlockSize;                  // 2048
 inline constexpr int kBank2Size = kCanTableSize + kDaliTableSize;       // 32934
 inline constexpr int kBankBufferSize = 100001;
@@ -44,7 +45,8 @@ inline constexpr quint32 kDaliTableAddress = kCanTableAddress + kCanTableSize; /
 // Offsets of the parameter block fields the project sets or the compile
 // computes. Every other byte holds a fixed value of the image format or is
 // reserved (0); Set_Default_Parameters writes them all.
-namespace pb {
+namespace pb
+{
 inline constexpr int CAN_Baud_Rate = 0x000;      // u32, bit/s
 inline constexpr int Device_IP = 0x028;          // 4 octets, first octet first
 inline constexpr int Device_Subnet_Mask = 0x02C; // 4 octets
@@ -138,14 +140,14 @@ struct Configuration_Image {
 // One rule row of a CAN rule file as the compile takes it, the texts already
 // converted (each attribute on its own; a failure affects that field only).
 struct CAN_Rule {
-    bool Enabled = true;     // Enable is "Y", or missing, or unreadable
-    quint32 COB_ID = 0;      // low 32 bits of COBID; 0 when it does not convert
-    bool Extended = false;   // CAN_Type, trimmed, is exactly "2.0B (29 bits)"
-    quint8 Data_Length = 8;  // low 8 bits of Dim; 8 when it does not convert
-    quint32 Time = 0;        // receive: TimeOut, transmit: Time; 0 when unreadable
-    bool OnChange = false;   // transmit only: exactly "Y"
-    bool OnCMD = false;      // transmit only: exactly "Y"
-    bool OnTimer = false;    // transmit only: exactly "Y"
+    bool Enabled = true;    // Enable is "Y", or missing, or unreadable
+    quint32 COB_ID = 0;     // low 32 bits of COBID; 0 when it does not convert
+    bool Extended = false;  // CAN_Type, trimmed, is exactly "2.0B (29 bits)"
+    quint8 Data_Length = 8; // low 8 bits of Dim; 8 when it does not convert
+    quint32 Time = 0;       // receive: TimeOut, transmit: Time; 0 when unreadable
+    bool OnChange = false;  // transmit only: exactly "Y"
+    bool OnCMD = false;     // transmit only: exactly "Y"
+    bool OnTimer = false;   // transmit only: exactly "Y"
     // Byte1 .. Byte8: low 16 bits, 0xFFFF when the text is not an integer
     // ("None", empty, missing). The data length is applied by the compile.
     std::array<quint16, 8> Positions{kPositionUnused, kPositionUnused, kPositionUnused, kPositionUnused,

@@ -341,8 +341,7 @@ const BuiltinText kBuiltinTexts[] = {
     {900, "Row Already used. Do you want to overwrite the values?"},
     {901, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {902, "Error!!! Copy a valid row before Paste it"},
-    // 905, the overwrite question of the MIB export, stays blank in English;
-    // a language file may give it a wording.
+    {905, "The file already exists. Do you want to overwrite it?"},
 
     // PROFINET file name dialog and GSDML writer
     {1000, "PROFINET XML File Name"},

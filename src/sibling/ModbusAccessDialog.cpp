@@ -30,13 +30,13 @@ RuleTableView *makeGridView(RuleGrid &grid, QWidget *page, const QString &name)
 } // namespace
 
 ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QString *file,
-                                       const ModbusDialogSlots &slots, QWidget *parent)
+                                       const ModbusDialogSlots &textSlots, QWidget *parent)
     : QDialog(parent),
       readGrid(Make_Modbus_Grid(format.read, kModbusNByteIn)),
       writeGrid(Make_Modbus_Grid(format.write, kModbusNByteOut)),
       m_format(format),
       m_file(file),
-      m_slots(slots)
+      m_slots(textSlots)
 {
     applyWindowLook(this);
     setSizeGripEnabled(true);

@@ -44,7 +44,7 @@ class ModbusAccessDialog : public QDialog {
 public:
     // `file` points at the global holding the file's full path, read at
     // every showing and every save.
-    ModbusAccessDialog(const ModbusFileFormat &format, const QString *file, const ModbusDialogSlots &slots,
+    ModbusAccessDialog(const ModbusFileFormat &format, const QString *file, const ModbusDialogSlots &textSlots,
                        QWidget *parent);
     ~ModbusAccessDialog() override;
 

@@ -65,6 +65,14 @@ ColumnDesc col(ColKind kind, int width, QStringList items = {}, int maxLength = 
     return d;
 }
 
+// The community name list also takes any typed name (at most 15 characters).
+ColumnDesc communityColumn()
+{
+    ColumnDesc d = col(ColKind::List, 110, communityItems(), kSnmpTextMax);
+    d.freeText = true;
+    return d;
+}
+
 void setTitles(RuleGrid &grid, const int *titleSlots, int count)
 {
     for (int c = 0; c < count; ++c)
@@ -192,7 +200,7 @@ std::vector<ColumnDesc> SNMP_Read_Columns()
     std::vector<ColumnDesc> cols{
         col(ColKind::ReadOnly, 34),
         col(ColKind::Check, 50),
-        col(ColKind::List, 110, communityItems(), kSnmpTextMax),
+        communityColumn(),
         col(ColKind::List, 60, typeItems()),
         col(ColKind::Check, 70),
         col(ColKind::Check, 60),
@@ -216,7 +224,7 @@ std::vector<ColumnDesc> SNMP_Write_Columns()
     std::vector<ColumnDesc> cols{
         col(ColKind::ReadOnly, 34),
         col(ColKind::Check, 50),
-        col(ColKind::List, 110, communityItems(), kSnmpTextMax),
+        communityColumn(),
         col(ColKind::List, 60, typeItems()),
         col(ColKind::List, 65, numberItems(kSnmpPositions)),
         col(ColKind::List, 60, numberItems(8)),

@@ -62,7 +62,11 @@ TFDMXDefVal::TFDMXDefVal(QWidget *parent) : QDialog(parent)
     Set_Lang();
 }
 
-TFDMXDefVal::~TFDMXDefVal() = default;
+TFDMXDefVal::~TFDMXDefVal()
+{
+    // The view lets go of the grid before the grid goes.
+    delete ACG_DMX_Def_Val;
+}
 
 void TFDMXDefVal::Set_Lang()
 {

@@ -4,13 +4,15 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
-namespace kt {
+namespace kt
+{
 
 #ifdef Q_OS_WIN
 
@@ -54,9 +56,8 @@ QStringList List_COM_Ports(const QString &deviceDir)
             continue;
         found.push_back({stem, name.right(digits).toInt(), dir.filePath(name)});
     }
-    std::sort(found.begin(), found.end(), [](const Port &a, const Port &b) {
-        return a.stem != b.stem ? a.stem < b.stem : a.number < b.number;
-    });
+    std::sort(found.begin(), found.end(),
+              [](const Port &a, const Port &b) { return a.stem != b.stem ? a.stem < b.stem : a.number < b.number; });
     QStringList ports;
     for (const Port &p : found)
         ports << p.path;

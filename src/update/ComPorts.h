@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace kt {
+namespace kt
+{
 
 // Names of the serial ports that exist, in natural order: "COM1", "COM3", ...
 // on Windows (every COM1 .. COM256 that opens, or is in use by another

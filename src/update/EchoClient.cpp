@@ -24,7 +24,8 @@
 #include <unistd.h>
 #endif
 
-namespace kt {
+namespace kt
+{
 
 std::optional<quint32> Parse_IPv4(const QString &host)
 {
@@ -49,7 +50,8 @@ std::optional<quint32> Parse_IPv4(const QString &host)
     return address;
 }
 
-namespace {
+namespace
+{
 
 // Recognisable data, so a reply can be told apart in a packet capture.
 QByteArray echoPayload(int size)
@@ -62,10 +64,7 @@ QByteArray echoPayload(int size)
 
 } // namespace
 
-IcmpEchoClient::IcmpEchoClient(int timeoutMs, int payloadSize)
-    : m_timeoutMs(timeoutMs), m_payloadSize(payloadSize)
-{
-}
+IcmpEchoClient::IcmpEchoClient(int timeoutMs, int payloadSize) : m_timeoutMs(timeoutMs), m_payloadSize(payloadSize) {}
 
 #ifdef Q_OS_WIN
 
@@ -82,8 +81,8 @@ EchoReply IcmpEchoClient::echo(const QString &host)
     // Room for the reply record, the echoed data and an ICMP error message.
     const DWORD replySize = DWORD(sizeof(ICMP_ECHO_REPLY) + payload.size() + 8 + 64);
     QByteArray reply(int(replySize), '\0');
-    const DWORD count = IcmpSendEcho(h, htonl(*address), payload.data(), WORD(payload.size()), nullptr,
-                                     reply.data(), replySize, DWORD(m_timeoutMs));
+    const DWORD count = IcmpSendEcho(h, htonl(*address), payload.data(), WORD(payload.size()), nullptr, reply.data(),
+                                     replySize, DWORD(m_timeoutMs));
     const DWORD lastError = GetLastError();
     IcmpCloseHandle(h);
     if (count == 0)
@@ -96,7 +95,8 @@ EchoReply IcmpEchoClient::echo(const QString &host)
 
 #else
 
-namespace {
+namespace
+{
 
 quint16 internetChecksum(const unsigned char *data, size_t size)
 {
@@ -172,8 +172,8 @@ EchoReply IcmpEchoClient::echo(const QString &host)
 
     if (::sendto(s.fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
                  sizeof to) < 0)
-        return EchoReply::failure(
-            QStringLiteral("the echo request could not be sent (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return EchoReply::failure(QStringLiteral("the echo request could not be sent (%1)")
+                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
 
     if (!raw) {
         sockaddr_in local{};
@@ -200,8 +200,8 @@ EchoReply IcmpEchoClient::echo(const QString &host)
             continue;
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
-        const ssize_t n = ::recvfrom(s.fd, buffer.data(), size_t(buffer.size()), 0,
-                                     reinterpret_cast<sockaddr *>(&from), &fromLen);
+        const ssize_t n =
+            ::recvfrom(s.fd, buffer.data(), size_t(buffer.size()), 0, reinterpret_cast<sockaddr *>(&from), &fromLen);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;

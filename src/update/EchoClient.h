@@ -6,7 +6,8 @@
 #include <QString>
 #include <optional>
 
-namespace kt {
+namespace kt
+{
 
 // Data carried by each echo request, and how long a request waits for its
 // reply.
@@ -28,7 +29,8 @@ struct EchoReply {
     static EchoReply unanswered(const QString &why = {}) { return {true, 0, why}; }
 };
 
-class EchoClient {
+class EchoClient
+{
 public:
     virtual ~EchoClient() = default;
     // Sends one echo request to `host` and waits for its reply, at most the
@@ -43,7 +45,8 @@ std::optional<quint32> Parse_IPv4(const QString &host);
 // The system's ICMP echo: the echo API on Windows; elsewhere an unprivileged
 // ICMP datagram socket, or a raw socket when the system refuses that one
 // (needs root or the raw-network capability).
-class IcmpEchoClient final : public EchoClient {
+class IcmpEchoClient final : public EchoClient
+{
 public:
     explicit IcmpEchoClient(int timeoutMs = kEchoTimeoutMs, int payloadSize = kEchoPayloadSize);
     EchoReply echo(const QString &host) override;

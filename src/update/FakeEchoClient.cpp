@@ -1,6 +1,7 @@
 #include "update/FakeEchoClient.h"
 
-namespace kt {
+namespace kt
+{
 
 EchoReply FakeEchoClient::echo(const QString &host)
 {

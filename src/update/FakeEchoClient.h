@@ -7,9 +7,11 @@
 #include <QList>
 #include <QStringList>
 
-namespace kt {
+namespace kt
+{
 
-class FakePingClock final : public PingClock {
+class FakePingClock final : public PingClock
+{
 public:
     qint64 elapsedMs() const override { return now; }
     void pause(int ms) override
@@ -20,10 +22,11 @@ public:
     void advance(qint64 ms) { now += ms; }
 
     qint64 now = 0;
-    QList<int> pauses;  // every pause asked for, in order
+    QList<int> pauses; // every pause asked for, in order
 };
 
-class FakeEchoClient final : public EchoClient {
+class FakeEchoClient final : public EchoClient
+{
 public:
     // One scripted request: how the device behaves and how long the request
     // takes on the clock.
@@ -42,10 +45,10 @@ public:
 
     EchoReply echo(const QString &host) override;
 
-    QList<Step> script;     // requests in order
-    Step afterScript = silent();  // every request after the script
-    QStringList hosts;      // host of every request
-    QList<qint64> sentAt;   // clock time of every request
+    QList<Step> script;          // requests in order
+    Step afterScript = silent(); // every request after the script
+    QStringList hosts;           // host of every request
+    QList<qint64> sentAt;        // clock time of every request
 
 private:
     FakePingClock &m_clock;

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-namespace kt {
+namespace kt
+{
 
 void SystemPingClock::pause(int ms)
 {
@@ -11,7 +12,10 @@ void SystemPingClock::pause(int ms)
     QCoreApplication::processEvents();
 }
 
-int Ping_Result_Of(const EchoReply &reply) { return reply.bytesReceived > 0 ? 1 : 2; }
+int Ping_Result_Of(const EchoReply &reply)
+{
+    return reply.bytesReceived > 0 ? 1 : 2;
+}
 
 bool Send_Ping(EchoClient &client, PingClock &clock, const QString &host, int &pingRes, const PingTiming &timing)
 {

@@ -7,9 +7,11 @@
 
 #include <QElapsedTimer>
 
-namespace kt {
+namespace kt
+{
 
-class PingClock {
+class PingClock
+{
 public:
     virtual ~PingClock() = default;
     // Milliseconds from a fixed origin.
@@ -20,7 +22,8 @@ public:
 
 // Real time; the pause sleeps and then processes pending events so the
 // window stays responsive during the test.
-class SystemPingClock final : public PingClock {
+class SystemPingClock final : public PingClock
+{
 public:
     SystemPingClock() { m_timer.start(); }
     qint64 elapsedMs() const override { return m_timer.elapsed(); }
@@ -31,9 +34,9 @@ private:
 };
 
 struct PingTiming {
-    int attemptMs = kEchoTimeoutMs;  // longest wait for one reply
-    int totalMs = 5000;              // no new request after this
-    int sleepMs = 10;                // pause between checks
+    int attemptMs = kEchoTimeoutMs; // longest wait for one reply
+    int totalMs = 5000;             // no new request after this
+    int sleepMs = 10;               // pause between checks
     int answersNeeded = 2;
 };
 
@@ -46,7 +49,6 @@ int Ping_Result_Of(const EchoReply &reply);
 // reply (it is not reset between requests). Returns true when the last
 // request was answered. A failure of the client ends the test with false,
 // `pingRes` keeping the value it had.
-bool Send_Ping(EchoClient &client, PingClock &clock, const QString &host, int &pingRes,
-               const PingTiming &timing = {});
+bool Send_Ping(EchoClient &client, PingClock &clock, const QString &host, int &pingRes, const PingTiming &timing = {});
 
 } // namespace kt

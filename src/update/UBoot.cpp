@@ -20,7 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // Panel heights; the dialog's height is the sum of the panels shown.
 constexpr int kTitleHeight = 69;
@@ -58,9 +59,7 @@ QLabel *makeDot(QWidget *parent)
 } // namespace
 
 TFBoot::TFBoot(QWidget *parent)
-    : QDialog(parent),
-      m_echo(std::make_unique<kt::IcmpEchoClient>()),
-      m_clock(std::make_unique<kt::SystemPingClock>()),
+    : QDialog(parent), m_echo(std::make_unique<kt::IcmpEchoClient>()), m_clock(std::make_unique<kt::SystemPingClock>()),
       m_launcher([](const QString &program, const QString &parameter, bool hidden) {
           return kt::Start_Program(program, parameter, hidden);
       }),
@@ -294,7 +293,10 @@ QString TFBoot::IP_Text() const
     return E_IP1->text() + u'.' + E_IP2->text() + u'.' + E_IP3->text() + u'.' + E_IP4->text();
 }
 
-bool TFBoot::Send_Ping() { return kt::Send_Ping(*m_echo, *m_clock, IP_Text(), ping_res); }
+bool TFBoot::Send_Ping()
+{
+    return kt::Send_Ping(*m_echo, *m_clock, IP_Text(), ping_res);
+}
 
 QString TFBoot::Compile_XML_Parameter_New_Boot()
 {
@@ -370,12 +372,27 @@ void TFBoot::update_ComPort()
         CB_COM_Port->setCurrentIndex(0);
 }
 
-void TFBoot::Btn_COM_ListClick() { update_ComPort(); }
+void TFBoot::Btn_COM_ListClick()
+{
+    update_ComPort();
+}
 
-void TFBoot::setEchoClient(std::unique_ptr<kt::EchoClient> client) { m_echo = std::move(client); }
+void TFBoot::setEchoClient(std::unique_ptr<kt::EchoClient> client)
+{
+    m_echo = std::move(client);
+}
 
-void TFBoot::setPingClock(std::unique_ptr<kt::PingClock> clock) { m_clock = std::move(clock); }
+void TFBoot::setPingClock(std::unique_ptr<kt::PingClock> clock)
+{
+    m_clock = std::move(clock);
+}
 
-void TFBoot::setUpdaterLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+void TFBoot::setUpdaterLauncher(Launcher launcher)
+{
+    m_launcher = std::move(launcher);
+}
 
-void TFBoot::setComPortLister(std::function<QStringList()> lister) { m_comPorts = std::move(lister); }
+void TFBoot::setComPortLister(std::function<QStringList()> lister)
+{
+    m_comPorts = std::move(lister);
+}

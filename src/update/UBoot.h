@@ -19,7 +19,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TFBoot final : public QDialog {
+class TFBoot final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFBoot(QWidget *parent = nullptr);
@@ -92,6 +93,6 @@ private:
     std::unique_ptr<kt::PingClock> m_clock;
     Launcher m_launcher;
     std::function<QStringList()> m_comPorts;
-    bool m_testing = false;    // the reachability test is running
-    bool m_cancelled = false;  // Cancel pressed during the test
+    bool m_testing = false;   // the reachability test is running
+    bool m_cancelled = false; // Cancel pressed during the test
 };

@@ -6,9 +6,11 @@
 
 #include <QDir>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 // Fixed values of the device's boot loader.
 const char *const kBootPort = "2008";
@@ -52,13 +54,25 @@ void addOperation(pugi::xml_node operations, const Operation &op, bool readBack)
 
 } // namespace
 
-QString Update_Job_File() { return Exe_Dir + QStringLiteral("/Ethernet_Update.xml"); }
+QString Update_Job_File()
+{
+    return Exe_Dir + QStringLiteral("/Ethernet_Update.xml");
+}
 
-QString Firmware_Image_File() { return QDir::toNativeSeparators(Master_Dir + QStringLiteral("/Sim40318.sim")); }
+QString Firmware_Image_File()
+{
+    return QDir::toNativeSeparators(Master_Dir + QStringLiteral("/Sim40318.sim"));
+}
 
-QString Bank1_Job_File() { return QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/bank1.bin")); }
+QString Bank1_Job_File()
+{
+    return QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/bank1.bin"));
+}
 
-QString Bank2_Job_File() { return QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/bank2.bin")); }
+QString Bank2_Job_File()
+{
+    return QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/bank2.bin"));
+}
 
 void Build_Update_Job(pugi::xml_document &doc, const UpdateJob &job)
 {
@@ -78,8 +92,7 @@ void Build_Update_Job(pugi::xml_document &doc, const UpdateJob &job)
 
     const int option = job.option;
     if (option == kOptionFirmwareAndConfiguration || option == kOptionFirmware)
-        addOperation(operations, {Firmware_Image_File(), "0x8000", "1", "1", option == kOptionFirmware},
-                     job.readBack);
+        addOperation(operations, {Firmware_Image_File(), "0x8000", "1", "1", option == kOptionFirmware}, job.readBack);
     if (option == kOptionFirmwareAndConfiguration || option == kOptionConfiguration) {
         addOperation(operations, {Bank1_Job_File(), "0x07000", "2", "0", false}, job.readBack);
         // The last write tells the device to return to its application.

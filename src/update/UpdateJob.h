@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <pugixml.hpp>
 
-namespace kt {
+namespace kt
+{
 
 // Positions of the update options in the dialog's list.
 enum UpdateOptionIndex : int {
@@ -18,7 +19,7 @@ enum UpdateOptionIndex : int {
 
 // What the dialog holds when the job is written.
 struct UpdateJob {
-    QStringList ipParts;  // the four address fields, texts as typed
+    QStringList ipParts; // the four address fields, texts as typed
     int option = kOptionFirmwareAndConfiguration;
     bool readBack = true;
 };
@@ -27,9 +28,9 @@ struct UpdateJob {
 QString Update_Job_File();
 
 // The files the job names, with the platform's separators.
-QString Firmware_Image_File();  // Master_Dir + Sim40318.sim
-QString Bank1_Job_File();       // Project_Dir + bin/bank1.bin
-QString Bank2_Job_File();       // Project_Dir + bin/bank2.bin
+QString Firmware_Image_File(); // Master_Dir + Sim40318.sim
+QString Bank1_Job_File();      // Project_Dir + bin/bank1.bin
+QString Bank2_Job_File();      // Project_Dir + bin/bank2.bin
 
 // Empties `doc` and fills it with the job.
 void Build_Update_Job(pugi::xml_document &doc, const UpdateJob &job);

@@ -10,7 +10,8 @@
 #include <windows.h>
 #endif
 
-namespace kt {
+namespace kt
+{
 
 QString Updater_Program()
 {

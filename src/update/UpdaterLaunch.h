@@ -8,24 +8,25 @@
 #include <QProcess>
 #include <QString>
 
-namespace kt {
+namespace kt
+{
 
 // Longest wait for the updater.
 inline constexpr int kUpdaterWaitMs = 150000;
 
 struct LaunchResult {
     enum Status {
-        Finished,       // ended by itself; see exitCode
-        NotFound,       // no such program file
-        FailedToStart,  // the system could not start it; see error
-        TimedOut,       // still running when the wait ended
-        Crashed,        // ended abnormally
+        Finished,      // ended by itself; see exitCode
+        NotFound,      // no such program file
+        FailedToStart, // the system could not start it; see error
+        TimedOut,      // still running when the wait ended
+        Crashed,       // ended abnormally
     };
     Status status = NotFound;
     int exitCode = -1;
-    QByteArray output;       // standard output (up to the end of the wait)
-    QByteArray errorOutput;  // standard error (up to the end of the wait)
-    QString error;           // the system's reason when it could not start
+    QByteArray output;      // standard output (up to the end of the wait)
+    QByteArray errorOutput; // standard error (up to the end of the wait)
+    QString error;          // the system's reason when it could not start
     qint64 elapsedMs = 0;
     // After a time-out: the process left running. The object deletes itself
     // when the program ends, which clears this pointer.

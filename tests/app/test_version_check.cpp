@@ -96,7 +96,12 @@ private slots:
         server.useForProfile();
         server.response = response;
         QCOMPARE(kt::Check_Version(), expected);
-        QCOMPARE(server.requests.size(), 1);
+        // An answer that is not HTTP at all is retried by the HTTP client a
+        // few times within the same check; every other answer is one request.
+        if (QTest::currentDataTag() == QByteArray("not http"))
+            QVERIFY(server.requests.size() >= 1 && server.requests.size() <= 4);
+        else
+            QCOMPARE(server.requests.size(), 1);
     }
 
     void newerThanOwnVersion()

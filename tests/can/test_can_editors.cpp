@@ -261,7 +261,7 @@ void TestCanEditors::okWritesTypedText()
     const QByteArray expected =
         "<Receive_Frames>"
         "<row Enable=\"Y\" COBID=\"$1FFFFFFF\" CAN_Type=\"\" Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"None\" "
-        "Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" Mnemonic=\"Hall &lt;1&gt;\"/>"
+        "Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" Mnemonic=\"Hall &lt;1>\"/>"
         "<row Enable=\"N\" COBID=\"letters\" CAN_Type=\"2.0B (29 bits)\" Dim=\"\" TimeOut=\"\" Byte1=\"\" Byte2=\"\" "
         "Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" Mnemonic=\"\"/>"
         "</Receive_Frames>"

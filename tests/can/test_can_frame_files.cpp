@@ -423,7 +423,7 @@ void TestCanFrameFiles::sendBytes()
         "<Transmit_Frames>"
         "<row Enable=\"Y\" COBID=\"0x200\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" OnChange=\"N\" OnCMD=\"N\" "
         "OnTimer=\"Y\" Time=\"500\" Byte1=\"5\" Byte2=\"\" Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" "
-        "Byte8=\"\" Mnemonic=\"&quot;Hall&quot; &lt;1&gt;\"/>"
+        "Byte8=\"\" Mnemonic=\"&quot;Hall&quot; &lt;1>\"/>"
         "<row Enable=\"N\" COBID=\"$1FFFFFFF\" CAN_Type=\"2.0B (29 bits)\" Dim=\"8\" OnChange=\"Y\" OnCMD=\"Y\" "
         "OnTimer=\"N\" Time=\"abc\" Byte1=\"\" Byte2=\"\" Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" "
         "Byte8=\"\" Mnemonic=\"\"/>"

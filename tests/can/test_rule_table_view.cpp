@@ -384,6 +384,9 @@ void TestRuleTableView::numberEcho()
     QVERIFY(label);
     QCOMPARE(label->text(), echo);
     QCOMPARE(label->isVisible(), !echo.isEmpty());
+    v.commitEditing();
+    QVERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
+    QCOMPARE(g.cell(ColId, 1), typed);
     // Columns without the echo get none.
     v.edit(v.ruleModel()->indexOf(ColNote, 1));
     auto *note = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));

@@ -6,10 +6,14 @@
 #include <QString>
 #include <QStringList>
 
-namespace kt::test {
+namespace kt::test
+{
 
 // "81 01 00 00" -> bytes; blanks and line breaks are ignored.
-inline QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text)); }
+inline QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 // The parameter block of a project without any file, field by field.
 inline QByteArray defaultBlock()
@@ -51,11 +55,17 @@ inline QByteArray defaultBlock()
 }
 
 // A record nothing was compiled into.
-inline QByteArray clearedRecord() { return hex("00000000 00000000 00000000 00000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"); }
+inline QByteArray clearedRecord()
+{
+    return hex("00000000 00000000 00000000 00000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF");
+}
 
 // Bank 2 of a project without any file: 1024 cleared records, then the DALI
 // table's reserved word and 81 zero entries.
-inline QByteArray defaultBank2() { return clearedRecord().repeated(1024) + QByteArray(166, '\0'); }
+inline QByteArray defaultBank2()
+{
+    return clearedRecord().repeated(1024) + QByteArray(166, '\0');
+}
 
 // Applies "offset=bytes|offset=bytes" (offsets in hex) to `base`.
 inline QByteArray patched(QByteArray base, const QString &patches)

@@ -14,7 +14,8 @@ using kt::test::defaultBlock;
 using kt::test::hex;
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 struct Banks {
     QByteArray bank1, bank2;
@@ -44,7 +45,8 @@ QByteArray rows(int n, const char *enable, int firstCobId, const char *extra)
 
 } // namespace
 
-class TestBankImages : public QObject {
+class TestBankImages : public QObject
+{
     Q_OBJECT
 private slots:
     void projectWithoutFiles()
@@ -69,9 +71,8 @@ private slots:
         QTest::addColumn<QByteArray>("parGen");
         QTest::addColumn<QString>("changes");
 
-        QTest::newRow("container without children")
-            << QByteArray("<Par_Gen/><!--SW_VERSION = 1.000-->")
-            << QStringLiteral("000=40420F00|028=C0A8000A|7FC=76110000");
+        QTest::newRow("container without children") << QByteArray("<Par_Gen/><!--SW_VERSION = 1.000-->")
+                                                    << QStringLiteral("000=40420F00|028=C0A8000A|7FC=76110000");
         QTest::newRow("as the dialog writes it")
             << QByteArray("<Par_Gen><MTCPs_IP1>10</MTCPs_IP1><MTCPs_IP2>0</MTCPs_IP2><MTCPs_IP3>0</MTCPs_IP3>"
                           "<MTCPs_IP4>50</MTCPs_IP4><MTCPs_SUB1>255</MTCPs_SUB1><MTCPs_SUB2>255</MTCPs_SUB2>"
@@ -103,19 +104,18 @@ private slots:
                                       << QStringLiteral("000=10270000|028=C0A8000A");
         QTest::newRow("bit rate 62.5K") << QByteArray("<Par_Gen><CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>")
                                         << QStringLiteral("000=24F40000|028=C0A8000A");
-        QTest::newRow("bit rate 125K, checksum")
-            << QByteArray("<Par_Gen><CAN_BAUDRATE>5</CAN_BAUDRATE></Par_Gen>")
-            << QStringLiteral("028=C0A8000A|7FC=16120000");
-        QTest::newRow("console port in hex") << QByteArray("<Par_Gen><DALI_CONSOLE_PORT>$1F90</DALI_CONSOLE_PORT></Par_Gen>")
-                                             << QStringLiteral("000=40420F00|028=C0A8000A|038=901F");
+        QTest::newRow("bit rate 125K, checksum") << QByteArray("<Par_Gen><CAN_BAUDRATE>5</CAN_BAUDRATE></Par_Gen>")
+                                                 << QStringLiteral("028=C0A8000A|7FC=16120000");
+        QTest::newRow("console port in hex")
+            << QByteArray("<Par_Gen><DALI_CONSOLE_PORT>$1F90</DALI_CONSOLE_PORT></Par_Gen>")
+            << QStringLiteral("000=40420F00|028=C0A8000A|038=901F");
         QTest::newRow("console port keeps 16 bits")
             << QByteArray("<Par_Gen><DALI_CONSOLE_PORT>70000</DALI_CONSOLE_PORT></Par_Gen>")
             << QStringLiteral("000=40420F00|028=C0A8000A|038=7011");
         QTest::newRow("no DALI scan") << QByteArray("<Par_Gen><DALI_DISABLE_SCAN>1</DALI_DISABLE_SCAN></Par_Gen>")
                                       << QStringLiteral("000=40420F00|028=C0A8000A|764=00000100");
-        QTest::newRow("DALI 2, checksum")
-            << QByteArray("<Par_Gen><DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2></Par_Gen>")
-            << QStringLiteral("000=40420F00|028=C0A8000A|764=00000200|7FC=78110000");
+        QTest::newRow("DALI 2, checksum") << QByteArray("<Par_Gen><DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2></Par_Gen>")
+                                          << QStringLiteral("000=40420F00|028=C0A8000A|764=00000200|7FC=78110000");
         QTest::newRow("flags other than 1")
             << QByteArray("<Par_Gen><DALI_DISABLE_SCAN> 1</DALI_DISABLE_SCAN><DALI_ENABLE_DALI_2>01"
                           "</DALI_ENABLE_DALI_2></Par_Gen>")
@@ -149,9 +149,11 @@ private slots:
         QTest::addColumn<QByteArray>("dali");
         QTest::addColumn<QString>("entries");
 
-        QTest::newRow("device 5 used")
-            << QByteArray("<DALI_Access><DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5></DALI_Access>") << QStringLiteral("5=0080");
-        QTest::newRow("trailing blank") << QByteArray("<DALI_Access><DALI_ID_DEVICE_5>1 </DALI_ID_DEVICE_5></DALI_Access>")
+        QTest::newRow("device 5 used") << QByteArray(
+                                              "<DALI_Access><DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5></DALI_Access>")
+                                       << QStringLiteral("5=0080");
+        QTest::newRow("trailing blank") << QByteArray(
+                                               "<DALI_Access><DALI_ID_DEVICE_5>1 </DALI_ID_DEVICE_5></DALI_Access>")
                                         << QString();
         QTest::newRow("first and last device")
             << QByteArray("<DALI_Access><DALI_ID_DEVICE_63>1</DALI_ID_DEVICE_63><DALI_ID_DEVICE_1>0</DALI_ID_DEVICE_1>"
@@ -250,8 +252,8 @@ private slots:
                           "Byte3=\"70000\" Byte4=\"-1\" Byte5=\" 4\" Byte6=\"4 \" Byte7=\"0x10\"/>")
             << QByteArray() << 1 << hex("00000000 00000000 00000000 00000800 FFFF FF01 7011 FFFF 0400 FFFF 1000 FFFF");
         QTest::newRow("length 0 keeps no position")
-            << QByteArray("<row COBID=\"3\" Dim=\"0\" TimeOut=\"$FFFFFFFF\" Byte1=\"1\" Byte2=\"2\"/>")
-            << QByteArray() << 1 << hex("03000000 00000000 FFFFFFFF 00000000 FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF");
+            << QByteArray("<row COBID=\"3\" Dim=\"0\" TimeOut=\"$FFFFFFFF\" Byte1=\"1\" Byte2=\"2\"/>") << QByteArray()
+            << 1 << hex("03000000 00000000 FFFFFFFF 00000000 FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF");
         QTest::newRow("sending events")
             << QByteArray()
             << QByteArray("<row COBID=\"1\" Dim=\"1\" OnChange=\"Y\" OnCMD=\"Y\" OnTimer=\"Y\" Time=\"10\"/>"
@@ -330,9 +332,9 @@ private slots:
         QFETCH(bool, accepted);
         TestEnv env;
         env.openProject();
-        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File,
-                                   kt::test::recFile(rows(rxEnabled, "Y", 0, "Dim=\"1\" Byte1=\"1\"") +
-                                                     rows(rxDisabled, "N", 0x600, "Dim=\"1\""))));
+        QVERIFY(
+            TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::recFile(rows(rxEnabled, "Y", 0, "Dim=\"1\" Byte1=\"1\"") +
+                                                                      rows(rxDisabled, "N", 0x600, "Dim=\"1\""))));
         QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File,
                                    kt::test::sendFile(rows(txEnabled, "Y", 0x1000, "Dim=\"2\" Byte2=\"7\""))));
         const QString bank1 = Project_Dir + QStringLiteral("/bin/bank1.bin");
@@ -356,9 +358,9 @@ private slots:
         QCOMPARE(b1.mid(0x070, 4), hex("00 04 00 00"));
         QCOMPARE(b2.size(), 32934);
         // Record 1023 is the last transmit rule, right before the DALI table.
-        QCOMPARE(b2.mid(32736, 32), txEnabled == 512
-                                        ? hex("FF110000 00000000 00000000 00010200 FFFF 0700 FFFF FFFF FFFF FFFF FFFF FFFF")
-                                        : hex("17100000 00000000 00000000 00010200 FFFF 0700 FFFF FFFF FFFF FFFF FFFF FFFF"));
+        QCOMPARE(b2.mid(32736, 32),
+                 txEnabled == 512 ? hex("FF110000 00000000 00000000 00010200 FFFF 0700 FFFF FFFF FFFF FFFF FFFF FFFF")
+                                  : hex("17100000 00000000 00000000 00010200 FFFF 0700 FFFF FFFF FFFF FFFF FFFF FFFF"));
         QCOMPARE(b2.mid(32768), QByteArray(166, '\0'));
     }
 
@@ -397,7 +399,8 @@ private slots:
         TestEnv env;
         env.openProject(QStringLiteral("First"));
         QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><DALI_DISABLE_SCAN>1</DALI_DISABLE_SCAN></Par_Gen>"));
-        QVERIFY(TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_2>1</DALI_ID_DEVICE_2></DALI_Access>"));
+        QVERIFY(
+            TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_2>1</DALI_ID_DEVICE_2></DALI_Access>"));
         QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, kt::test::sendFile(rows(3, "Y", 1, "Dim=\"1\""))));
         QVERIFY(compileAndSave().bank1 != defaultBlock());
 

@@ -11,8 +11,12 @@
 
 using kt::test::TestEnv;
 
-namespace {
-QString bin(const QString &name) { return Project_Dir + QStringLiteral("/bin/") + name; }
+namespace
+{
+QString bin(const QString &name)
+{
+    return Project_Dir + QStringLiteral("/bin/") + name;
+}
 
 // Every entry of the bin folder, sorted.
 QStringList binEntries()
@@ -21,7 +25,8 @@ QStringList binEntries()
 }
 } // namespace
 
-class TestBankSave : public QObject {
+class TestBankSave : public QObject
+{
     Q_OBJECT
 private slots:
     void replacesBothFiles()

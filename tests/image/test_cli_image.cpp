@@ -11,7 +11,8 @@
 using kt::test::hex;
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 struct Run {
     int exitCode = -1;
@@ -33,7 +34,8 @@ Run cli(const QStringList &args)
 
 } // namespace
 
-class TestCliImage : public QObject {
+class TestCliImage : public QObject
+{
     Q_OBJECT
 private slots:
     // Each row: what the project folder holds, the exit code, and a text the
@@ -62,9 +64,9 @@ private slots:
         const QString bank2 = dir + QStringLiteral("/bin/bank2.bin");
         if (setup == QLatin1String("good")) {
             QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><CAN_BAUDRATE>6</CAN_BAUDRATE></Par_Gen>"));
-            QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File,
-                                       kt::test::recFile("<row Enable=\"Y\" COBID=\"0x181\" CAN_Type=\"2.0A (11 bits)\" "
-                                                         "Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"1\"/>")));
+            QVERIFY(TestEnv::writeFile(
+                CAN_Rec_Frames_File, kt::test::recFile("<row Enable=\"Y\" COBID=\"0x181\" CAN_Type=\"2.0A (11 bits)\" "
+                                                       "Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"1\"/>")));
         } else if (setup == QLatin1String("broken")) {
             QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><MTCPs_IP1>1</Par_Gen>"));
         } else if (setup == QLatin1String("toomany")) {
@@ -112,7 +114,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("compile without folder") << QStringList{QStringLiteral("compile")};
-        QTest::newRow("compile, two folders") << QStringList{QStringLiteral("compile"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("compile, two folders")
+            << QStringList{QStringLiteral("compile"), QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("dump without file") << QStringList{QStringLiteral("dump")};
     }
 
@@ -130,7 +133,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("bank1.bin"));
         // The block of a project without files, with 3 records counted, the
         // scan switched off and the checksum left at the value without them.
-        QVERIFY(TestEnv::writeFile(path, kt::test::patched(kt::test::defaultBlock(), QStringLiteral("070=03|764=00000100"))));
+        QVERIFY(TestEnv::writeFile(path,
+                                   kt::test::patched(kt::test::defaultBlock(), QStringLiteral("070=03|764=00000100"))));
         const Run r = cli({QStringLiteral("dump"), path});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
@@ -150,7 +154,8 @@ private slots:
         };
         QCOMPARE(lines, expected);
 
-        QVERIFY(TestEnv::writeFile(path, kt::test::patched(kt::test::defaultBlock(), QStringLiteral("1AF=00|7FC=DA120000"))));
+        QVERIFY(TestEnv::writeFile(path,
+                                   kt::test::patched(kt::test::defaultBlock(), QStringLiteral("1AF=00|7FC=DA120000"))));
         const Run r2 = cli({QStringLiteral("dump"), path});
         QCOMPARE(r2.exitCode, 0);
         QVERIFY2(r2.out.contains(QStringLiteral("\nBlock_Checksum = 4826 (correct)\n")), qPrintable(r2.out));

@@ -14,7 +14,8 @@
 
 using kt::test::TestEnv;
 
-class TestUpdateStep : public QObject {
+class TestUpdateStep : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { kt::Destroy_Windows(); }
@@ -39,7 +40,8 @@ private slots:
         TestEnv env;
         kt::Create_Windows(env.home.path());
         const QString dir = env.openProject();
-        QVERIFY(TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1></DALI_Access>"));
+        QVERIFY(
+            TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1></DALI_Access>"));
         const QString bank1 = dir + QStringLiteral("/bin/bank1.bin");
         const QString bank2 = dir + QStringLiteral("/bin/bank2.bin");
         QVERIFY(TestEnv::writeFile(bank1, "old bank 1"));

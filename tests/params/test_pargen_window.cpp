@@ -482,6 +482,26 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Kommunikation"));
     }
 
+    void focusOrder()
+    {
+        TestEnv env;
+        TFParGen w;
+        QWidget *start = w.findChild<QPushButton *>("Btn_OK");
+        QStringList order;
+        QWidget *x = start;
+        do {
+            if ((x->focusPolicy() & Qt::TabFocus) && !x->objectName().isEmpty())
+                order << x->objectName();
+            x = x->nextInFocusChain();
+        } while (x != start && order.size() < 40);
+        QCOMPARE(order, (QStringList{"Btn_OK", "Btn_Cancel", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2",
+                                     "E_SM3", "E_SM4", "E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4", "CB_ModTCPs_EN_GAT",
+                                     "Btn_Modbus_TCP_Slave_Collapse", "Btn_Modbus_TCP_Slave_Expande",
+                                     "E_DALI_Console_Port", "Btn_DALI_Collapse", "Btn_DALI_Expande",
+                                     "CB_DALI_Disable_Scan", "CB_DALI_En_DALI2", "CAN_Baud", "Btn_CAN_Collapse",
+                                     "Btn_CAN_Expande"}));
+    }
+
     void activationMovesWindowBelowScreenTop()
     {
         TestEnv env;

@@ -1,2 +1,5 @@
 kt_add_test(test_snmp_trap_file ${CMAKE_CURRENT_LIST_DIR}/test_snmp_trap_file.cpp)
 kt_add_test(test_snmp_mib ${CMAKE_CURRENT_LIST_DIR}/test_snmp_mib.cpp)
+kt_add_test(test_snmp_cli ${CMAKE_CURRENT_LIST_DIR}/test_snmp_cli.cpp)
+add_dependencies(test_snmp_cli kt40318-cli)
+kt_add_test(test_snmp_trap_access ${CMAKE_CURRENT_LIST_DIR}/test_snmp_trap_access.cpp GUI)

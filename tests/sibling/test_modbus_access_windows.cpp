@@ -142,6 +142,7 @@ void TestModbusAccessWindows::creation()
     }
     QCOMPARE(captions, buttons);
     // Buttons from the left, in order.
+    show(*w);
     QVERIFY(w->Btn_OK->x() < w->Btn_Cancel->x());
     QVERIFY(w->Btn_CopyRow->x() < w->Btn_PasteRow->x());
     QCOMPARE(w->width(), width);

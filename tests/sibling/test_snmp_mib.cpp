@@ -5,6 +5,7 @@
 
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
+#include "sibling/SnmpMibLines.h"
 
 #include <QTest>
 
@@ -12,69 +13,11 @@ using namespace kt;
 
 namespace {
 
-// The head as it must appear with the organisation "Acme Works", the contact
-// lines "Acme Works" / "support line" and the enterprise number 4242.
-const QStringList kHead = {
-    "GATEWAY DEFINITIONS ::= BEGIN",
-    "IMPORTS",
-    "       MODULE-IDENTITY,OBJECT-TYPE",
-    "         FROM SNMPv2-SMI",
-    "         DisplayString, TimeStamp",
-    "         FROM SNMPv2-TC",
-    "         enterprises",
-    "         FROM RFC1155-SMI;",
-    "",
-    "identity MODULE-IDENTITY",
-    "    LAST-UPDATED \"201701310000Z\"",
-    "    ORGANIZATION \"Acme Works\"",
-    "    CONTACT-INFO",
-    "\t \"Acme Works",
-    "    support line\"",
-    "    DESCRIPTION",
-    "\t\"MIB objects for agent module \"",
-    "    REVISION     \"201701310000Z\"",
-    "    DESCRIPTION",
-    "\t\"Corrected notification \"",
-    "    REVISION     \"200202060000Z\"",
-    "    DESCRIPTION",
-    "\t\"First draft\"",
-    "    ::= { zantor 2 }",
-    "zantor          OBJECT IDENTIFIER ::= { enterprises 4242 }",
-    "gateway OBJECT IDENTIFIER::= { zantor 1 }",
-    "application OBJECT IDENTIFIER::= { gateway 1 }",
-    "data OBJECT IDENTIFIER::= { application 1 }",
-    "hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 1}",
-    "countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 2}",
-    "countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  DESCRIPTION \"\" ::= { data 3}",
-    "bufferin OBJECT IDENTIFIER::= { data 4 }",
-    "bufferinblk1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.1\" ::= { bufferin 1 }",
-    "bufferinblk2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.2\" ::= { bufferin 2 }",
-    "bufferinblk3 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.3\" ::= { bufferin 3 }",
-    "bufferinblk4 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.4\" ::= { bufferin 4 }",
-    "bufferinblk5 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.5\" ::= { bufferin 5 }",
-    "bufferinblk6 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.6\" ::= { bufferin 6 }",
-    "bufferinblk7 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.7\" ::= { bufferin 7 }",
-    "bufferinblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"data block n.8\" ::= { bufferin 8 }",
-    " bufferinval OBJECT IDENTIFIER::= { bufferin 9 }",
-};
-
-const QStringList kOutBlocks = {
-    "bufferout OBJECT IDENTIFIER::= { data 5 }",
-    "bufferoutblk1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.1\" ::= { bufferout 1 }",
-    "bufferoutblk2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.2\" ::= { bufferout 2 }",
-    "bufferoutblk3 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.3\" ::= { bufferout 3 }",
-    "bufferoutblk4 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.4\" ::= { bufferout 4 }",
-    "bufferoutblk5 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.5\" ::= { bufferout 5 }",
-    "bufferoutblk6 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.6\" ::= { bufferout 6 }",
-    "bufferoutblk7 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.7\" ::= { bufferout 7 }",
-    "bufferoutblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n.8\" ::= { bufferout 8 }",
-    " bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }",
-};
-
-const QStringList kTrapsHead = {
-    "traps OBJECT IDENTIFIER::= { application 2 }",
-    " trapsval OBJECT IDENTIFIER::= { traps 1 }",
-};
+const QStringList kHead = snmp_test::headLines(QStringLiteral("Acme Works"),
+                                               {QStringLiteral("Acme Works"), QStringLiteral("support line")},
+                                               QStringLiteral("4242"));
+const QStringList &kOutBlocks = snmp_test::kOutBlocks;
+const QStringList &kTrapsHead = snmp_test::kTrapsHead;
 
 QByteArray joinCrLf(const QStringList &lines)
 {

@@ -12,7 +12,8 @@
 #include <QFileInfo>
 #include <QString>
 
-namespace kt::test {
+namespace kt::test
+{
 
 // Copies the stand-in built beside KT40318 into Exe_Dir; returns its path.
 inline QString installStandInUpdater()
@@ -40,9 +41,9 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 // The firmware image in MASTER and bank files of the sizes the device takes.
 inline bool writeJobFiles(qsizetype bank1Size = 2048, qsizetype bank2Size = 32934)
 {
-    return writeBytes(Master_Dir + QStringLiteral("/Sim40318.sim"), QByteArray(4096, '\x5A'))
-        && writeBytes(Project_Dir + QStringLiteral("/bin/bank1.bin"), QByteArray(bank1Size, '\0'))
-        && writeBytes(Project_Dir + QStringLiteral("/bin/bank2.bin"), QByteArray(bank2Size, '\xFF'));
+    return writeBytes(Master_Dir + QStringLiteral("/Sim40318.sim"), QByteArray(4096, '\x5A')) &&
+           writeBytes(Project_Dir + QStringLiteral("/bin/bank1.bin"), QByteArray(bank1Size, '\0')) &&
+           writeBytes(Project_Dir + QStringLiteral("/bin/bank2.bin"), QByteArray(bank2Size, '\xFF'));
 }
 
 } // namespace kt::test

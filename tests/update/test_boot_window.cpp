@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using kt::FakeEchoClient;
@@ -24,7 +25,8 @@ using Step = kt::FakeEchoClient::Step;
 Q_DECLARE_METATYPE(kt::FakeEchoClient::Step)
 Q_DECLARE_METATYPE(QList<kt::FakeEchoClient::Step>)
 
-namespace {
+namespace
+{
 
 struct Fakes {
     kt::FakePingClock *clock = nullptr;
@@ -51,7 +53,8 @@ struct LaunchCall {
 
 // A clock whose pauses run a callback, standing for what the user does while
 // the window processes its events during the test.
-class ActingClock final : public kt::PingClock {
+class ActingClock final : public kt::PingClock
+{
 public:
     explicit ActingClock(std::function<void()> act) : m_act(std::move(act)) {}
     qint64 elapsedMs() const override { return m_now; }
@@ -66,14 +69,16 @@ private:
     std::function<void()> m_act;
 };
 
-class AnsweringClient final : public kt::EchoClient {
+class AnsweringClient final : public kt::EchoClient
+{
 public:
     kt::EchoReply echo(const QString &) override { return kt::EchoReply::answered(kt::kEchoPayloadSize); }
 };
 
 } // namespace
 
-class TestBootWindow : public QObject {
+class TestBootWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -115,7 +120,10 @@ void TestBootWindow::init()
     m_launches.clear();
 }
 
-void TestBootWindow::cleanup() { m_env.reset(); }
+void TestBootWindow::cleanup()
+{
+    m_env.reset();
+}
 
 void TestBootWindow::setLauncher(TFBoot &w)
 {
@@ -133,9 +141,12 @@ void TestBootWindow::captionByLayout_data()
     QTest::addColumn<int>("formType");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("description");
-    QTest::newRow("serial") << 0 << "Update Device by Serial" << "Update Device Using the Serial Port";
-    QTest::newRow("network") << 1 << "Update Device by Ethernet (UDP)" << "Update Device Using the Ethernet Port";
-    QTest::newRow("usb") << 2 << "Update Device by USB" << "Update Device Using the USB Port";
+    QTest::newRow("serial") << 0 << "Update Device by Serial"
+                            << "Update Device Using the Serial Port";
+    QTest::newRow("network") << 1 << "Update Device by Ethernet (UDP)"
+                             << "Update Device Using the Ethernet Port";
+    QTest::newRow("usb") << 2 << "Update Device by USB"
+                         << "Update Device Using the USB Port";
 }
 
 void TestBootWindow::captionByLayout()
@@ -288,7 +299,7 @@ void TestBootWindow::updateButton_data()
     QTest::addColumn<QList<Step>>("script");
     QTest::addColumn<Step>("after");
     QTest::addColumn<int>("requests");
-    QTest::addColumn<int>("message");  // 0 none, else the slot shown
+    QTest::addColumn<int>("message"); // 0 none, else the slot shown
     QTest::addColumn<bool>("asError");
     QTest::newRow("answers") << QList<Step>{} << FakeEchoClient::answer() << 2 << 0 << false;
     QTest::newRow("never answers") << QList<Step>{} << FakeEchoClient::silent() << 13 << 836 << false;
@@ -338,8 +349,8 @@ void TestBootWindow::updateButton()
         QCOMPARE(m.entries.size(), size_t(1));
         QCOMPARE(m.entries.front().kind, asError ? RecordingMessages::Entry::Error : RecordingMessages::Entry::Warning);
         QCOMPARE(m.entries.front().text, S(message));
-        QCOMPARE(m.entries.front().text,
-                 message == 836 ? QStringLiteral("Device Not Found!") : QStringLiteral("Error!!! Check the Ip Address"));
+        QCOMPARE(m.entries.front().text, message == 836 ? QStringLiteral("Device Not Found!")
+                                                        : QStringLiteral("Error!!! Check the Ip Address"));
         // Nothing stored, nothing written, nothing started.
         QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
         QCOMPARE(Update_Option, 0);
@@ -380,7 +391,8 @@ void TestBootWindow::standInUpdaterRuns()
     QCOMPARE(w.Last_Launch.exitCode, 0);
     const QString out = QString::fromUtf8(w.Last_Launch.output);
     QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
-    QVERIFY(out.contains(QStringLiteral("Operation 3 of 3: write %1 (32934 bytes) at 0x80000").arg(kt::Bank2_Job_File())));
+    QVERIFY(
+        out.contains(QStringLiteral("Operation 3 of 3: write %1 (32934 bytes) at 0x80000").arg(kt::Bank2_Job_File())));
 }
 
 void TestBootWindow::missingUpdaterReported()

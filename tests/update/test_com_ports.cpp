@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestComPorts : public QObject {
+class TestComPorts : public QObject
+{
     Q_OBJECT
 private slots:
     void listsNumberedSerialDevices_data();

@@ -7,7 +7,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-class TestEchoClient : public QObject {
+class TestEchoClient : public QObject
+{
     Q_OBJECT
 private slots:
     void parseAddress_data();
@@ -93,6 +94,7 @@ void TestEchoClient::loopbackAnswers()
     QCOMPARE(reply.bytesReceived, kt::kEchoPayloadSize);
     QVERIFY(t.elapsed() < kt::kEchoTimeoutMs);
     QVERIFY(!client.lastSocketKind().isEmpty());
+    qInfo("echo answered through a %s socket", qPrintable(client.lastSocketKind()));
     // A second request on the same client is matched by its own sequence.
     const kt::EchoReply again = client.echo(QStringLiteral("127.0.0.1"));
     QCOMPARE(again.bytesReceived, kt::kEchoPayloadSize);

@@ -13,7 +13,8 @@ using Step = kt::FakeEchoClient::Step;
 Q_DECLARE_METATYPE(kt::FakeEchoClient::Step)
 Q_DECLARE_METATYPE(QList<kt::FakeEchoClient::Step>)
 
-class TestSendPing : public QObject {
+class TestSendPing : public QObject
+{
     Q_OBJECT
 private slots:
     void timing_data();
@@ -34,11 +35,12 @@ void TestSendPing::timing_data()
 
     // Each answered request takes 1 ms, an unanswered one its 400 ms, and
     // every request is followed by one 10 ms pause.
-    QTest::newRow("always answers") << QList<Step>{} << FakeEchoClient::answer() << true << 1
-                                    << QList<qint64>{0, 11} << 2;
-    QTest::newRow("never answers")
-        << QList<Step>{} << FakeEchoClient::silent() << false << 2
-        << QList<qint64>{0, 410, 820, 1230, 1640, 2050, 2460, 2870, 3280, 3690, 4100, 4510, 4920} << 13;
+    QTest::newRow("always answers") << QList<Step>{} << FakeEchoClient::answer() << true << 1 << QList<qint64>{0, 11}
+                                    << 2;
+    QTest::newRow("never answers") << QList<Step>{} << FakeEchoClient::silent() << false << 2
+                                   << QList<qint64>{0,    410,  820,  1230, 1640, 2050, 2460,
+                                                    2870, 3280, 3690, 4100, 4510, 4920}
+                                   << 13;
     QTest::newRow("answers only the first")
         << QList<Step>{FakeEchoClient::answer()} << FakeEchoClient::silent() << false << 2
         << QList<qint64>{0, 11, 421, 831, 1241, 1651, 2061, 2471, 2881, 3291, 3701, 4111, 4521, 4931} << 14;
@@ -53,10 +55,10 @@ void TestSendPing::timing_data()
                        FakeEchoClient::silent()}
         << FakeEchoClient::answer() << true << 1
         << QList<qint64>{0, 11, 421, 831, 1241, 1651, 2061, 2471, 2881, 3291, 3701, 4111, 4521, 4931} << 14;
-    QTest::newRow("slow answers") << QList<Step>{} << FakeEchoClient::answer(399) << true << 1
-                                  << QList<qint64>{0, 409} << 2;
-    QTest::newRow("client fails at once") << QList<Step>{} << FakeEchoClient::fail() << false << 0
-                                          << QList<qint64>{0} << 0;
+    QTest::newRow("slow answers") << QList<Step>{} << FakeEchoClient::answer(399) << true << 1 << QList<qint64>{0, 409}
+                                  << 2;
+    QTest::newRow("client fails at once")
+        << QList<Step>{} << FakeEchoClient::fail() << false << 0 << QList<qint64>{0} << 0;
     QTest::newRow("client fails after an answer")
         << QList<Step>{FakeEchoClient::answer()} << FakeEchoClient::fail() << false << 1 << QList<qint64>{0, 11} << 1;
     QTest::newRow("client fails after a time-out")
@@ -111,7 +113,8 @@ void TestSendPing::systemClockProcessesEvents()
 {
     kt::SystemPingClock clock;
     bool ran = false;
-    QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&] { ran = true; }, Qt::QueuedConnection);
     const qint64 before = clock.elapsedMs();
     clock.pause(10);
     QVERIFY(ran);

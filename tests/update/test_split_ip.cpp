@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-class TestSplitIp : public QObject {
+class TestSplitIp : public QObject
+{
     Q_OBJECT
 private slots:
     void split_data();

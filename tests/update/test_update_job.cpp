@@ -9,7 +9,8 @@
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 // The job without its operations; %IP is the address, %PROT the code.
 const char kHead[] =
@@ -74,7 +75,8 @@ QByteArray head(const QByteArray &ip, const QByteArray &protection)
 
 } // namespace
 
-class TestUpdateJob : public QObject {
+class TestUpdateJob : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { m_savedCode = kt::profile().protectionCode; }
@@ -97,7 +99,7 @@ void TestUpdateJob::jobFile_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<bool>("readBack");
-    QTest::addColumn<QString>("operations");  // F0/F1 firmware with go-to-app 0/1, B1, B2
+    QTest::addColumn<QString>("operations"); // F0/F1 firmware with go-to-app 0/1, B1, B2
     QTest::newRow("firmware+configuration, read-back") << 0 << true << QStringLiteral("F0 B1 B2");
     QTest::newRow("firmware+configuration, no read-back") << 0 << false << QStringLiteral("F0 B1 B2");
     QTest::newRow("firmware, read-back") << 1 << true << QStringLiteral("F1");
@@ -176,11 +178,11 @@ void TestUpdateJob::pathsWithSpecialCharacters()
     job.readBack = true;
     QCOMPARE(kt::Compile_XML_Parameter_New_Boot(job), QString());
     // UTF-8 text with the XML special characters escaped.
-    const QString base = QDir::toNativeSeparators(env.home.path() + QStringLiteral("/PROJECTS/"))
-        + QStringLiteral("B\u00fcro &amp; &lt;Halle&gt;") + QDir::separator() + QStringLiteral("bin")
-        + QDir::separator();
-    const QByteArray expected = head("127.0.0.1", "0x3C7") + fill(kBank1, base + QStringLiteral("bank1.bin"), true)
-        + fill(kBank2, base + QStringLiteral("bank2.bin"), true) + kTail;
+    const QString base = QDir::toNativeSeparators(env.home.path() + QStringLiteral("/PROJECTS/")) +
+                         QStringLiteral("B\u00fcro &amp; &lt;Halle&gt;") + QDir::separator() + QStringLiteral("bin") +
+                         QDir::separator();
+    const QByteArray expected = head("127.0.0.1", "0x3C7") + fill(kBank1, base + QStringLiteral("bank1.bin"), true) +
+                                fill(kBank2, base + QStringLiteral("bank2.bin"), true) + kTail;
     QCOMPARE(TestEnv::readFile(kt::Update_Job_File()), expected);
 }
 

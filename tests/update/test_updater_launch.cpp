@@ -13,7 +13,8 @@
 using kt::LaunchResult;
 using kt::test::TestEnv;
 
-class TestUpdaterLaunch : public QObject {
+class TestUpdaterLaunch : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { qunsetenv("KT_UPDATER_DELAY_MS"); }
@@ -41,7 +42,7 @@ void TestUpdaterLaunch::standInCarriesOutTheJob_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<bool>("readBack");
-    QTest::addColumn<QStringList>("writes");  // %M firmware, %1 bank 1, %2 bank 2
+    QTest::addColumn<QStringList>("writes"); // %M firmware, %1 bank 1, %2 bank 2
     QTest::newRow("firmware + configuration")
         << 0 << true
         << QStringList{
@@ -56,7 +57,8 @@ void TestUpdaterLaunch::standInCarriesOutTheJob_data()
         << 2 << false
         << QStringList{
                "Operation 1 of 2: write %1 (2048 bytes) at 0x07000, bank type 2, read-back off, go to application no",
-               "Operation 2 of 2: write %2 (32934 bytes) at 0x80000, bank type 2, read-back off, go to application yes"};
+               "Operation 2 of 2: write %2 (32934 bytes) at 0x80000, bank type 2, read-back off, go to application "
+               "yes"};
 }
 
 void TestUpdaterLaunch::standInCarriesOutTheJob()
@@ -95,18 +97,30 @@ void TestUpdaterLaunch::standInRefusesBadJobs_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no job file") << "no job" << "Ethernet_Update.xml does not exist";
-    QTest::newRow("not XML") << "not xml" << "is not valid XML";
-    QTest::newRow("wrong root") << "root" << "root element must be <Ethernet_Update>";
-    QTest::newRow("element missing") << "no boot port" << "job: <Boot_Port_Sec> found where <Boot_Port> belongs";
-    QTest::newRow("bad address") << "address" << "<IP_Address_Dev> \"127.0.0.300\" is not an IPv4 address";
-    QTest::newRow("no operation") << "no operation" << "<Operations> holds no <Operation>";
-    QTest::newRow("operation incomplete") << "short operation" << "operation 2: <Ope_GoToApp_After> is missing";
-    QTest::newRow("bank 1 short") << "bank1 size" << "holds 2047 bytes; the bank at 0x07000 takes exactly 2048";
-    QTest::newRow("bank 2 long") << "bank2 size" << "holds 32935 bytes; the bank at 0x80000 takes exactly 32934";
-    QTest::newRow("bank missing") << "no bank2" << "bank2.bin does not exist";
-    QTest::newRow("firmware missing") << "no firmware" << "Sim40318.sim does not exist";
-    QTest::newRow("device left in boot loader") << "no go-to-app" << "leaves the device in its boot loader";
+    QTest::newRow("no job file") << "no job"
+                                 << "Ethernet_Update.xml does not exist";
+    QTest::newRow("not XML") << "not xml"
+                             << "is not valid XML";
+    QTest::newRow("wrong root") << "root"
+                                << "root element must be <Ethernet_Update>";
+    QTest::newRow("element missing") << "no boot port"
+                                     << "job: <Boot_Port_Sec> found where <Boot_Port> belongs";
+    QTest::newRow("bad address") << "address"
+                                 << "<IP_Address_Dev> \"127.0.0.300\" is not an IPv4 address";
+    QTest::newRow("no operation") << "no operation"
+                                  << "<Operations> holds no <Operation>";
+    QTest::newRow("operation incomplete") << "short operation"
+                                          << "operation 2: <Ope_GoToApp_After> is missing";
+    QTest::newRow("bank 1 short") << "bank1 size"
+                                  << "holds 2047 bytes; the bank at 0x07000 takes exactly 2048";
+    QTest::newRow("bank 2 long") << "bank2 size"
+                                 << "holds 32935 bytes; the bank at 0x80000 takes exactly 32934";
+    QTest::newRow("bank missing") << "no bank2"
+                                  << "bank2.bin does not exist";
+    QTest::newRow("firmware missing") << "no firmware"
+                                      << "Sim40318.sim does not exist";
+    QTest::newRow("device left in boot loader") << "no go-to-app"
+                                                << "leaves the device in its boot loader";
 }
 
 void TestUpdaterLaunch::standInRefusesBadJobs()

@@ -1,0 +1,164 @@
+// Full compile of the configuration image: a project with 512 receive and
+// 512 transmit rules, all enabled, and 64 DALI devices, compiled and written
+// as the update step does. Printed beside the baseline of reading the same
+// four project files and writing the same 34982 bytes of bank files, both
+// measured here in the same run.
+
+#include "app/UComon.h"
+#include "can/CanFrameFiles.h"
+#include "dali/DaliAccessFile.h"
+#include "image/USaveBincc.h"
+#include "params/ParGenFile.h"
+#include "xml/AtomicSave.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRuns = 200;
+
+std::vector<QStringList> receiveRules()
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < kt::kCanRuleRows; ++i) {
+        QStringList r{QStringLiteral("Y"), QStringLiteral("0x%1").arg(0x100 + i, 0, 16),
+                      QString::fromLatin1(kt::kCanType11), QStringLiteral("8"), QStringLiteral("1000")};
+        for (int k = 0; k < 8; ++k)
+            r << QString::number((i * 8 + k) % kt::kCanRecMaxByte);
+        r << QStringLiteral("Receive rule %1").arg(i + 1);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<QStringList> transmitRules()
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < kt::kCanRuleRows; ++i) {
+        QStringList r{QStringLiteral("Y"), QString::number(0x10000 + i), QString::fromLatin1(kt::kCanType29),
+                      QStringLiteral("8"), QStringLiteral("Y"),          QStringLiteral("N"),
+                      QStringLiteral("Y"), QStringLiteral("250")};
+        for (int k = 0; k < 8; ++k)
+            r << (k % 3 == 2 ? QStringLiteral("None") : QString::number((i * 8 + k) % kt::kCanSendMaxByte));
+        r << QStringLiteral("Transmit rule %1").arg(i + 1);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+double median(std::vector<qint64> ns)
+{
+    std::sort(ns.begin(), ns.end());
+    return double(ns[ns.size() / 2]) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    kt::Set_Folders(home.path());
+    Project_Name = QStringLiteral("Bench");
+    Project_Dir = Projects_Dir + QStringLiteral("/Bench");
+    QDir().mkpath(Project_Dir + QStringLiteral("/bin"));
+    kt::Set_Files();
+
+    kt::ParGen_Record par;
+    par.MTCPs_EN_GAT = true;
+    par.DALI_ENABLE_DALI_2 = true;
+    kt::DALI_Selection all{};
+    all.fill(true);
+    const QString setupErrors[] = {
+        kt::Save_ParGen(ParGen_File, par),
+        kt::Save_DALI_Access(DALI_Access_File, all),
+        kt::saveCanRecFrames(receiveRules(), CAN_Rec_Frames_File),
+        kt::saveCanSendFrames(transmitRules(), CAN_Send_Frames_File),
+    };
+    for (const QString &e : setupErrors)
+        if (!e.isEmpty()) {
+            std::fprintf(stderr, "setup: %s\n", qPrintable(e));
+            return 1;
+        }
+    const QString inputs[] = {ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File};
+    qint64 inputBytes = 0;
+    for (const QString &p : inputs)
+        inputBytes += QFileInfo(p).size();
+
+    // One compile to check the project is what it should be.
+    if (const QString e = kt::Compile_Configuration(); !e.isEmpty() || !kt::Save_Bank_Files().isEmpty()) {
+        std::fprintf(stderr, "compile failed: %s\n", qPrintable(e));
+        return 1;
+    }
+    const QByteArray bank1 = kt::Current_Image().Bank1_Image.Bytes();
+    const QByteArray bank2 = kt::Current_Image().Bank2_Image.Bytes();
+    if (kt::Current_Image().Parameters.u32(kt::pb::CAN_Record_Count) != 1024 || bank1.size() + bank2.size() != 34982) {
+        std::fprintf(stderr, "unexpected image\n");
+        return 1;
+    }
+    const QString bin = Project_Dir + QStringLiteral("/bin/");
+    const QString base1 = bin + QStringLiteral("base1.bin");
+    const QString base2 = bin + QStringLiteral("base2.bin");
+
+    std::vector<qint64> compile, inMemory, atomicBase, plainBase;
+    QElapsedTimer t;
+    qint64 sink = 0;
+    // Interleaved, so that every figure sees the same state of the machine.
+    for (int run = 0; run < kRuns; ++run) {
+        t.start();
+        const bool ok = kt::Compile_Configuration().isEmpty() && kt::Save_Bank_Files().isEmpty();
+        compile.push_back(t.nsecsElapsed());
+        if (!ok)
+            return 1;
+
+        t.start();
+        sink += kt::Compile_Configuration().isEmpty();
+        inMemory.push_back(t.nsecsElapsed());
+
+        t.start();
+        for (const QString &p : inputs)
+            sink += readAll(p).size();
+        const bool a = kt::saveFileAtomic(base1, bank1).isEmpty() && kt::saveFileAtomic(base2, bank2).isEmpty();
+        atomicBase.push_back(t.nsecsElapsed());
+
+        t.start();
+        for (const QString &p : inputs)
+            sink += readAll(p).size();
+        const bool b = writePlain(base1, bank1) && writePlain(base2, bank2);
+        plainBase.push_back(t.nsecsElapsed());
+        if (!a || !b)
+            return 1;
+    }
+
+    const double c = median(compile);
+    const double a = median(atomicBase);
+    const double p = median(plainBase);
+    std::printf("compile of 1024 rules and 64 DALI devices (%lld input bytes, %d runs, median)\n",
+                static_cast<long long>(inputBytes), kRuns);
+    std::printf("  compile + save bank files        %8.3f ms\n", c);
+    std::printf("    of which compile in memory       %8.3f ms\n", median(inMemory));
+    std::printf("  baseline read + atomic write     %8.3f ms   ratio %.2f (goal <= 3)\n", a, c / a);
+    std::printf("  baseline read + plain write      %8.3f ms   ratio %.2f\n", p, c / p);
+    return sink > 0 ? 0 : 1;
+}

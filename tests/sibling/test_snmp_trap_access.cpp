@@ -1,0 +1,510 @@
+// The SNMP trap editor window: showing, numbering after Enable clicks, OK and
+// Cancel, the row operations on the page shown, Enter jump and header
+// auto-size on both grids, header hints, the typing limits, and the MIB
+// export with its file choice and overwrite question.
+#include "sibling/USNMP_Trap_Access.h"
+
+#include "app/FileDialogs.h"
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
+#include "can/RuleTableModel.h"
+#include "can/RuleTableView.h"
+#include "common/TestEnv.h"
+#include "sibling/SnmpTrapFile.h"
+#include "sibling/USNMP_MIB_Export.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace kt;
+using kt::test::TestEnv;
+
+namespace {
+
+QStringList numbers(const RuleGrid &g, int rows)
+{
+    QStringList out;
+    for (int r = 1; r <= rows; ++r)
+        out << g.cell(0, r);
+    return out;
+}
+
+void clickCell(RuleTableView *view, int gridCol, int gridRow)
+{
+    const QModelIndex idx = view->ruleModel()->indexOf(gridCol, gridRow);
+    view->scrollTo(idx);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx).center());
+}
+
+// Shows the window on the page of the given grid.
+void showOn(TFSNMP_Trap_Access &w, bool writePage)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.PageControl1->setCurrentIndex(writePage ? 1 : 0);
+}
+
+const QString kHeadLine = QStringLiteral("GATEWAY DEFINITIONS ::= BEGIN\r\n");
+
+} // namespace
+
+class TestSnmpTrapAccess : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        kt::clearNextFiles();
+        kt::Destroy_Windows();
+    }
+
+    void showNewProject()
+    {
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        QAbstractItemModelTester readTester(w.ACG_SNMP_Read->ruleModel(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester writeTester(w.ACG_SNMP_Write->ruleModel(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        w.Do_Copy_In_Read = w.Do_Copy_In_Write = true;
+        w.FormShow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Set SNMP Trap Access"));
+        QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
+        QCOMPARE(w.Btn_PasteRow->text(), QStringLiteral("Paste Row"));
+        QCOMPARE(w.Btn_OK->toolTip(), QStringLiteral("Confirm and save the SNMP Trap List"));
+        QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("SNMP Write"));
+        QCOMPARE(w.PageControl1->currentIndex(), 0);
+        QCOMPARE(w.NByte_IN, 1440);
+        QCOMPARE(w.NByte_OUT, 1440);
+        QVERIFY(!w.Do_Copy_In_Read);
+        QVERIFY(!w.Do_Copy_In_Write);
+        QCOMPARE(w.readGrid.cell(RD_Description, 64), QStringLiteral("lampADV63"));
+        QCOMPARE(w.writeGrid.cell(WR_Position, 64), QStringLiteral("63"));
+        QCOMPARE(numbers(w.readGrid, 3), (QStringList{"1", "2", "3"}));
+        // Shown through the view: header row and row numbers.
+        const QAbstractItemModel *m = w.ACG_SNMP_Read->model();
+        QCOMPARE(m->headerData(RD_Community - 1, Qt::Horizontal).toString(), QStringLiteral("Community Name"));
+        QCOMPARE(m->headerData(63, Qt::Vertical).toString(), QStringLiteral("64"));
+        QVERIFY(!QFile::exists(SNMP_Trap_File));
+    }
+
+    void headerHints_data()
+    {
+        QTest::addColumn<bool>("writeGrid");
+        QTest::addColumn<int>("gridCol");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("read enable") << false << 1 << "Enable/Disable the Row with the SNMP Trap Request";
+        QTest::newRow("read time") << false << 7 << "Insert the Time in Milliseconds between two SNMP Trap";
+        QTest::newRow("read conversion") << false << 13 << "Select the Data Conversion from Float to Int";
+        QTest::newRow("read mnemonic") << false << 14 << "Insert a Description of SNMP Trap";
+        QTest::newRow("write start bit") << true << 5 << "Insert the Start Bit of Array where to Write the data";
+        QTest::newRow("write conversion") << true << 8 << "Select the Data Conversion from Int to Float";
+    }
+    void headerHints()
+    {
+        QFETCH(bool, writeGrid);
+        QFETCH(int, gridCol);
+        QFETCH(QString, hint);
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        w.FormShow();
+        const QAbstractItemModel *m = (writeGrid ? w.ACG_SNMP_Write : w.ACG_SNMP_Read)->model();
+        QCOMPARE(m->headerData(gridCol - 1, Qt::Horizontal, Qt::ToolTipRole).toString(), hint);
+        // No hint on row numbers or data cells.
+        QVERIFY(!m->headerData(0, Qt::Vertical, Qt::ToolTipRole).isValid());
+        QVERIFY(!m->index(0, gridCol - 1).data(Qt::ToolTipRole).isValid());
+    }
+
+    void numberingAfterEnableClicks_data()
+    {
+        QTest::addColumn<bool>("writePage");
+        QTest::addColumn<QList<int>>("clickedRows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("read: row 2 off") << false << QList<int>{2} << QStringList{"1", "", "2", "3"};
+        QTest::newRow("read: row 2 off and on") << false << QList<int>{2, 2} << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("read: rows 1 and 3 off") << false << QList<int>{1, 3} << QStringList{"", "1", "", "2"};
+        QTest::newRow("write: row 1 off") << true << QList<int>{1} << QStringList{"", "1", "2", "3"};
+    }
+    void numberingAfterEnableClicks()
+    {
+        QFETCH(bool, writePage);
+        QFETCH(QList<int>, clickedRows);
+        QFETCH(QStringList, expected);
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        showOn(w, writePage);
+        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
+        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        for (const int row : clickedRows)
+            clickCell(view, 1, row);
+        QCOMPARE(numbers(grid, 4), expected);
+        QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), expected.first());
+        // The other grid keeps its numbers.
+        QCOMPARE(numbers(writePage ? w.readGrid : w.writeGrid, 2), (QStringList{"1", "2"}));
+        w.reject();
+    }
+
+    void okWritesFile()
+    {
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        w.FormShow();
+        w.readGrid.setCell(RD_Description, 2, QStringLiteral("temp"));
+        w.writeGrid.setCell(WR_Community, 3, QString()); // the write table ends at row 3
+        w.Btn_OK->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(env.messages.entries.empty());
+        RuleGrid read(kSnmpRows + 1, SNMP_Read_Columns());
+        RuleGrid write(kSnmpRows + 1, SNMP_Write_Columns());
+        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, read, write);
+        QCOMPARE(rep.readRowsInFile, 64);
+        QCOMPARE(rep.writeRowsInFile, 2);
+        QCOMPARE(read.cell(RD_Description, 2), QStringLiteral("temp"));
+        QVERIFY(env.readFile(SNMP_Trap_File).startsWith("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" "
+                                                        "Community_Name=\"public\" Type=\"Int\" On_Change=\"N\""));
+    }
+
+    void okRefusedShowsFirstError()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap/>"));
+        TFSNMP_Trap_Access w;
+        w.FormShow();
+        w.setResult(-1);
+        w.readGrid.setRowData(1, {"Y", "public", "String", "N", "N", "N", "", "0", "3", "8", "a", "1.2.3.4", "None",
+                                  ""});
+        w.Btn_OK->click();
+        QCOMPARE(env.messages.texts(),
+                 QStringList{"Error row 1!! [SNMP Read] Start Bit must be 0 if Type is String"});
+        QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Error);
+        QCOMPARE(w.result(), -1);
+        QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("<SNMP_Trap/>"));
+
+        // Duplicate descriptions: the text alone.
+        env.messages.clear();
+        w.readGrid.setCell(RD_Bit, 1, QStringLiteral("0"));
+        w.writeGrid.setRowData(1, {"Y", "private", "Int", "0", "0", "8", "a", "None", ""});
+        w.Btn_OK->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Error!! The Descriptions must be all differents"});
+        QCOMPARE(w.SL_Check_Desc, (QStringList{"a", "a"}));
+        QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("<SNMP_Trap/>"));
+    }
+
+    void cancelWritesNothing()
+    {
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        w.FormShow();
+        w.Btn_Cancel->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(SNMP_Trap_File));
+    }
+
+    void unreadableFileClosesEditor()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read>"));
+        TFSNMP_Trap_Access w;
+        w.show();
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QVERIFY(env.messages.last().contains("SNMP_Trap.xml"));
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("<SNMP_Trap><SNMP_Trap_Read>"));
+    }
+
+    void oversizedFileTold()
+    {
+        TestEnv env;
+        env.openProject();
+        QByteArray bytes = "<SNMP_Trap><SNMP_Trap_Read>";
+        for (int i = 0; i < 300; ++i)
+            bytes += "<row Enable=\"Y\" Community_Name=\"public\" Description=\"d" + QByteArray::number(i) + "\"/>";
+        bytes += "</SNMP_Trap_Read></SNMP_Trap>";
+        QVERIFY(env.writeFile(SNMP_Trap_File, bytes));
+        TFSNMP_Trap_Access w;
+        w.FormShow();
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Warning);
+        QVERIFY(env.messages.last().contains("300 rows"));
+        QCOMPARE(w.readGrid.cell(RD_Description, 256), QStringLiteral("d255"));
+        QCOMPARE(w.readGrid.cell(0, 256), QStringLiteral("256"));
+    }
+
+    void copyPasteBetweenGrids()
+    {
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        showOn(w, false);
+        w.readGrid.setCurrent(3, 3);
+        w.Btn_CopyRow->click();
+        QVERIFY(w.Do_Copy_In_Read);
+        QVERIFY(!w.Do_Copy_In_Write);
+        // Pasting a read row into the write grid: nothing copied there.
+        w.PageControl1->setCurrentIndex(1);
+        w.writeGrid.setCurrent(2, 70);
+        w.Btn_PasteRow->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+        QVERIFY(w.writeGrid.cell(WR_Community, 70).isEmpty());
+
+        // Copy in the write grid, paste over a used row after the question.
+        env.messages.clear();
+        w.writeGrid.setCurrent(2, 5);
+        w.Btn_CopyRow->click();
+        QVERIFY(!w.Do_Copy_In_Read);
+        QVERIFY(w.Do_Copy_In_Write);
+        w.writeGrid.setCurrent(2, 9);
+        env.messages.answers = {true};
+        w.Btn_PasteRow->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(w.writeGrid.rowData(9), w.writeGrid.rowData(5));
+        QCOMPARE(w.writeGrid.cell(WR_Description, 9), QStringLiteral("lamp4"));
+
+        // A new showing forgets the copy.
+        env.messages.clear();
+        w.FormShow();
+        w.writeGrid.setCurrent(2, 80);
+        w.Btn_PasteRow->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+        w.reject();
+    }
+
+    void insertAndDeleteRenumber()
+    {
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        showOn(w, false);
+        clickCell(w.ACG_SNMP_Read, 1, 3);
+        QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "2", "", "3"}));
+
+        // Delete row 1 after the question; the disabled row moves up to 2.
+        w.readGrid.setCurrent(4, 1);
+        env.messages.answers = {true};
+        w.Btn_DelRow->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 1"});
+        QCOMPARE(w.readGrid.cell(RD_Description, 1), QStringLiteral("lampADV1"));
+        QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "", "2", "3"}));
+
+        // No keeps the row.
+        env.messages.clear();
+        w.readGrid.setCurrent(4, 12);
+        w.Btn_DelRow->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 12"});
+        QCOMPARE(w.readGrid.cell(RD_Description, 12), QStringLiteral("lampADV12"));
+
+        // Insert at row 2: an empty enabled row, the rest moves down.
+        env.messages.clear();
+        w.readGrid.setCurrent(4, 2);
+        w.Btn_InsRow->click();
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(w.readGrid.rowData(2), (QStringList{"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
+        QCOMPARE(w.readGrid.cell(RD_Enable, 3), QStringLiteral("N"));
+        QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "2", "", "3"}));
+        w.reject();
+    }
+
+    void enterJump_data()
+    {
+        QTest::addColumn<bool>("writePage");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<QPoint>("from"); // (col, row)
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("read next column") << false << true << QPoint(3, 5) << QPoint(4, 5);
+        QTest::newRow("read last column to next row") << false << true << QPoint(14, 5) << QPoint(1, 6);
+        QTest::newRow("read last cell to row 1") << false << true << QPoint(14, 256) << QPoint(1, 1);
+        QTest::newRow("write last column") << true << true << QPoint(9, 7) << QPoint(1, 8);
+        QTest::newRow("write last cell") << true << true << QPoint(9, 256) << QPoint(1, 1);
+        QTest::newRow("setting off stays") << false << false << QPoint(14, 5) << QPoint(14, 5);
+        QTest::newRow("write setting off") << true << false << QPoint(3, 5) << QPoint(3, 5);
+    }
+    void enterJump()
+    {
+        QFETCH(bool, writePage);
+        QFETCH(bool, setting);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        TestEnv env;
+        env.openProject();
+        Enable_Jump_Field_Tables = setting;
+        TFSNMP_Trap_Access w;
+        showOn(w, writePage);
+        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
+        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        grid.setCurrent(from.x(), from.y());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(QPoint(grid.Col, grid.Row), to);
+        QCOMPARE(view->currentIndex(), view->ruleModel()->indexOf(to.x(), to.y()));
+        w.reject();
+    }
+
+    void headerAutoSize_data()
+    {
+        QTest::addColumn<bool>("writePage");
+        QTest::addColumn<bool>("setting");
+        QTest::newRow("read on") << false << true;
+        QTest::newRow("write on") << true << true;
+        QTest::newRow("read off") << false << false;
+        QTest::newRow("write off") << true << false;
+    }
+    void headerAutoSize()
+    {
+        QFETCH(bool, writePage);
+        QFETCH(bool, setting);
+        TestEnv env;
+        env.openProject();
+        Enable_Double_Click_Auto_Size = setting;
+        TFSNMP_Trap_Access w;
+        showOn(w, writePage);
+        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
+        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        const int col = writePage ? int(WR_Mnemonic) : int(RD_Mnemonic);
+        const QString longText = QStringLiteral("mnemonicWithAVeryLongTextIndeed0123456789");
+        grid.setCell(col, 40, longText);
+        const int before = grid.column(col).width;
+        QHeaderView *h = view->horizontalHeader();
+        const int section = col - 1;
+        view->scrollTo(view->ruleModel()->indexOf(col, 1));
+        const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
+        if (setting) {
+            QCOMPARE(grid.column(col).width, view->fittingWidth(longText));
+            QVERIFY(grid.column(col).width > before);
+            QCOMPARE(view->columnWidth(section), grid.column(col).width);
+        } else {
+            QCOMPARE(grid.column(col).width, before);
+        }
+        w.reject();
+    }
+
+    void typingLimits_data()
+    {
+        QTest::addColumn<bool>("writePage");
+        QTest::addColumn<int>("gridCol");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("read description") << false << int(RD_Description) << "abcdefghijklmno";
+        QTest::newRow("read community") << false << int(RD_Community) << "abcdefghijklmno";
+        QTest::newRow("write description") << true << int(WR_Description) << "abcdefghijklmno";
+        QTest::newRow("write community") << true << int(WR_Community) << "abcdefghijklmno";
+        QTest::newRow("read mnemonic unlimited") << false << int(RD_Mnemonic) << "abcdefghijklmnopqrst";
+    }
+    void typingLimits()
+    {
+        QFETCH(bool, writePage);
+        QFETCH(int, gridCol);
+        QFETCH(QString, stored);
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        showOn(w, writePage);
+        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
+        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        const QModelIndex idx = view->ruleModel()->indexOf(gridCol, 100);
+        view->scrollTo(idx);
+        view->setCurrentIndex(idx);
+        view->edit(idx);
+        QLineEdit *edit = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        if (auto *combo = view->viewport()->findChild<QComboBox *>()) {
+            // The community list offers the two names and takes typed ones.
+            QVERIFY(combo->isEditable());
+            QCOMPARE(combo->itemText(0), QStringLiteral("Public"));
+            QCOMPARE(combo->itemText(1), QStringLiteral("Private"));
+        }
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("abcdefghijklmnopqrst"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(grid.cell(gridCol, 100), stored);
+        w.reject();
+    }
+
+    void exportMib_data()
+    {
+        QTest::addColumn<QString>("chosen");    // relative to the project folder, "" = Cancel
+        QTest::addColumn<QString>("written");   // "" = nothing written
+        QTest::addColumn<bool>("exists");       // the target exists beforehand
+        QTest::addColumn<bool>("answer");       // answer to the overwrite question
+        QTest::newRow("cancelled") << "" << "" << false << false;
+        QTest::newRow("extension added") << "gw" << "gw.mib" << false << false;
+        QTest::newRow("mib kept") << "gw.mib" << "gw.mib" << false << false;
+        QTest::newRow("other extension kept") << "gw.txt" << "gw.txt" << false << false;
+        QTest::newRow("existing, No") << "gw" << "" << true << false;
+        QTest::newRow("existing, Yes") << "gw" << "gw.mib" << true << true;
+    }
+    void exportMib()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(bool, exists);
+        QFETCH(bool, answer);
+        TestEnv env;
+        env.openProject();
+        const QString target = Project_Dir + u'/' + (written.isEmpty() ? QStringLiteral("gw.mib") : written);
+        if (exists)
+            QVERIFY(env.writeFile(target, "old"));
+        kt::setNextFile(chosen.isEmpty() ? QString() : Project_Dir + u'/' + chosen);
+        env.messages.answers = {answer};
+        const bool done = Export_SNMP_MIB();
+        QCOMPARE(done, !written.isEmpty());
+        QCOMPARE(kt::lastFileDialog().dir, Project_Dir);
+        QCOMPARE(kt::lastFileDialog().filter, QStringLiteral("Management Information Base (*.mib)"));
+        if (exists)
+            QCOMPARE(env.messages.texts(), QStringList{"The file already exists. Do you want to overwrite it?"});
+        else
+            QVERIFY(env.messages.entries.empty());
+        if (written.isEmpty()) {
+            QCOMPARE(env.readFile(target), exists ? QByteArray("old") : QByteArray());
+            return;
+        }
+        const QByteArray bytes = env.readFile(target);
+        QVERIFY(bytes.startsWith(kHeadLine.toLatin1()));
+        QVERIFY(bytes.contains("\r\nlampADV0 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current "
+                               "DESCRIPTION \"lampADV0\" ::= { bufferinval 1 }\r\n"));
+        QVERIFY(bytes.endsWith("\r\nEND\r\n"));
+    }
+
+    void exportUnreadableTable()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap"));
+        kt::setNextFile(Project_Dir + QStringLiteral("/x.mib"));
+        QVERIFY(!Export_SNMP_MIB());
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Error);
+        QVERIFY(!QFile::exists(Project_Dir + QStringLiteral("/x.mib")));
+    }
+
+    void mainWindowMibStep()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        env.openProject();
+        QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"String\" "
+                                              "Description=\"level\"/></SNMP_Trap_Read></SNMP_Trap>"));
+        kt::setNextFile(Project_Dir + QStringLiteral("/site"));
+        FMarquelineFirmWare->Btn_Click(FMarquelineFirmWare->Btn_SNMP_MIB);
+        const QByteArray bytes = env.readFile(Project_Dir + QStringLiteral("/site.mib"));
+        QVERIFY(bytes.startsWith(kHeadLine.toLatin1()));
+        QVERIFY(bytes.contains("\r\nlevel OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
+                               "DESCRIPTION \"level\" ::= { bufferinval 1 }\r\n"));
+        QVERIFY(bytes.contains("\r\ntrapval1 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS "
+                               "current DESCRIPTION \"level\" ::= { trapsval 1 }\r\n"));
+    }
+};
+
+QTEST_MAIN(TestSnmpTrapAccess)
+#include "test_snmp_trap_access.moc"

@@ -1,0 +1,124 @@
+// Step 6 of the main window from the button to the updater: the project is
+// compiled, the update dialog opens, the device at the loopback address is
+// reached, the job is written and the stand-in updater carries it out.
+
+#include "UpdateTestKit.h"
+#include "app/ProjectStore.h"
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
+#include "common/TestEnv.h"
+#include "update/FakeEchoClient.h"
+#include "update/UBoot.h"
+#include "update/UpdateJob.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using kt::test::TestEnv;
+
+class TestUpdateEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { kt::Destroy_Windows(); }
+    void updateFromTheMainWindow_data();
+    void updateFromTheMainWindow();
+};
+
+void TestUpdateEndToEnd::updateFromTheMainWindow_data()
+{
+    QTest::addColumn<bool>("realEcho");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("operations");
+    QTest::newRow("scripted echo, firmware + configuration") << false << 0 << 3;
+    QTest::newRow("loopback echo, configuration") << true << 2 << 2;
+}
+
+void TestUpdateEndToEnd::updateFromTheMainWindow()
+{
+    QFETCH(bool, realEcho);
+    QFETCH(int, option);
+    QFETCH(int, operations);
+    if (realEcho) {
+        kt::IcmpEchoClient probe;
+        const kt::EchoReply r = probe.echo(QStringLiteral("127.0.0.1"));
+        if (!r.sent && r.error.contains(QStringLiteral("refused an ICMP socket")))
+            QSKIP(qPrintable(QStringLiteral("no ICMP socket here: ") + r.error));
+    }
+
+    TestEnv env;
+    kt::Create_Windows(env.home.path());
+    // A fresh project: no project file yet, so every value is its default.
+    QCOMPARE(kt::Create_Project(QStringLiteral("Site")), 0);
+    QVERIFY(!kt::test::installStandInUpdater().isEmpty());
+    QVERIFY(kt::test::writeBytes(Master_Dir + QStringLiteral("/Sim40318.sim"), QByteArray(8192, '\x11')));
+    // Only the loopback address is ever reached by a test.
+    Last_IP_Address = QStringLiteral("127.0.0.1");
+    if (!realEcho) {
+        auto clock = std::make_unique<kt::FakePingClock>();
+        auto client = std::make_unique<kt::FakeEchoClient>(*clock);
+        client->afterScript = kt::FakeEchoClient::answer();
+        FBoot->setPingClock(std::move(clock));
+        FBoot->setEchoClient(std::move(client));
+    }
+
+    // Works the dialog once it is the open modal window; a second timer
+    // closes it should anything go wrong, so the test cannot hang.
+    bool worked = false;
+    QString address;
+    int formType = -1;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, this, [&] {
+        if (worked || QApplication::activeModalWidget() != FBoot)
+            return;
+        worked = true;
+        formType = FBoot->Form_Type;
+        address = FBoot->IP_Text();
+        if (address == QStringLiteral("127.0.0.1")) {
+            FBoot->CB_Update_Options->setCurrentIndex(option);
+            QTest::mouseClick(FBoot->Btn_Update, Qt::LeftButton);
+        }
+        QTest::mouseClick(FBoot->Btn_Cancel, Qt::LeftButton);
+    });
+    driver.start();
+    QTimer::singleShot(30000, FBoot, [] { FBoot->reject(); });
+    QTest::mouseClick(FMarquelineFirmWare->Btn_CreateBin, Qt::LeftButton);
+    driver.stop();
+
+    QVERIFY(worked);
+    QCOMPARE(formType, 1);
+    QCOMPARE(address, QStringLiteral("127.0.0.1"));
+    QVERIFY2(env.messages.entries.empty(), qPrintable(env.messages.texts().join(u'\n')));
+
+    // The compile wrote both banks.
+    QCOMPARE(QFileInfo(Project_Dir + QStringLiteral("/bin/bank1.bin")).size(), 2048);
+    QCOMPARE(QFileInfo(Project_Dir + QStringLiteral("/bin/bank2.bin")).size(), 32934);
+
+    // The job names the device and the files to write.
+    const QByteArray job = TestEnv::readFile(env.home.path() + QStringLiteral("/Ethernet_Update.xml"));
+    QVERIFY(job.startsWith("<Ethernet_Update><Version>1000</Version>"));
+    QVERIFY(job.contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
+    QCOMPARE(job.count("<Operation>"), operations);
+    QVERIFY(job.contains("<Ope_FileName>" + kt::Bank2_Job_File().toUtf8() + "</Ope_FileName>"));
+    QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
+    QCOMPARE(Update_Option, option);
+
+    // The stand-in ran, accepted the job and listed every write.
+    QCOMPARE(FBoot->Last_Launch.status, kt::LaunchResult::Finished);
+    QVERIFY2(FBoot->Last_Launch.exitCode == 0, FBoot->Last_Launch.errorOutput.constData());
+    const QString out = QString::fromUtf8(FBoot->Last_Launch.output);
+    QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
+    QVERIFY2(out.contains(QStringLiteral("Operation %1 of %1: write %2 (32934 bytes) at 0x80000")
+                              .arg(operations)
+                              .arg(kt::Bank2_Job_File())),
+             qPrintable(out));
+    QVERIFY(out.contains(QStringLiteral("write %1 (2048 bytes) at 0x07000").arg(kt::Bank1_Job_File())));
+}
+
+QTEST_MAIN(TestUpdateEndToEnd)
+#include "test_update_end_to_end.moc"
