@@ -68,6 +68,13 @@ CanRulesDialog::CanRulesDialog(CanDialogLayout layout, QWidget *parent)
     Set_Lang();
 }
 
+CanRulesDialog::~CanRulesDialog()
+{
+    // The grid is a member and goes before QDialog deletes its children, so
+    // the view over it goes first.
+    delete m_view;
+}
+
 void CanRulesDialog::Set_Lang()
 {
     setWindowTitle(S(m_layout.captionSlot));

@@ -34,6 +34,8 @@ struct CanDialogLayout {
 class CanRulesDialog : public QDialog {
     Q_OBJECT
 public:
+    ~CanRulesDialog() override;
+
     // Rebuilds the grid from the editor's file. Returns false when the file
     // exists but cannot be read; the error was shown and the grid is as it was.
     bool FormShow();

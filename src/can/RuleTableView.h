@@ -54,7 +54,9 @@ class RuleTableView final : public QTableView {
     Q_OBJECT
 public:
     explicit RuleTableView(QWidget *parent = nullptr);
-    // Shows `grid` (not owned; it must outlive the view).
+    // Shows `grid` (not owned; it must outlive the view). A window holding
+    // its RuleGrid as a member must delete the view in its own destructor:
+    // Qt deletes child widgets only after the members are gone.
     explicit RuleTableView(RuleGrid &grid, QWidget *parent = nullptr);
     ~RuleTableView() override;
 
@@ -83,6 +85,8 @@ public:
     // Writes the text of a cell editor that is still open into the grid and
     // closes it (e.g. before a button validates the table).
     void commitEditing();
+    // A cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
     // Width that fits `text` in a cell of this view without eliding it.
     int fittingWidth(const QString &text) const;

@@ -11,45 +11,61 @@
 #include <algorithm>
 #include <array>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 const QString kY = QStringLiteral("Y");
 const QString kN = QStringLiteral("N");
 
 QStringList readObjectTypes()
 {
-    return {QStringLiteral("Accumulator"), QStringLiteral("Multi-State Input"), QStringLiteral("Multi-State Output"),
-            QStringLiteral("Multi-State Value"), QStringLiteral("Analog Input"), QStringLiteral("Analog Output"),
-            QStringLiteral("Analog Value"), QStringLiteral("Binary Input"), QStringLiteral("Binary Output"),
-            QStringLiteral("Binary Value"), QStringLiteral("Integer Value"), QStringLiteral("Large Analog Value"),
-            QStringLiteral("Positive Integer Value"), QStringLiteral("Life Safety Point"),
+    return {QStringLiteral("Accumulator"),
+            QStringLiteral("Multi-State Input"),
+            QStringLiteral("Multi-State Output"),
+            QStringLiteral("Multi-State Value"),
+            QStringLiteral("Analog Input"),
+            QStringLiteral("Analog Output"),
+            QStringLiteral("Analog Value"),
+            QStringLiteral("Binary Input"),
+            QStringLiteral("Binary Output"),
+            QStringLiteral("Binary Value"),
+            QStringLiteral("Integer Value"),
+            QStringLiteral("Large Analog Value"),
+            QStringLiteral("Positive Integer Value"),
+            QStringLiteral("Life Safety Point"),
             QStringLiteral("Life Safety Zone")};
 }
 
 QStringList writeObjectTypes()
 {
-    return {QStringLiteral("Multi-State Output"), QStringLiteral("Multi-State Value"), QStringLiteral("Analog Output"),
-            QStringLiteral("Analog Value"), QStringLiteral("Binary Output"), QStringLiteral("Binary Value"),
-            QStringLiteral("Integer Value"), QStringLiteral("Large Analog Value"),
+    return {QStringLiteral("Multi-State Output"),    QStringLiteral("Multi-State Value"),
+            QStringLiteral("Analog Output"),         QStringLiteral("Analog Value"),
+            QStringLiteral("Binary Output"),         QStringLiteral("Binary Value"),
+            QStringLiteral("Integer Value"),         QStringLiteral("Large Analog Value"),
             QStringLiteral("Positive Integer Value")};
 }
 
 QStringList readProperties()
 {
-    return {QStringLiteral("Present Value (85)"), QStringLiteral("Object Identifier (75)"), QStringLiteral("Units (117)"),
-            QStringLiteral("Scale (187)"), QStringLiteral("PreScale (185)"), QStringLiteral("Polarity (84)"),
-            QStringLiteral("Event State (36)"), QStringLiteral("Status Flags (111)"), QStringLiteral("Object Type (79)"),
-            QStringLiteral("Number of States (74)")};
+    return {QStringLiteral("Present Value (85)"), QStringLiteral("Object Identifier (75)"),
+            QStringLiteral("Units (117)"),        QStringLiteral("Scale (187)"),
+            QStringLiteral("PreScale (185)"),     QStringLiteral("Polarity (84)"),
+            QStringLiteral("Event State (36)"),   QStringLiteral("Status Flags (111)"),
+            QStringLiteral("Object Type (79)"),   QStringLiteral("Number of States (74)")};
 }
 
 QStringList dataTypes()
 {
-    return {QStringLiteral("Null"), QStringLiteral("Boolean"), QStringLiteral("Unsigned Int"),
-            QStringLiteral("Signed Int"), QStringLiteral("Real"), QStringLiteral("Double"),
-            QStringLiteral("Octet String"), QStringLiteral("Character String"), QStringLiteral("Bit String"),
-            QStringLiteral("Enumerated"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Object ID")};
+    return {QStringLiteral("Null"),         QStringLiteral("Boolean"),
+            QStringLiteral("Unsigned Int"), QStringLiteral("Signed Int"),
+            QStringLiteral("Real"),         QStringLiteral("Double"),
+            QStringLiteral("Octet String"), QStringLiteral("Character String"),
+            QStringLiteral("Bit String"),   QStringLiteral("Enumerated"),
+            QStringLiteral("Date"),         QStringLiteral("Time"),
+            QStringLiteral("Object ID")};
 }
 
 QStringList destLengths()
@@ -98,36 +114,65 @@ ColumnDesc freeText(ColumnDesc d)
 }
 
 // Title slots of the columns (column 2 depends on the BACnet type).
-constexpr std::array<int, kBacnetReadCols> kReadTitleSlots = {
-    1408, 1490, 1409, 1411, 1412, 1413, 1414, 1462, 1463, 1464, 1465, 1415, 1416, 1417, 1418, 1460, 1480, 1419};
-constexpr std::array<int, kBacnetWriteCols> kWriteTitleSlots = {
-    1420, 1491, 1421, 1423, 1424, 1425, 1426, 1427, 1428, 1466, 1467,
-    1468, 1469, 1429, 1430, 1431, 1432, 1433, 1434, 1461, 1481, 1435};
+constexpr std::array<int, kBacnetReadCols> kReadTitleSlots = {1408, 1490, 1409, 1411, 1412, 1413, 1414, 1462, 1463,
+                                                              1464, 1465, 1415, 1416, 1417, 1418, 1460, 1480, 1419};
+constexpr std::array<int, kBacnetWriteCols> kWriteTitleSlots = {1420, 1491, 1421, 1423, 1424, 1425, 1426, 1427,
+                                                                1428, 1466, 1467, 1468, 1469, 1429, 1430, 1431,
+                                                                1432, 1433, 1434, 1461, 1481, 1435};
 
-constexpr std::array<const char *, kBacnetReadCols - 1> kReadAttrs = {
-    "Enable", "IP_Address_Slave_ID", "Object_Type", "Instance", "Property", "NumByte",
-    "Enable_Destination", "Destination_Network", "Destination_Length", "Destination_Address",
-    "PollTime", "MaxError", "Position", "StartBit", "Swap", "ConvertFrom", "Mnemonic"};
-constexpr std::array<const char *, kBacnetWriteCols - 1> kWriteAttrs = {
-    "Enable", "IP_Address_Slave_ID", "Object_Type", "Data_Type", "Instance", "Property", "Priority",
-    "NumByte", "Enable_Destination", "Destination_Network", "Destination_Length", "Destination_Address",
-    "OnChange", "OnTimer", "PollTime", "MaxError", "Position", "StartBit", "Swap", "ConvertFrom", "Mnemonic"};
+constexpr std::array<const char *, kBacnetReadCols - 1> kReadAttrs = {"Enable",
+                                                                      "IP_Address_Slave_ID",
+                                                                      "Object_Type",
+                                                                      "Instance",
+                                                                      "Property",
+                                                                      "NumByte",
+                                                                      "Enable_Destination",
+                                                                      "Destination_Network",
+                                                                      "Destination_Length",
+                                                                      "Destination_Address",
+                                                                      "PollTime",
+                                                                      "MaxError",
+                                                                      "Position",
+                                                                      "StartBit",
+                                                                      "Swap",
+                                                                      "ConvertFrom",
+                                                                      "Mnemonic"};
+constexpr std::array<const char *, kBacnetWriteCols - 1> kWriteAttrs = {"Enable",
+                                                                        "IP_Address_Slave_ID",
+                                                                        "Object_Type",
+                                                                        "Data_Type",
+                                                                        "Instance",
+                                                                        "Property",
+                                                                        "Priority",
+                                                                        "NumByte",
+                                                                        "Enable_Destination",
+                                                                        "Destination_Network",
+                                                                        "Destination_Length",
+                                                                        "Destination_Address",
+                                                                        "OnChange",
+                                                                        "OnTimer",
+                                                                        "PollTime",
+                                                                        "MaxError",
+                                                                        "Position",
+                                                                        "StartBit",
+                                                                        "Swap",
+                                                                        "ConvertFrom",
+                                                                        "Mnemonic"};
 
 QString defaultFor(const char *attr)
 {
     const QLatin1String a(attr);
     if (a == QLatin1String("Enable"))
         return kY;
-    if (a == QLatin1String("Enable_Destination") || a == QLatin1String("Swap") || a == QLatin1String("OnChange")
-        || a == QLatin1String("OnTimer"))
+    if (a == QLatin1String("Enable_Destination") || a == QLatin1String("Swap") || a == QLatin1String("OnChange") ||
+        a == QLatin1String("OnTimer"))
         return kN;
     if (a == QLatin1String("ConvertFrom"))
         return QStringLiteral("None");
     return {};
 }
 
-template <size_t N>
-void loadTable(pugi::xml_node table, RuleGrid &grid, const std::array<const char *, N> &attrs)
+template <size_t N> void loadTable(pugi::xml_node table, RuleGrid &grid, const std::array<const char *, N> &attrs)
 {
     int row = 1;
     for (pugi::xml_node n = table.first_child(); n && row < grid.RowCount(); n = n.next_sibling()) {
@@ -152,7 +197,10 @@ void saveTable(pugi::xml_node table, const RuleGrid &grid, int used, const std::
     }
 }
 
-QString up(const QString &s) { return s.trimmed().toUpper(); }
+QString up(const QString &s)
+{
+    return s.trimmed().toUpper();
+}
 
 bool inRange(const QString &text, qint32 lo, qint32 hi)
 {
@@ -275,12 +323,27 @@ BACnet_Error checkWrite(const RuleGrid &g, int type)
             const QString dt = up(g.cell(DataType, r));
             bool ok = code >= 128;
             switch (code) {
-            case 3: case 10: case 11: ok = dt == QLatin1String("UNSIGNED INT"); break;
-            case 8: ok = dt == QLatin1String("SIGNED INT"); break;
-            case 5: case 12: ok = dt == QLatin1String("REAL"); break;
-            case 9: ok = dt == QLatin1String("DOUBLE"); break;
-            case 7: case 13: ok = dt == QLatin1String("ENUMERATED"); break;
-            default: break;
+            case 3:
+            case 10:
+            case 11:
+                ok = dt == QLatin1String("UNSIGNED INT");
+                break;
+            case 8:
+                ok = dt == QLatin1String("SIGNED INT");
+                break;
+            case 5:
+            case 12:
+                ok = dt == QLatin1String("REAL");
+                break;
+            case 9:
+                ok = dt == QLatin1String("DOUBLE");
+                break;
+            case 7:
+            case 13:
+                ok = dt == QLatin1String("ENUMERATED");
+                break;
+            default:
+                break;
             }
             if (!ok) {
                 const QString expected = BACnet_Expected_Data_Type(code);
@@ -392,7 +455,10 @@ void BACnet_Show_Address_Column(RuleGrid &read, RuleGrid &write, int bacnetType)
     write.setColumnHidden(bacnet_write::Address, hide);
 }
 
-int BACnet_Key_Column(int bacnetType) { return bacnetType == 0 || bacnetType == 1 ? 2 : 3; }
+int BACnet_Key_Column(int bacnetType)
+{
+    return bacnetType == 0 || bacnetType == 1 ? 2 : 3;
+}
 
 int BACnet_Used_Rows(const RuleGrid &grid, int bacnetType)
 {
@@ -497,10 +563,10 @@ bool Parse_IP_Port(const QString &text)
 
 int BACnet_Object_Code(const QString &text, bool writeTable)
 {
-    static const char *const names[] = {"ACCUMULATOR", "MULTI-STATE INPUT", "MULTI-STATE OUTPUT", "ANALOG INPUT",
-                                        "ANALOG OUTPUT", "BINARY INPUT", "BINARY OUTPUT", "INTEGER VALUE",
-                                        "LARGE ANALOG VALUE", "POSITIVE INTEGER VALUE", "MULTI-STATE VALUE",
-                                        "ANALOG VALUE", "BINARY VALUE", "LIFE SAFETY POINT", "LIFE SAFETY ZONE"};
+    static const char *const names[] = {
+        "ACCUMULATOR",       "MULTI-STATE INPUT", "MULTI-STATE OUTPUT", "ANALOG INPUT",       "ANALOG OUTPUT",
+        "BINARY INPUT",      "BINARY OUTPUT",     "INTEGER VALUE",      "LARGE ANALOG VALUE", "POSITIVE INTEGER VALUE",
+        "MULTI-STATE VALUE", "ANALOG VALUE",      "BINARY VALUE",       "LIFE SAFETY POINT",  "LIFE SAFETY ZONE"};
     const QString t = up(text);
     for (int i = 0; i < 15; ++i) {
         if (t == QLatin1String(names[i])) {
@@ -548,12 +614,22 @@ int BACnet_Property_Result(const QString &text, int code, bool writeTable)
 QString BACnet_Expected_Data_Type(int code)
 {
     switch (code) {
-    case 3: case 10: case 11: return QStringLiteral("Unsigned Int");
-    case 5: case 12: return QStringLiteral("Real");
-    case 7: case 13: return QStringLiteral("Enumerated");
-    case 8: return QStringLiteral("Signed Int");
-    case 9: return QStringLiteral("Double");
-    default: return {};
+    case 3:
+    case 10:
+    case 11:
+        return QStringLiteral("Unsigned Int");
+    case 5:
+    case 12:
+        return QStringLiteral("Real");
+    case 7:
+    case 13:
+        return QStringLiteral("Enumerated");
+    case 8:
+        return QStringLiteral("Signed Int");
+    case 9:
+        return QStringLiteral("Double");
+    default:
+        return {};
     }
 }
 
@@ -564,9 +640,9 @@ int BACnet_NByte_Max(const QString &dataType)
         return 0;
     if (t == QLatin1String("BOOLEAN"))
         return 1;
-    if (t == QLatin1String("UNSIGNED INT") || t == QLatin1String("SIGNED INT") || t == QLatin1String("REAL")
-        || t == QLatin1String("ENUMERATED") || t == QLatin1String("DATE") || t == QLatin1String("TIME")
-        || t == QLatin1String("OBJECT ID"))
+    if (t == QLatin1String("UNSIGNED INT") || t == QLatin1String("SIGNED INT") || t == QLatin1String("REAL") ||
+        t == QLatin1String("ENUMERATED") || t == QLatin1String("DATE") || t == QLatin1String("TIME") ||
+        t == QLatin1String("OBJECT ID"))
         return 4;
     if (t == QLatin1String("DOUBLE"))
         return 8;
@@ -590,11 +666,27 @@ QString BACnet_NByte_Hint(const RuleGrid &read, int row)
         return {};
     // Size of the present value by object type, as the EDE import counts it.
     switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 8: case 10: case 11: case 12: return QStringLiteral("4");
-    case 6: case 7: case 13: return QStringLiteral("1");
-    case 9: return QStringLiteral("8");
-    case 14: case 15: return QStringLiteral("2");
-    default: return {};
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+        return QStringLiteral("4");
+    case 6:
+    case 7:
+    case 13:
+        return QStringLiteral("1");
+    case 9:
+        return QStringLiteral("8");
+    case 14:
+    case 15:
+        return QStringLiteral("2");
+    default:
+        return {};
     }
 }
 
@@ -672,7 +764,8 @@ qint32 BACnet_Position_Start(const RuleGrid &grid, int bacnetType, bool writeTab
     return qint32(std::min<qint64>(start, 0x7FFFFFFF));
 }
 
-namespace {
+namespace
+{
 // Next row at or after `from` whose key column is empty, or 0 when none.
 int nextFreeRow(const RuleGrid &g, int key, int from)
 {
@@ -703,10 +796,23 @@ BACnet_Import_Result BACnet_Import_Vars(RuleGrid &read, RuleGrid &write, int bac
         bool dropped = false;
         if (v.read) {
             if (readRow) {
-                read.setRowData(readRow, {kY, address, name, QString::number(v.object_instance), pv,
-                                          QString::number(m->bytes), kN, {}, {}, {}, QStringLiteral("1000"),
-                                          QStringLiteral("0"), QString::number(readPos), QStringLiteral("0"), kN,
-                                          {}, mnemonic});
+                read.setRowData(readRow, {kY,
+                                          address,
+                                          name,
+                                          QString::number(v.object_instance),
+                                          pv,
+                                          QString::number(m->bytes),
+                                          kN,
+                                          {},
+                                          {},
+                                          {},
+                                          QStringLiteral("1000"),
+                                          QStringLiteral("0"),
+                                          QString::number(readPos),
+                                          QStringLiteral("0"),
+                                          kN,
+                                          {},
+                                          mnemonic});
                 readPos += m->bytes;
                 ++res.readRules;
                 readRow = nextFreeRow(read, key, readRow + 1);
@@ -716,12 +822,27 @@ BACnet_Import_Result BACnet_Import_Vars(RuleGrid &read, RuleGrid &write, int bac
         }
         if (v.write) {
             if (writeRow) {
-                write.setRowData(writeRow,
-                                 {kY, address, name, QString::fromLatin1(m->dataType),
-                                  QString::number(v.object_instance), pv, QStringLiteral("0"),
-                                  QString::number(m->bytes), kN, {}, {}, {}, kN, kN, QStringLiteral("1000"),
-                                  QStringLiteral("0"), QString::number(writePos), QStringLiteral("0"), kN, {},
-                                  mnemonic});
+                write.setRowData(writeRow, {kY,
+                                            address,
+                                            name,
+                                            QString::fromLatin1(m->dataType),
+                                            QString::number(v.object_instance),
+                                            pv,
+                                            QStringLiteral("0"),
+                                            QString::number(m->bytes),
+                                            kN,
+                                            {},
+                                            {},
+                                            {},
+                                            kN,
+                                            kN,
+                                            QStringLiteral("1000"),
+                                            QStringLiteral("0"),
+                                            QString::number(writePos),
+                                            QStringLiteral("0"),
+                                            kN,
+                                            {},
+                                            mnemonic});
                 writePos += m->bytes;
                 ++res.writeRules;
                 writeRow = nextFreeRow(write, key, writeRow + 1);

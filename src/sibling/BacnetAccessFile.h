@@ -20,24 +20,61 @@
 
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 inline constexpr int kBacnetRows = 513; // header row + 512 rules
 inline constexpr int kBacnetReadCols = 18;
 inline constexpr int kBacnetWriteCols = 22;
 
 // Columns of the read grid (full layout).
-namespace bacnet_read {
+namespace bacnet_read
+{
 enum : int {
-    Enable = 1, Address, ObjectType, Instance, Property, NByte, EnDest, DNet, DLen, DAdd,
-    PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic
+    Enable = 1,
+    Address,
+    ObjectType,
+    Instance,
+    Property,
+    NByte,
+    EnDest,
+    DNet,
+    DLen,
+    DAdd,
+    PollTime,
+    MaxErr,
+    Position,
+    StartBit,
+    Swap,
+    Convertion,
+    Mnemonic
 };
 }
 // Columns of the write grid (full layout).
-namespace bacnet_write {
+namespace bacnet_write
+{
 enum : int {
-    Enable = 1, Address, ObjectType, DataType, Instance, Property, Priority, NByte, EnDest, DNet, DLen,
-    DAdd, Change, Timer, PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic
+    Enable = 1,
+    Address,
+    ObjectType,
+    DataType,
+    Instance,
+    Property,
+    Priority,
+    NByte,
+    EnDest,
+    DNet,
+    DLen,
+    DAdd,
+    Change,
+    Timer,
+    PollTime,
+    MaxErr,
+    Position,
+    StartBit,
+    Swap,
+    Convertion,
+    Mnemonic
 };
 }
 

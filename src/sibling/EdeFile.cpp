@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 // Windows-1252 differs from Latin-1 only in 0x80 .. 0x9F.
 constexpr char16_t kCp1252High[32] = {
@@ -73,9 +75,21 @@ QStringList splitLines(const QString &text)
 bool EDE_Type_Retained(qint32 t)
 {
     switch (t) {
-    case 0: case 1: case 2: case 3: case 4: case 5:
-    case 13: case 14: case 19: case 21: case 22: case 23:
-    case 45: case 46: case 48:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 13:
+    case 14:
+    case 19:
+    case 21:
+    case 22:
+    case 23:
+    case 45:
+    case 46:
+    case 48:
         return true;
     default:
         return false;

@@ -14,7 +14,8 @@
 
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 // One object line of an EDE file. Text fields are trimmed; numbers that are
 // not numbers are -1.
@@ -47,11 +48,11 @@ struct TBACnet_Var {
 bool EDE_Type_Retained(qint32 objectType);
 
 enum class EDE_Status {
-    Ok,         // header found; `vars` holds the retained objects (maybe none)
-    NoHeader,   // no "mandatory" header line: nothing read
-    Missing,    // the file does not exist or cannot be opened
-    TooLarge,   // larger than kEdeMaxFileBytes: not read
-    NotText,    // holds NUL bytes outside a UTF-16 text: not an EDE file
+    Ok,       // header found; `vars` holds the retained objects (maybe none)
+    NoHeader, // no "mandatory" header line: nothing read
+    Missing,  // the file does not exist or cannot be opened
+    TooLarge, // larger than kEdeMaxFileBytes: not read
+    NotText,  // holds NUL bytes outside a UTF-16 text: not an EDE file
 };
 
 inline constexpr qint64 kEdeMaxFileBytes = 64 * 1024 * 1024;

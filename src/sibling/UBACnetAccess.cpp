@@ -23,9 +23,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 EdeFileChooser &chooser()
 {
     static EdeFileChooser c;
@@ -33,7 +35,10 @@ EdeFileChooser &chooser()
 }
 } // namespace
 
-void setEdeFileChooser(EdeFileChooser c) { chooser() = std::move(c); }
+void setEdeFileChooser(EdeFileChooser c)
+{
+    chooser() = std::move(c);
+}
 
 static QString chooseEdeFile(QWidget *parent, const QString &startDir, const QString &filter)
 {
@@ -214,8 +219,7 @@ void TFBACnetAccess::Btn_OKClick()
     ACG2->commitEditing();
     if (!Controllo_dati())
         return;
-    const QString error =
-        kt::Save_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid, App_BACnet_Type);
+    const QString error = kt::Save_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid, App_BACnet_Type);
     if (!error.isEmpty()) {
         Show_Error(error);
         return;
@@ -223,7 +227,10 @@ void TFBACnetAccess::Btn_OKClick()
     accept();
 }
 
-void TFBACnetAccess::Btn_CancelClick() { reject(); }
+void TFBACnetAccess::Btn_CancelClick()
+{
+    reject();
+}
 
 kt::RuleGrid &TFBACnetAccess::currentGrid()
 {

@@ -19,7 +19,8 @@ class QPushButton;
 class QTabWidget;
 class TFImportEDEFile;
 
-namespace kt {
+namespace kt
+{
 class RuleTableView;
 
 // Asks for the EDE file to import; returns its path, or "" when the user
@@ -29,7 +30,8 @@ using EdeFileChooser = std::function<QString(QWidget *parent, const QString &sta
 void setEdeFileChooser(EdeFileChooser chooser);
 } // namespace kt
 
-class TFBACnetAccess final : public QDialog {
+class TFBACnetAccess final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFBACnetAccess(QWidget *parent = nullptr);

@@ -16,12 +16,16 @@
 using kt::ColKind;
 using kt::ColumnDesc;
 
-namespace {
+namespace
+{
 
 const QString kY = QStringLiteral("Y");
 const QString kN = QStringLiteral("N");
 
-QString yn(bool on) { return on ? kY : kN; }
+QString yn(bool on)
+{
+    return on ? kY : kN;
+}
 
 std::vector<ColumnDesc> importColumns(const QStringList &titles)
 {
@@ -244,9 +248,15 @@ void TFImportEDEFile::setImportAll(bool on)
     g.notifyRows(1, g.RowCount() - 1);
 }
 
-void TFImportEDEFile::Btn_Select_AllClick() { setImportAll(true); }
+void TFImportEDEFile::Btn_Select_AllClick()
+{
+    setImportAll(true);
+}
 
-void TFImportEDEFile::Btn_Unselect_AllClick() { setImportAll(false); }
+void TFImportEDEFile::Btn_Unselect_AllClick()
+{
+    setImportAll(false);
+}
 
 void TFImportEDEFile::Btn_OKClick()
 {
@@ -257,4 +267,7 @@ void TFImportEDEFile::Btn_OKClick()
     accept();
 }
 
-void TFImportEDEFile::Btn_CancelClick() { reject(); }
+void TFImportEDEFile::Btn_CancelClick()
+{
+    reject();
+}

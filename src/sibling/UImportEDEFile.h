@@ -18,11 +18,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kt {
+namespace kt
+{
 class RuleTableView;
 }
 
-class TFImportEDEFile final : public QDialog {
+class TFImportEDEFile final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFImportEDEFile(QWidget *parent = nullptr);

@@ -134,6 +134,8 @@ void TestCanEditors::layout()
     test::TestEnv env;
     env.openProject();
     Editor e = makeEditor(transmit);
+    e.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
     QCOMPARE(e.grid().RowCount(), 513);
     QCOMPARE(e.grid().FullColCount(), e.columns());
     QCOMPARE(e.grid().HiddenCount(), 0);
@@ -444,15 +446,15 @@ void TestCanEditors::insertButton()
     Editor e = makeEditor(transmit);
     QVERIFY(e.dialog->FormShow());
     for (int r = 1; r <= 512; ++r)
-        e.setRule(r, QStringLiteral("id%1").arg(r));
+        e.setRule(r, QString::number(r));
     e.grid().setCell(1, 5, QStringLiteral("N"));
     e.grid().setCurrent(3, 5);
     QTest::mouseClick(e.dialog->Btn_InsRow, Qt::LeftButton);
     QVERIFY(env.messages.entries.empty()); // no question
     QCOMPARE(e.grid().rowData(5), emptyRule(e.columns()));
-    QCOMPARE(e.grid().cell(2, 6), QStringLiteral("id5"));
+    QCOMPARE(e.grid().cell(2, 6), QStringLiteral("5"));
     QCOMPARE(e.grid().cell(1, 6), QStringLiteral("N"));
-    QCOMPARE(e.grid().cell(2, 512), QStringLiteral("id511"));
+    QCOMPARE(e.grid().cell(2, 512), QStringLiteral("511"));
     // The new rule with only a COB-ID typed is refused on the Dimension.
     e.grid().setCell(2, 5, QStringLiteral("0x10"));
     QVERIFY(!e.dialog->Controllo_dati());

@@ -385,7 +385,8 @@ void TestRuleTableView::numberEcho()
     QCOMPARE(label->text(), echo);
     QCOMPARE(label->isVisible(), !echo.isEmpty());
     v.commitEditing();
-    QVERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
+    QVERIFY(!v.isEditing());
+    QTRY_VERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
     QCOMPARE(g.cell(ColId, 1), typed);
     // Columns without the echo get none.
     v.edit(v.ruleModel()->indexOf(ColNote, 1));

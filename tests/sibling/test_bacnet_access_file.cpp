@@ -18,23 +18,40 @@ namespace wr = kt::bacnet_write;
 using Cells = std::map<int, QString>;
 Q_DECLARE_METATYPE(Cells)
 
-namespace {
+namespace
+{
 
 // A read rule that passes every check for BACnet type 0.
 Cells validRead()
 {
-    return {{rd::Enable, "Y"},        {rd::Address, "192.168.0.20"}, {rd::ObjectType, "Analog Input"},
-            {rd::Instance, "1"},      {rd::Property, "Present Value (85)"}, {rd::NByte, "4"},
-            {rd::EnDest, "N"},        {rd::PollTime, "1000"},        {rd::MaxErr, "0"},
-            {rd::Position, "Device 0"}, {rd::Swap, "N"},             {rd::Convertion, "None"}};
+    return {{rd::Enable, "Y"},
+            {rd::Address, "192.168.0.20"},
+            {rd::ObjectType, "Analog Input"},
+            {rd::Instance, "1"},
+            {rd::Property, "Present Value (85)"},
+            {rd::NByte, "4"},
+            {rd::EnDest, "N"},
+            {rd::PollTime, "1000"},
+            {rd::MaxErr, "0"},
+            {rd::Position, "Device 0"},
+            {rd::Swap, "N"},
+            {rd::Convertion, "None"}};
 }
 
 Cells validWrite()
 {
-    return {{wr::Enable, "Y"},     {wr::Address, "192.168.0.20"}, {wr::ObjectType, "Analog Value"},
-            {wr::DataType, "Real"}, {wr::Instance, "1"},          {wr::Property, "Present Value (85)"},
-            {wr::Priority, "8"},   {wr::NByte, "4"},              {wr::EnDest, "N"},
-            {wr::Change, "N"},     {wr::Timer, "N"},              {wr::PollTime, "1000"},
+    return {{wr::Enable, "Y"},
+            {wr::Address, "192.168.0.20"},
+            {wr::ObjectType, "Analog Value"},
+            {wr::DataType, "Real"},
+            {wr::Instance, "1"},
+            {wr::Property, "Present Value (85)"},
+            {wr::Priority, "8"},
+            {wr::NByte, "4"},
+            {wr::EnDest, "N"},
+            {wr::Change, "N"},
+            {wr::Timer, "N"},
+            {wr::PollTime, "1000"},
             {wr::MaxErr, "0"}};
 }
 
@@ -76,7 +93,8 @@ TBACnet_Var var(const QString &name, int type, int instance, bool read, bool wri
 
 } // namespace
 
-class TestBacnetAccessFile : public QObject {
+class TestBacnetAccessFile : public QObject
+{
     Q_OBJECT
 private slots:
     void parseInt64_data()
@@ -173,14 +191,14 @@ private slots:
         QTest::newRow("ip last part 300") << 0 << Cells{{rd::Address, "10.0.0.300"}} << 1438;
         QTest::newRow("slave id 254") << 1 << Cells{{rd::Address, "254"}} << 0;
         QTest::newRow("slave id 255") << 1 << Cells{{rd::Address, "255"}} << 1439;
-        QTest::newRow("type 2 ignores the address")
-            << 2 << Cells{{rd::Address, "nonsense"}} << 0;
+        QTest::newRow("type 2 ignores the address") << 2 << Cells{{rd::Address, "nonsense"}} << 0;
         QTest::newRow("disabled rule is skipped") << 0 << Cells{{rd::Enable, "N"}, {rd::NByte, "999"}} << 0;
         QTest::newRow("lower-case y is not enabled") << 0 << Cells{{rd::Enable, "y"}, {rd::NByte, "999"}} << 0;
 
         const Cells dest{{rd::EnDest, "Y"}, {rd::DNet, "5"}, {rd::DLen, "1"}, {rd::DAdd, "7"}};
         QTest::newRow("dest one byte") << 0 << dest << 0;
-        QTest::newRow("dest en lower-case y, bad net") << 0 << merged(dest, {{rd::EnDest, " y"}, {rd::DNet, "0"}}) << 1470;
+        QTest::newRow("dest en lower-case y, bad net")
+            << 0 << merged(dest, {{rd::EnDest, " y"}, {rd::DNet, "0"}}) << 1470;
         QTest::newRow("dest off, bad net ignored") << 0 << merged(dest, {{rd::EnDest, "N"}, {rd::DNet, "0"}}) << 0;
         QTest::newRow("dest net 65535") << 0 << merged(dest, {{rd::DNet, "65535"}}) << 0;
         QTest::newRow("dest net 65536") << 0 << merged(dest, {{rd::DNet, "65536"}}) << 1470;
@@ -192,13 +210,11 @@ private slots:
         QTest::newRow("dest ip without port")
             << 0 << merged(dest, {{rd::DLen, "6"}, {rd::DAdd, "192.168.0.15"}}) << 1474;
         QTest::newRow("dest length 3") << 0 << merged(dest, {{rd::DLen, "3"}}) << 1471;
-        QTest::newRow("dest M3 three bytes")
-            << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, " 10 , 20 ,30 "}}) << 0;
+        QTest::newRow("dest M3 three bytes") << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, " 10 , 20 ,30 "}}) << 0;
         QTest::newRow("dest m3 lower case") << 0 << merged(dest, {{rd::DLen, "m3"}, {rd::DAdd, "10,20,30"}}) << 0;
         QTest::newRow("dest M3 two bytes") << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, "10,20"}}) << 1488;
         QTest::newRow("dest M3 empty") << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, "  "}}) << 1488;
-        QTest::newRow("dest M3 four bytes")
-            << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, "10,20,30,40"}}) << 1484;
+        QTest::newRow("dest M3 four bytes") << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, "10,20,30,40"}}) << 1484;
         QTest::newRow("dest M3 byte 300") << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, "10,300,30"}}) << 1482;
         QTest::newRow("dest M3 empty byte") << 0 << merged(dest, {{rd::DLen, "M3"}, {rd::DAdd, "10,,30"}}) << 1482;
         QTest::newRow("dest M8") << 0 << merged(dest, {{rd::DLen, "M8"}, {rd::DAdd, "1,2,3,4,5,6,7,8"}}) << 0;
@@ -240,8 +256,7 @@ private slots:
         QTest::addColumn<QString>("suffix");
 
         QTest::newRow("valid") << 0 << Cells{} << 0 << "";
-        QTest::newRow("analog input cannot be written")
-            << 0 << Cells{{wr::ObjectType, "analog input "}} << 1449 << "";
+        QTest::newRow("analog input cannot be written") << 0 << Cells{{wr::ObjectType, "analog input "}} << 1449 << "";
         QTest::newRow("accumulator cannot be written") << 0 << Cells{{wr::ObjectType, "Accumulator"}} << 1449 << "";
         QTest::newRow("positive integer as real")
             << 0 << Cells{{wr::ObjectType, "Positive Integer Value"}} << 1458 << "Unsigned Int";
@@ -249,8 +264,7 @@ private slots:
             << 0 << Cells{{wr::ObjectType, "Positive Integer Value"}, {wr::DataType, "Unsigned Int"}} << 0 << "";
         QTest::newRow("integer value as real") << 0 << Cells{{wr::ObjectType, "Integer Value"}} << 1458 << "Signed Int";
         QTest::newRow("binary output as real") << 0 << Cells{{wr::ObjectType, "Binary Output"}} << 1458 << "Enumerated";
-        QTest::newRow("large analog as real")
-            << 0 << Cells{{wr::ObjectType, "Large Analog Value"}} << 1458 << "Double";
+        QTest::newRow("large analog as real") << 0 << Cells{{wr::ObjectType, "Large Analog Value"}} << 1458 << "Double";
         QTest::newRow("analog output as double")
             << 0 << Cells{{wr::ObjectType, "Analog Output"}, {wr::DataType, "Double"}} << 1458 << "Real";
         QTest::newRow("life safety point has no expected type")
@@ -270,8 +284,7 @@ private slots:
         QTest::newRow("priority 16") << 0 << Cells{{wr::Priority, "16"}} << 0 << "";
         QTest::newRow("priority 17") << 0 << Cells{{wr::Priority, "17"}} << 1453 << "";
         QTest::newRow("instance past 32 bits") << 0 << Cells{{wr::Instance, "4294967296"}} << 1450 << "";
-        QTest::newRow("timer off, poll unchecked")
-            << 0 << Cells{{wr::PollTime, "100000001"}} << 0 << "";
+        QTest::newRow("timer off, poll unchecked") << 0 << Cells{{wr::PollTime, "100000001"}} << 0 << "";
         QTest::newRow("timer y, poll too long")
             << 0 << Cells{{wr::Timer, "y"}, {wr::PollTime, "100000001"}} << 1455 << "";
         QTest::newRow("max err 65536") << 0 << Cells{{wr::MaxErr, "65536"}} << 1456 << "";
@@ -425,8 +438,8 @@ private slots:
         const QString path = env.home.filePath(QStringLiteral("b.xml"));
         QByteArray rows;
         for (int i = 1; i <= 515; ++i)
-            rows += "<row IP_Address_Slave_ID=\"1.1.1." + QByteArray::number(i % 256) + "\" Instance=\""
-                + QByteArray::number(i) + "\"/>";
+            rows += "<row IP_Address_Slave_ID=\"1.1.1." + QByteArray::number(i % 256) + "\" Instance=\"" +
+                    QByteArray::number(i) + "\"/>";
         QVERIFY(kt::test::TestEnv::writeFile(path, "<R><BACnet_Read>" + rows + "</BACnet_Read></R>"));
         Grids g;
         QCOMPARE(Load_BACnet_Access(path, g.read, g.write), QString());
@@ -468,8 +481,8 @@ private slots:
         QTest::newRow("hex 2") << QByteArray("<P><BACnet_Type>$2</BACnet_Type></P>") << true << true << 2 << false;
         QTest::newRow("not a number") << QByteArray("<P><BACnet_Type>IP</BACnet_Type></P>") << true << true << 0
                                       << false;
-        QTest::newRow("missing element") << QByteArray("<Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << true
-                                         << false << 0 << false;
+        QTest::newRow("missing element") << QByteArray("<Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << true << false
+                                         << 0 << false;
         QTest::newRow("comment before the root")
             << QByteArray("<!--x--><P><BACnet_Type>1</BACnet_Type></P>") << true << false << 0 << false;
         QTest::newRow("not well-formed") << QByteArray("<P><BACnet_Type>1</P>") << true << false << 0 << true;
@@ -528,7 +541,7 @@ private slots:
         fill(g.read, 4, merged(validRead(), {{rd::Mnemonic, "keep me"}}));
         fill(g.write, 1, validWrite());
         const std::vector<TBACnet_Var> vars{
-            var("AI", 0, 1, true, false),  var("BO", 4, 2, true, true),   var("skip", 2, 3, true, true),
+            var("AI", 0, 1, true, false),  var("BO", 4, 2, true, true),          var("skip", 2, 3, true, true),
             var("LAV", 46, 4, true, true), var("MSV", 19, 4194303, false, true),
         };
         std::vector<TBACnet_Var> chosen = vars;
@@ -538,8 +551,9 @@ private slots:
         QCOMPARE(r.writeRules, 3);
         QCOMPARE(r.notImported, 0);
 
-        const QStringList row3{"Y", "10.1.1.9", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "",
-                               "1000", "0", "16", "0", "N", "", "AI - AI desc"};
+        const QStringList row3{
+            "Y", "10.1.1.9", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "16", "0",
+            "N", "",         "AI - AI desc"};
         QCOMPARE(g.read.rowData(3), row3);
         QCOMPARE(g.read.cell(rd::Mnemonic, 4), QStringLiteral("keep me")); // a used row is skipped
         QCOMPARE(g.read.cell(rd::ObjectType, 5), QStringLiteral("Binary Output"));
@@ -550,8 +564,13 @@ private slots:
         QCOMPARE(g.read.cell(rd::Address, 7), QString());
 
         // The write table had no numeric position: its positions start at 0.
-        const QStringList w2{"Y", "10.1.1.9", "Binary Output", "Enumerated", "2", "Present Value (85)", "0", "1",
-                             "N", "", "", "", "N", "N", "1000", "0", "0", "0", "N", "", "BO - BO desc"};
+        const QStringList w2{"Y",          "10.1.1.9", "Binary Output",
+                             "Enumerated", "2",        "Present Value (85)",
+                             "0",          "1",        "N",
+                             "",           "",         "",
+                             "N",          "N",        "1000",
+                             "0",          "0",        "0",
+                             "N",          "",         "BO - BO desc"};
         QCOMPARE(g.write.rowData(2), w2);
         QCOMPARE(g.write.cell(wr::Position, 3), QStringLiteral("1"));
         QCOMPARE(g.write.cell(wr::DataType, 3), QStringLiteral("Double"));
@@ -606,12 +625,24 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("analog input value") << "Analog Input" << "Present Value (85)" << "4";
-        QTest::newRow("binary output value") << "Binary Output" << "Present Value (85)" << "1";
-        QTest::newRow("large analog value") << "Large Analog Value" << "Present Value (85)" << "8";
-        QTest::newRow("prescale") << "Accumulator" << "PreScale (185)" << "5";
-        QTest::newRow("proprietary property") << "Analog Input" << "600" << "";
-        QTest::newRow("invalid object") << "Device" << "Present Value (85)" << "";
+        QTest::newRow("analog input value") << "Analog Input"
+                                            << "Present Value (85)"
+                                            << "4";
+        QTest::newRow("binary output value") << "Binary Output"
+                                             << "Present Value (85)"
+                                             << "1";
+        QTest::newRow("large analog value") << "Large Analog Value"
+                                            << "Present Value (85)"
+                                            << "8";
+        QTest::newRow("prescale") << "Accumulator"
+                                  << "PreScale (185)"
+                                  << "5";
+        QTest::newRow("proprietary property") << "Analog Input"
+                                              << "600"
+                                              << "";
+        QTest::newRow("invalid object") << "Device"
+                                        << "Present Value (85)"
+                                        << "";
     }
     void nbyteHint()
     {

@@ -24,9 +24,13 @@ using namespace kt;
 namespace rd = kt::bacnet_read;
 namespace wr = kt::bacnet_write;
 
-namespace {
+namespace
+{
 
-QString fixture(const QString &name) { return QStringLiteral(KT_FIXTURES "/ede/") + name; }
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KT_FIXTURES "/ede/") + name;
+}
 
 QStringList errors(const RecordingMessages &m)
 {
@@ -60,13 +64,11 @@ void tick(TFImportEDEFile &dlg, int col, int row, bool on)
 
 } // namespace
 
-class TestBacnetWindows : public QObject {
+class TestBacnetWindows : public QObject
+{
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        setEdeFileChooser(nullptr);
-    }
+    void cleanup() { setEdeFileChooser(nullptr); }
 
     // ---- import dialog -------------------------------------------------
 
@@ -197,12 +199,12 @@ private slots:
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("no ParGen.xml") << QByteArray() << 0 << "IP Address" << false << QStringList();
-        QTest::newRow("type missing") << QByteArray("<Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << 0
-                                      << "IP Address" << false << QStringList{S(1457)};
-        QTest::newRow("type 1") << QByteArray("<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>") << 1
-                                << "Slave ID" << false << QStringList();
-        QTest::newRow("type 2") << QByteArray("<Par_Gen><BACnet_Type>2</BACnet_Type></Par_Gen>") << 2
-                                << "IP Address" << true << QStringList();
+        QTest::newRow("type missing") << QByteArray("<Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << 0 << "IP Address"
+                                      << false << QStringList{S(1457)};
+        QTest::newRow("type 1") << QByteArray("<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>") << 1 << "Slave ID"
+                                << false << QStringList();
+        QTest::newRow("type 2") << QByteArray("<Par_Gen><BACnet_Type>2</BACnet_Type></Par_Gen>") << 2 << "IP Address"
+                                << true << QStringList();
     }
     void addressColumnFollowsBacnetType()
     {
@@ -287,8 +289,8 @@ private slots:
         env.openProject();
         TFBACnetAccess w;
         w.show();
-        w.readGrid.setRowData(1, {"Y", "10.0.0.5", "Analog Input", "1", "Present Value (85)", "4", "N", "", "",
-                                  "", "1000", "65536"});
+        w.readGrid.setRowData(
+            1, {"Y", "10.0.0.5", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "", "1000", "65536"});
         QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
         QCOMPARE(errors(env.messages), QStringList{S(1437) + QStringLiteral("1") + S(1445)});
         QVERIFY(w.isVisible());
@@ -323,8 +325,9 @@ private slots:
         env.openProject();
         TFBACnetAccess w;
         w.show();
-        const QStringList rule{"N",  "10.0.0.9", "Accumulator", "8", "Scale (187)", "1", "Y", "7", "M2",
-                               "1,2", "250",     "3",           "Device 5", "6", "Y", "Float to Int", "Meter"};
+        const QStringList rule{"N", "10.0.0.9",     "Accumulator", "8",   "Scale (187)", "1",        "Y",
+                               "7", "M2",           "1,2",         "250", "3",           "Device 5", "6",
+                               "Y", "Float to Int", "Meter"};
         w.readGrid.setRowData(2, rule);
         w.readGrid.setCurrent(3, 2);
         QTest::mouseClick(w.Btn_CopyRow, Qt::LeftButton);
@@ -369,10 +372,10 @@ private slots:
         QAbstractItemModelTester tester(w.ACG1->ruleModel());
         QCOMPARE(w.App_BACnet_Type, 1);
         // Rows 1 and 2 in use; an earlier import used positions up to 4.
-        w.readGrid.setRowData(1, {"Y", "7", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "",
-                                  "1000", "0", "0"});
-        w.readGrid.setRowData(2, {"Y", "7", "Binary Input", "2", "Present Value (85)", "1", "N", "", "", "",
-                                  "1000", "0", "Device 3"});
+        w.readGrid.setRowData(
+            1, {"Y", "7", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0"});
+        w.readGrid.setRowData(
+            2, {"Y", "7", "Binary Input", "2", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "Device 3"});
 
         QStringList startDirs;
         setEdeFileChooser([&](QWidget *, const QString &dir, const QString &filter) {
@@ -395,14 +398,18 @@ private slots:
         QVERIFY(env.messages.entries.empty());
         QCOMPARE(EDE_Import_Dir, QStringLiteral(KT_FIXTURES "/ede"));
         QCOMPARE(w.readGrid.rowData(3),
-                 (QStringList{"Y", "12", "Analog Output", "7", "Present Value (85)", "4", "N", "", "", "", "1000",
-                              "0", "4", "0", "N", "", "Pump Speed - Pump speed setpoint"}));
+                 (QStringList{"Y", "12", "Analog Output", "7", "Present Value (85)", "4", "N", "", "", "", "1000", "0",
+                              "4", "0", "N", "", "Pump Speed - Pump speed setpoint"}));
         QCOMPARE(w.readGrid.cell(rd::ObjectType, 4), QStringLiteral("Multi-State Value"));
         QCOMPARE(w.readGrid.cell(rd::Position, 4), QStringLiteral("8"));
         QCOMPARE(w.readGrid.cell(rd::Address, 5), QString());
-        QCOMPARE(w.writeGrid.rowData(1),
-                 (QStringList{"Y", "12", "Analog Output", "Real", "7", "Present Value (85)", "0", "4", "N", "", "",
-                              "", "N", "N", "1000", "0", "0", "0", "N", "", "Pump Speed - Pump speed setpoint"}));
+        QCOMPARE(w.writeGrid.rowData(1), (QStringList{"Y",    "12", "Analog Output",
+                                                      "Real", "7",  "Present Value (85)",
+                                                      "0",    "4",  "N",
+                                                      "",     "",   "",
+                                                      "N",    "N",  "1000",
+                                                      "0",    "0",  "0",
+                                                      "N",    "",   "Pump Speed - Pump speed setpoint"}));
         QCOMPARE(w.writeGrid.cell(wr::DataType, 2), QStringLiteral("Unsigned Int"));
         QCOMPARE(w.writeGrid.cell(wr::Position, 2), QStringLiteral("4"));
         QVERIFY(w.Controllo_dati());
@@ -426,9 +433,8 @@ private slots:
         w.show();
         for (int r = 1; r <= 510; ++r)
             w.readGrid.setCell(rd::Address, r, QStringLiteral("10.0.0.1"));
-        setEdeFileChooser([](QWidget *, const QString &, const QString &) {
-            return fixture(QStringLiteral("standard.csv"));
-        });
+        setEdeFileChooser(
+            [](QWidget *, const QString &, const QString &) { return fixture(QStringLiteral("standard.csv")); });
         withImportDialog(
             w,
             [](TFImportEDEFile &dlg) {
@@ -452,9 +458,8 @@ private slots:
         env.openProject();
         TFBACnetAccess w;
         w.show();
-        setEdeFileChooser([](QWidget *, const QString &, const QString &) {
-            return fixture(QStringLiteral("standard.csv"));
-        });
+        setEdeFileChooser(
+            [](QWidget *, const QString &, const QString &) { return fixture(QStringLiteral("standard.csv")); });
         withImportDialog(
             w, [](TFImportEDEFile &dlg) { dlg.Btn_CancelClick(); }, [&] { w.Btn_Import_CSVClick(); });
         QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());

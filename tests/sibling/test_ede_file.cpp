@@ -10,8 +10,12 @@
 
 using kt::EDE_Status;
 
-namespace {
-QString fixture(const QString &name) { return QStringLiteral(KT_FIXTURES "/ede/") + name; }
+namespace
+{
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KT_FIXTURES "/ede/") + name;
+}
 
 QString join(const std::vector<kt::TBACnet_Var> &vars, QString (*field)(const kt::TBACnet_Var &))
 {
@@ -20,14 +24,24 @@ QString join(const std::vector<kt::TBACnet_Var> &vars, QString (*field)(const kt
         out << field(v);
     return out.join(u'|');
 }
-QString nameOf(const kt::TBACnet_Var &v) { return v.object_name; }
-QString writeOf(const kt::TBACnet_Var &v) { return v.write ? QStringLiteral("Y") : QStringLiteral("N"); }
-QString typeOf(const kt::TBACnet_Var &v) { return QString::number(v.object_type); }
+QString nameOf(const kt::TBACnet_Var &v)
+{
+    return v.object_name;
+}
+QString writeOf(const kt::TBACnet_Var &v)
+{
+    return v.write ? QStringLiteral("Y") : QStringLiteral("N");
+}
+QString typeOf(const kt::TBACnet_Var &v)
+{
+    return QString::number(v.object_type);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(kt::EDE_Status)
 
-class TestEdeFile : public QObject {
+class TestEdeFile : public QObject
+{
     Q_OBJECT
 private slots:
     void fixtures_data()
@@ -41,20 +55,28 @@ private slots:
         QTest::addColumn<int>("dropped");
 
         QTest::newRow("standard, header on line 7")
-            << "standard.csv" << EDE_Status::Ok << 9 << "Flow Temp|Pump Speed|Alarm Reset|Mode" << "0|1|5|19"
+            << "standard.csv" << EDE_Status::Ok << 9 << "Flow Temp|Pump Speed|Alarm Reset|Mode"
+            << "0|1|5|19"
             << "N|Y|N|Y" << 2;
         QTest::newRow("two extra lines before the header")
-            << "extra_lines.csv" << EDE_Status::Ok << 11 << QStringLiteral("Supply Temp \u00b0C|Filter Alarm")
-            << "2|3" << "Y|N" << 0;
+            << "extra_lines.csv" << EDE_Status::Ok << 11 << QStringLiteral("Supply Temp \u00b0C|Filter Alarm") << "2|3"
+            << "Y|N" << 0;
         QTest::newRow("device object and settable y")
             << "device_settable.csv" << EDE_Status::Ok << 9 << "Room Setpoint|Room Temp|Fan Stage|Light Level"
-            << "2|0|14|48" << "Y|N|N|N" << 1;
-        QTest::newRow("Windows-1252")
-            << "cp1252.csv" << EDE_Status::Ok << 9 << QStringLiteral("Temp\u00e9rature d\u00e9part|Co\u00fbt")
-            << "0|46" << "N|Y" << 0;
-        QTest::newRow("header but no objects") << "header_only.csv" << EDE_Status::Ok << 9 << "" << "" << "" << 0;
-        QTest::newRow("binary file") << "not_ede.bin" << EDE_Status::NotText << 0 << "" << "" << "" << 0;
-        QTest::newRow("missing file") << "none.csv" << EDE_Status::Missing << 0 << "" << "" << "" << 0;
+            << "2|0|14|48"
+            << "Y|N|N|N" << 1;
+        QTest::newRow("Windows-1252") << "cp1252.csv" << EDE_Status::Ok << 9
+                                      << QStringLiteral("Temp\u00e9rature d\u00e9part|Co\u00fbt") << "0|46"
+                                      << "N|Y" << 0;
+        QTest::newRow("header but no objects") << "header_only.csv" << EDE_Status::Ok << 9 << ""
+                                               << ""
+                                               << "" << 0;
+        QTest::newRow("binary file") << "not_ede.bin" << EDE_Status::NotText << 0 << ""
+                                     << ""
+                                     << "" << 0;
+        QTest::newRow("missing file") << "none.csv" << EDE_Status::Missing << 0 << ""
+                                      << ""
+                                      << "" << 0;
     }
     void fixtures()
     {
@@ -109,15 +131,18 @@ private slots:
         QTest::addColumn<bool>("commandable");
         QTest::addColumn<QString>("last");
 
-        QTest::newRow("blanks around fields")
-            << "k ;  7 ;  Valve  ; 4 ; 12 ;d;;;; Y ;N;;;;;" << "Valve" << 4 << 12 << true << "";
-        QTest::newRow("missing fields") << "k;1;Short;48" << "Short" << 48 << -1 << false << "";
-        QTest::newRow("type not a number") << "k;1;Odd;AI;3;d" << "Odd" << -1 << 3 << false << "";
-        QTest::newRow("no separator at all") << "just a name" << "" << -1 << -1 << false << "";
-        QTest::newRow("rest of the line is field 16")
-            << "k;1;N;0;1;d;;;;n;N;;;;;addr;with;semis;" << "N" << 0 << 1 << false << "addr;with;semis";
-        QTest::newRow("empty field 16 with final separator")
-            << "k;1;N;0;1;d;;;;N;N;;;;;;" << "N" << 0 << 1 << false << "";
+        QTest::newRow("blanks around fields") << "k ;  7 ;  Valve  ; 4 ; 12 ;d;;;; Y ;N;;;;;"
+                                              << "Valve" << 4 << 12 << true << "";
+        QTest::newRow("missing fields") << "k;1;Short;48"
+                                        << "Short" << 48 << -1 << false << "";
+        QTest::newRow("type not a number") << "k;1;Odd;AI;3;d"
+                                           << "Odd" << -1 << 3 << false << "";
+        QTest::newRow("no separator at all") << "just a name"
+                                             << "" << -1 << -1 << false << "";
+        QTest::newRow("rest of the line is field 16") << "k;1;N;0;1;d;;;;n;N;;;;;addr;with;semis;"
+                                                      << "N" << 0 << 1 << false << "addr;with;semis";
+        QTest::newRow("empty field 16 with final separator") << "k;1;N;0;1;d;;;;N;N;;;;;;"
+                                                             << "N" << 0 << 1 << false << "";
     }
     void splitLine()
     {
@@ -136,8 +161,7 @@ private slots:
         QTest::addColumn<int>("first");
         const QStringList six{"a", "b", "c", "d", "e", "f"};
         QTest::newRow("line 7") << (six + QStringList{"# mandatory;x", "# keyname"}) << 9;
-        QTest::newRow("line 7, blanks and capital")
-            << (six + QStringList{"   #   Mandatory;x"}) << 9;
+        QTest::newRow("line 7, blanks and capital") << (six + QStringList{"   #   Mandatory;x"}) << 9;
         QTest::newRow("line 7 without #") << (six + QStringList{"mandatory;x", "h", "o"}) << 0;
         QTest::newRow("scan, last header decides")
             << QStringList{"x", "# mandatory", "h", "o", "# mandatory", "h", "# optional", "o"} << 7;
@@ -156,7 +180,8 @@ private slots:
         QTest::addColumn<QString>("name");
         const QString body = QStringLiteral("# mandatory\n# keyname\nk;1;Pr\u00e4sens;0;1;d\n");
         QTest::newRow("UTF-8") << body.toUtf8() << QStringLiteral("Pr\u00e4sens");
-        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF" + body.toUtf8()) << QStringLiteral("Pr\u00e4sens");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF" + body.toUtf8())
+                                         << QStringLiteral("Pr\u00e4sens");
         QTest::newRow("Windows-1252") << body.toLatin1() << QStringLiteral("Pr\u00e4sens");
         QByteArray le("\xFF\xFE", 2);
         for (QChar c : body)

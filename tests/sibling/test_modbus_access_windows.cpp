@@ -143,6 +143,7 @@ void TestModbusAccessWindows::creation()
     QCOMPARE(captions, buttons);
     // Buttons from the left, in order.
     show(*w);
+    QVERIFY(w->Btn_OK->mapTo(w.get(), QPoint(0, 0)).x() < 20);
     QVERIFY(w->Btn_OK->x() < w->Btn_Cancel->x());
     QVERIFY(w->Btn_CopyRow->x() < w->Btn_PasteRow->x());
     QCOMPARE(w->width(), width);

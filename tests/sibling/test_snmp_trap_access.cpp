@@ -427,7 +427,8 @@ private slots:
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("abcdefghijklmnopqrst"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(grid.cell(gridCol, 100), stored);
+        // The editor commits on the next turn of the event loop.
+        QTRY_COMPARE(grid.cell(gridCol, 100), stored);
         w.reject();
     }
 
