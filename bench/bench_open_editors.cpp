@@ -8,7 +8,8 @@
 //     before creating it),
 //   - the time to scroll to the last row and repaint,
 // beside a bare QTableView over a plain string model of the same size, shown
-// in a window of the same size, measured in the same run. Each figure is the
+// in a window of the same size with the same column widths and row height (so
+// both paint the same cells), measured in the same run. Each figure is the
 // median of several runs, printed with its ratio to the baseline.
 //
 // Another editor joins by adding one entry to kEditors.
@@ -208,14 +209,28 @@ struct Sample {
     double scrollMs = 0;
 };
 
-Sample measureBaseline(const EditorEntry &e, QSize size)
+// What the baseline copies from the editor so that both paint the same
+// number of cells: window size, column widths, row height.
+struct Geometry {
+    QSize window;
+    std::vector<int> widths;
+    int rowHeight = 0;
+};
+
+Sample measureBaseline(const EditorEntry &e, const Geometry &geo)
 {
     Sample s;
     const qint64 before = heapInUse();
     auto model = std::make_unique<PlainModel>(e.rows, e.columns);
     auto view = std::make_unique<QTableView>();
     view->setModel(model.get());
-    view->resize(size);
+    view->resize(geo.window);
+    for (size_t c = 0; c < geo.widths.size() && int(c) < e.columns; ++c)
+        view->setColumnWidth(int(c), geo.widths[c]);
+    if (geo.rowHeight > 0) {
+        view->verticalHeader()->setMinimumSectionSize(std::min(view->verticalHeader()->minimumSectionSize(), geo.rowHeight));
+        view->verticalHeader()->setDefaultSectionSize(geo.rowHeight);
+    }
     PaintWatch watch;
     view->viewport()->installEventFilter(&watch);
     QElapsedTimer clock;
@@ -276,14 +291,23 @@ int main(int argc, char **argv)
     for (const EditorEntry &e : editors()) {
         e.writeFullFile();
         std::vector<double> show, baseShow, heap, baseHeap, scroll, baseScroll;
-        QSize size;
+        Geometry geo;
         for (int run = 0; run <= kRuns; ++run) {
             const Sample ed = measureEditor(e);
-            if (size.isEmpty()) {
+            if (geo.window.isEmpty()) {
                 std::unique_ptr<QDialog> probe = e.create();
-                size = probe->size();
+                geo.window = probe->size();
+                if (auto *table = qobject_cast<QTableView *>(e.grid(probe.get()))) {
+                    // Hidden columns of the editor are not painted; the
+                    // baseline has no hidden columns, so only shown widths count.
+                    for (int c = 0; c < table->model()->columnCount(); ++c) {
+                        if (!table->isColumnHidden(c))
+                            geo.widths.push_back(table->columnWidth(c));
+                    }
+                    geo.rowHeight = table->verticalHeader()->defaultSectionSize();
+                }
             }
-            const Sample base = measureBaseline(e, size);
+            const Sample base = measureBaseline(e, geo);
             if (run == 0)
                 continue; // warm-up: fonts, style and caches
             show.push_back(ed.showMs);
