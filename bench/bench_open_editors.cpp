@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 qint64 heapInUse()
 {

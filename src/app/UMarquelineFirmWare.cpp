@@ -238,8 +238,12 @@ void TFMarquelineFirmWare::FormCreate(const QString &home)
 
 void TFMarquelineFirmWare::Set_Update_Timer()
 {
-    if (Enable_Internet && Enable_Update)
-        Timer_Update->start();
+    // Enabling a running timer does not restart it: an options OK must not
+    // postpone the next check.
+    if (Enable_Internet && Enable_Update) {
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
+    }
     else
         Timer_Update->stop();
 }

@@ -8,19 +8,21 @@
 #include <algorithm>
 #include <limits>
 
-namespace kt {
+namespace kt
+{
 
 const std::array<const char *, 14> kCanRecAttributes = {
-    "Enable", "COBID", "CAN_Type", "Dim", "TimeOut", "Byte1", "Byte2",
-    "Byte3", "Byte4", "Byte5", "Byte6", "Byte7", "Byte8", "Mnemonic",
+    "Enable", "COBID", "CAN_Type", "Dim",   "TimeOut", "Byte1", "Byte2",
+    "Byte3",  "Byte4", "Byte5",    "Byte6", "Byte7",   "Byte8", "Mnemonic",
 };
 
 const std::array<const char *, 17> kCanSendAttributes = {
-    "Enable", "COBID", "CAN_Type", "Dim", "OnChange", "OnCMD", "OnTimer", "Time", "Byte1",
-    "Byte2", "Byte3", "Byte4", "Byte5", "Byte6", "Byte7", "Byte8", "Mnemonic",
+    "Enable", "COBID", "CAN_Type", "Dim",   "OnChange", "OnCMD", "OnTimer", "Time",     "Byte1",
+    "Byte2",  "Byte3", "Byte4",    "Byte5", "Byte6",    "Byte7", "Byte8",   "Mnemonic",
 };
 
-namespace {
+namespace
+{
 
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
@@ -31,8 +33,7 @@ constexpr qint32 kMax29Bit = 0x1FFFFFFF;
 constexpr qint32 kMaxMilliseconds = 100000000;
 
 // Applies `fill` to each rule element of the file (at most `limit`).
-template <typename Fill>
-CanLoadResult readRules(const QString &path, int limit, Fill fill)
+template <typename Fill> CanLoadResult readRules(const QString &path, int limit, Fill fill)
 {
     CanLoadResult result;
     pugi::xml_document doc;
@@ -76,7 +77,10 @@ QString cellAt(const QStringList &row, int gridCol)
     return gridCol - 1 < row.size() ? row.at(gridCol - 1) : QString();
 }
 
-bool isOn(const QString &cell) { return cell.trimmed().toUpper() == kYes; }
+bool isOn(const QString &cell)
+{
+    return cell.trimmed().toUpper() == kYes;
+}
 
 QString rowError(int baseSlot, int row, const QString &text)
 {
@@ -131,8 +135,7 @@ CanAttr attrOf(pugi::xml_node row, const char *name)
     return a;
 }
 
-template <typename Rule, typename Fill>
-CanRulesRead<Rule> readAllRules(const QString &path, Fill fill)
+template <typename Rule, typename Fill> CanRulesRead<Rule> readAllRules(const QString &path, Fill fill)
 {
     CanRulesRead<Rule> out;
     const CanLoadResult lr = readRules(path, std::numeric_limits<int>::max(), [&](pugi::xml_node n) {
@@ -159,9 +162,8 @@ CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows
         preset << QString();
     preset[Rec_Enable - 1] = kYes;
     preset[Rec_TimeOut - 1] = QStringLiteral("0");
-    CanLoadResult r = readRules(path, limit, [&](pugi::xml_node n) {
-        rows.push_back(cellsOf(n, kCanRecAttributes, preset));
-    });
+    CanLoadResult r =
+        readRules(path, limit, [&](pugi::xml_node n) { rows.push_back(cellsOf(n, kCanRecAttributes, preset)); });
     if (!r.error.isEmpty())
         rows.clear();
     return r;
@@ -201,7 +203,8 @@ void resetCanGrid(RuleGrid &grid)
     grid.notifyRows(1, grid.RowCount() - 1);
 }
 
-namespace {
+namespace
+{
 CanLoadResult fillGrid(RuleGrid &grid, const CanLoadResult &r, const std::vector<QStringList> &rows)
 {
     if (!r.error.isEmpty())

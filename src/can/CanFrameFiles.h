@@ -17,7 +17,8 @@
 #include <array>
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 // Rule rows of each editor (the grid has one header row more).
 inline constexpr int kCanRuleRows = 512;
@@ -74,10 +75,10 @@ struct CanSendOptions {
 // ---- Loading -------------------------------------------------------------
 
 struct CanLoadResult {
-    bool exists = false;  // the file was there
-    QString error;        // unreadable or not well-formed: nothing loaded
-    int rowsInFile = 0;   // rules the file holds
-    int rowsLoaded = 0;   // rules taken (at most the limit)
+    bool exists = false; // the file was there
+    QString error;       // unreadable or not well-formed: nothing loaded
+    int rowsInFile = 0;  // rules the file holds
+    int rowsLoaded = 0;  // rules taken (at most the limit)
     bool truncated() const { return rowsInFile > rowsLoaded; }
 };
 
@@ -114,8 +115,8 @@ int canRowsInUse(const std::vector<QStringList> &rows, int cobIdColumn = Rec_COB
 // shows it ("Error row 3!! Dimension must be between 1 and 8"), or an empty
 // text when the table may be saved. `errorRow` (1-based) and `errorCol`
 // (grid column) receive the place of the error when not null.
-QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte = kCanRecMaxByte,
-                        int *errorRow = nullptr, int *errorCol = nullptr);
+QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte = kCanRecMaxByte, int *errorRow = nullptr,
+                        int *errorCol = nullptr);
 QString checkCanSendRows(const std::vector<QStringList> &rows, const CanSendOptions &options = {},
                          int *errorRow = nullptr, int *errorCol = nullptr);
 
@@ -155,10 +156,9 @@ struct CanSendRule {
     std::array<CanAttr, 8> Byte; // Byte1 .. Byte8
 };
 
-template <typename Rule>
-struct CanRulesRead {
-    bool exists = false; // false: no file, no rules, no error
-    QString error;       // the file is there but cannot be read as XML
+template <typename Rule> struct CanRulesRead {
+    bool exists = false;     // false: no file, no rules, no error
+    QString error;           // the file is there but cannot be read as XML
     std::vector<Rule> rules; // every rule of the file, in file order
 };
 

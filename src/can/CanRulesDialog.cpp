@@ -5,11 +5,11 @@
 #include "lang/ULanguage.h"
 
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace kt {
+namespace kt
+{
 
 CanRulesDialog::CanRulesDialog(CanDialogLayout layout, QWidget *parent)
     : QDialog(parent), m_layout(std::move(layout)), m_grid(kCanRuleRows + 1, m_layout.columns)
@@ -167,7 +167,10 @@ void CanRulesDialog::Btn_OKClick()
     accept();
 }
 
-void CanRulesDialog::Btn_CancelClick() { reject(); }
+void CanRulesDialog::Btn_CancelClick()
+{
+    reject();
+}
 
 void CanRulesDialog::Btn_DelRowClick()
 {
@@ -176,7 +179,10 @@ void CanRulesDialog::Btn_DelRowClick()
         Delete_Grid_Row(row, m_grid);
 }
 
-void CanRulesDialog::Btn_InsRowClick() { Insert_Grid_Row(m_grid.Row, m_grid, true); }
+void CanRulesDialog::Btn_InsRowClick()
+{
+    Insert_Grid_Row(m_grid.Row, m_grid, true);
+}
 
 void CanRulesDialog::Btn_CopyRowClick()
 {
@@ -184,6 +190,9 @@ void CanRulesDialog::Btn_CopyRowClick()
     Do_Copy = true;
 }
 
-void CanRulesDialog::Btn_PasteRowClick() { Paste_Grid_Row(m_grid, m_grid.Row, Do_Copy); }
+void CanRulesDialog::Btn_PasteRowClick()
+{
+    Paste_Grid_Row(m_grid, m_grid.Row, Do_Copy);
+}
 
 } // namespace kt

@@ -13,25 +13,27 @@
 
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 struct CanDialogLayout {
-    const char *gridName;        // object name of the grid control
+    const char *gridName; // object name of the grid control
     int clientWidth;
     int clientHeight;
-    int captionSlot;             // window caption
-    int descSlot;                // L_SW_Desc
-    int buttonSlots[6];          // OK, Cancel, Delete, Insert, Copy, Paste
+    int captionSlot;    // window caption
+    int descSlot;       // L_SW_Desc
+    int buttonSlots[6]; // OK, Cancel, Delete, Insert, Copy, Paste
     int buttonHintSlots[6];
     std::vector<int> headerSlots; // header of grid columns 0 .. N - 1
     std::vector<int> hintSlots;   // hint of grid columns 1 .. N - 1
     int deleteQuestionSlot;
-    int truncatedSlot;            // file with more rules than rows
+    int truncatedSlot;               // file with more rules than rows
     std::vector<ColumnDesc> columns; // full layout, titles filled by Set_Lang
-    int firstByteColumn;          // Byte1 .. Byte8 list columns
+    int firstByteColumn;             // Byte1 .. Byte8 list columns
 };
 
-class CanRulesDialog : public QDialog {
+class CanRulesDialog : public QDialog
+{
     Q_OBJECT
 public:
     ~CanRulesDialog() override;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kt {
@@ -78,10 +79,23 @@ public:
     void setCurrent(int col, int row);
     void notifyRows(int firstRow, int lastRow) const;
 
+    // Tells a view whether this grid still exists: a window that holds its
+    // grid as a member destroys it before its child views.
+    std::shared_ptr<const bool> aliveToken() const { return m_alive.flag; }
+
 private:
+    struct AliveToken {
+        std::shared_ptr<bool> flag = std::make_shared<bool>(true);
+        AliveToken() = default;
+        AliveToken(const AliveToken &) {}
+        AliveToken &operator=(const AliveToken &) { return *this; }
+        ~AliveToken() { *flag = false; }
+    };
+
     int m_rows;
     std::vector<ColumnDesc> m_cols;
     std::vector<QString> m_cells; // row-major, m_rows x N
+    AliveToken m_alive;
 };
 
 // Row operations shared by every rule editor.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
 
@@ -14,7 +16,8 @@ QColor toColor(quint32 rgb)
 }
 } // namespace
 
-RuleTableModel::RuleTableModel(RuleGrid &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
+RuleTableModel::RuleTableModel(RuleGrid &grid, QObject *parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_gridAlive(grid.aliveToken())
 {
     m_grid.onRowsChanged = [this](int first, int last) { onGridRows(first, last); };
     m_grid.onLayoutChanged = [this] { emit gridLayoutChanged(); };
@@ -23,6 +26,8 @@ RuleTableModel::RuleTableModel(RuleGrid &grid, QObject *parent) : QAbstractTable
 
 RuleTableModel::~RuleTableModel()
 {
+    if (!*m_gridAlive)
+        return; // the grid went first; nothing left to detach from
     m_grid.onRowsChanged = nullptr;
     m_grid.onLayoutChanged = nullptr;
     m_grid.onCurrentChanged = nullptr;
@@ -47,7 +52,10 @@ void RuleTableModel::setSelectedColor(const QColor &color)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {SelectedBackgroundRole});
 }
 
-void RuleTableModel::refreshAll() { onGridRows(0, m_grid.RowCount() - 1); }
+void RuleTableModel::refreshAll()
+{
+    onGridRows(0, m_grid.RowCount() - 1);
+}
 
 void RuleTableModel::onGridRows(int firstRow, int lastRow)
 {
@@ -69,12 +77,12 @@ void RuleTableModel::onGridRows(int firstRow, int lastRow)
 
 int RuleTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : std::max(0, m_grid.RowCount() - 1);
+    return parent.isValid() || !*m_gridAlive ? 0 : std::max(0, m_grid.RowCount() - 1);
 }
 
 int RuleTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : std::max(0, m_grid.FullColCount() - 1);
+    return parent.isValid() || !*m_gridAlive ? 0 : std::max(0, m_grid.FullColCount() - 1);
 }
 
 QVariant RuleTableModel::data(const QModelIndex &index, int role) const

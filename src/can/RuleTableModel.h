@@ -24,9 +24,11 @@
 #include <QColor>
 #include <QStringList>
 
-namespace kt {
+namespace kt
+{
 
-class RuleTableModel final : public QAbstractTableModel {
+class RuleTableModel final : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     enum Role {
@@ -90,6 +92,7 @@ private:
     void onGridRows(int firstRow, int lastRow);
 
     RuleGrid &m_grid;
+    std::shared_ptr<const bool> m_gridAlive;
     QStringList m_hints;
     QColor m_selected{0xB6, 0xCA, 0xEA};
 };

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 ColKind kindOf(const QModelIndex &index)
 {
@@ -221,7 +223,10 @@ bool RuleItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
 
 // ---- View -------------------------------------------------------------------
 
-RuleTableView::RuleTableView(QWidget *parent) : QTableView(parent) { init(); }
+RuleTableView::RuleTableView(QWidget *parent) : QTableView(parent)
+{
+    init();
+}
 
 RuleTableView::RuleTableView(RuleGrid &grid, QWidget *parent) : QTableView(parent)
 {
@@ -242,8 +247,8 @@ void RuleTableView::init()
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setWordWrap(false);
     setSortingEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -292,7 +297,10 @@ void RuleTableView::setGrid(RuleGrid &grid)
     showGridCurrent();
 }
 
-RuleGrid *RuleTableView::grid() const { return m_model ? &m_model->grid() : nullptr; }
+RuleGrid *RuleTableView::grid() const
+{
+    return m_model ? &m_model->grid() : nullptr;
+}
 
 void RuleTableView::setHeaderHints(const QStringList &hints)
 {

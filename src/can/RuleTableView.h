@@ -24,17 +24,18 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-namespace kt {
+namespace kt
+{
 
 // Editors for the cells of a RuleTableModel. Usable on its own (e.g. by a
 // view of another shape), but RuleTableView installs it by itself.
-class RuleItemDelegate final : public QStyledItemDelegate {
+class RuleItemDelegate final : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
@@ -50,7 +51,8 @@ protected:
                      const QModelIndex &index) override;
 };
 
-class RuleTableView final : public QTableView {
+class RuleTableView final : public QTableView
+{
     Q_OBJECT
 public:
     explicit RuleTableView(QWidget *parent = nullptr);

@@ -2,7 +2,8 @@
 
 #include "app/UComon.h"
 
-namespace {
+namespace
+{
 
 using kt::ColKind;
 using kt::ColumnDesc;
@@ -25,8 +26,8 @@ kt::CanDialogLayout receiveLayout()
     cols.push_back(col(ColKind::Check, 50, enable));
     cols.push_back(col(ColKind::Edit, 90, frame));
     cols.back().numberEcho = true;
-    cols.push_back(col(ColKind::List, 90, frame,
-                       {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
+    cols.push_back(
+        col(ColKind::List, 90, frame, {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
     cols.push_back(col(ColKind::Edit, 70, frame));
     cols.push_back(col(ColKind::Edit, 75, time));
     for (int k = 0; k < 8; ++k)
@@ -42,8 +43,19 @@ kt::CanDialogLayout receiveLayout()
         hints.push_back(slot);
 
     return kt::CanDialogLayout{
-        "ACG_CAN_Receive", 1010, 337, 2000, 2001, {2002, 2003, 2004, 2005, 2006, 2007},
-        {2023, 2024, 2025, 2026, 2027, 2028}, headers, hints, 2058, 2059, cols, kt::Rec_Byte1,
+        "ACG_CAN_Receive",
+        1010,
+        337,
+        2000,
+        2001,
+        {2002, 2003, 2004, 2005, 2006, 2007},
+        {2023, 2024, 2025, 2026, 2027, 2028},
+        headers,
+        hints,
+        2058,
+        2059,
+        cols,
+        kt::Rec_Byte1,
     };
 }
 
@@ -56,11 +68,20 @@ TFReceiveCAN::TFReceiveCAN(QWidget *parent) : kt::CanRulesDialog(receiveLayout()
     MAX_Byte = kt::kCanRecMaxByte;
 }
 
-void TFReceiveCAN::prepareShow() { MAX_Byte = kt::kCanRecMaxByte; }
+void TFReceiveCAN::prepareShow()
+{
+    MAX_Byte = kt::kCanRecMaxByte;
+}
 
-QString TFReceiveCAN::filePath() const { return CAN_Rec_Frames_File; }
+QString TFReceiveCAN::filePath() const
+{
+    return CAN_Rec_Frames_File;
+}
 
-kt::CanLoadResult TFReceiveCAN::loadFile(const QString &path) { return kt::loadCanRecFrames(grid(), path); }
+kt::CanLoadResult TFReceiveCAN::loadFile(const QString &path)
+{
+    return kt::loadCanRecFrames(grid(), path);
+}
 
 QString TFReceiveCAN::checkRows(const std::vector<QStringList> &rows) const
 {

@@ -4,7 +4,8 @@
 
 #include "can/CanRulesDialog.h"
 
-class TFReceiveCAN final : public kt::CanRulesDialog {
+class TFReceiveCAN final : public kt::CanRulesDialog
+{
     Q_OBJECT
 public:
     explicit TFReceiveCAN(QWidget *parent = nullptr);

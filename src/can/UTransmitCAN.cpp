@@ -2,7 +2,8 @@
 
 #include "app/UComon.h"
 
-namespace {
+namespace
+{
 
 using kt::ColKind;
 using kt::ColumnDesc;
@@ -25,8 +26,8 @@ kt::CanDialogLayout transmitLayout()
     cols.push_back(col(ColKind::Check, 50, enable));
     cols.push_back(col(ColKind::Edit, 90, frame));
     cols.back().numberEcho = true;
-    cols.push_back(col(ColKind::List, 90, frame,
-                       {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
+    cols.push_back(
+        col(ColKind::List, 90, frame, {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
     cols.push_back(col(ColKind::Edit, 70, frame));
     cols.push_back(col(ColKind::Check, 65, events)); // OnChange
     cols.push_back(col(ColKind::Check, 50, events)); // OnCMD
@@ -45,8 +46,19 @@ kt::CanDialogLayout transmitLayout()
         hints.push_back(slot);
 
     return kt::CanDialogLayout{
-        "ACG_CAN_Transmit", 1100, 337, 2100, 2101, {2102, 2103, 2104, 2105, 2106, 2107},
-        {2125, 2126, 2127, 2128, 2129, 2130}, headers, hints, 2161, 2164, cols, kt::Send_Byte1,
+        "ACG_CAN_Transmit",
+        1100,
+        337,
+        2100,
+        2101,
+        {2102, 2103, 2104, 2105, 2106, 2107},
+        {2125, 2126, 2127, 2128, 2129, 2130},
+        headers,
+        hints,
+        2161,
+        2164,
+        cols,
+        kt::Send_Byte1,
     };
 }
 
@@ -76,7 +88,10 @@ kt::CanSendOptions TFTransmitCAN::options() const
     return o;
 }
 
-QString TFTransmitCAN::filePath() const { return CAN_Send_Frames_File; }
+QString TFTransmitCAN::filePath() const
+{
+    return CAN_Send_Frames_File;
+}
 
 kt::CanLoadResult TFTransmitCAN::loadFile(const QString &path)
 {

@@ -4,7 +4,8 @@
 
 #include "can/CanRulesDialog.h"
 
-class TFTransmitCAN final : public kt::CanRulesDialog {
+class TFTransmitCAN final : public kt::CanRulesDialog
+{
     Q_OBJECT
 public:
     explicit TFTransmitCAN(QWidget *parent = nullptr);

@@ -12,8 +12,8 @@
 namespace kt {
 
 const char *const kSnmpReadAttrs[RD_Count - 1] = {
-    "Enable", "Community_Name", "Type", "On_Change", "On_Command", "On_Timer",   "Time",
-    "Position", "Bit",          "NumBits", "Description", "IP_Address", "Conversion", "Mnemonic"};
+    "Enable", "Community_Name", "Type",        "On_Change",  "On_Command", "On_Timer", "Time", "Position",
+    "Bit",    "NumBits",        "Description", "IP_Address", "Conversion", "Mnemonic"};
 const char *const kSnmpWriteAttrs[WR_Count - 1] = {"Enable",  "Community_Name", "Type",       "Position", "Bit",
                                                    "NumBits", "Description",    "Conversion", "Mnemonic"};
 
@@ -47,11 +47,14 @@ QStringList communityItems()
     return out;
 }
 
-QStringList typeItems() { return {QStringLiteral("Int"), QStringLiteral("String")}; }
+QStringList typeItems()
+{
+    return {QStringLiteral("Int"), QStringLiteral("String")};
+}
 
 QStringList conversionItems()
 {
-    return {QStringLiteral("None"),       QStringLiteral("Float"),       QStringLiteral("Float * 10"),
+    return {QStringLiteral("None"),        QStringLiteral("Float"),      QStringLiteral("Float * 10"),
             QStringLiteral("Float * 100"), QStringLiteral("Float / 10"), QStringLiteral("Float / 100")};
 }
 
@@ -82,7 +85,10 @@ void setTitles(RuleGrid &grid, const int *titleSlots, int count)
     grid.notifyRows(0, 0);
 }
 
-bool isEnabled(const RuleGrid &grid, int row) { return grid.cell(1, row).toUpper() == kYes; }
+bool isEnabled(const RuleGrid &grid, int row)
+{
+    return grid.cell(1, row).toUpper() == kYes;
+}
 
 // Puts the `row` elements of one table into the grid, at most one per grid
 // row; returns how many the file holds.
@@ -142,13 +148,12 @@ struct TableCols {
 };
 constexpr TableCols kReadCols{RD_Community, RD_Type,    RD_OnTimer,     RD_Time, RD_Position,
                               RD_Bit,       RD_NumBits, RD_Description, RD_IP,   RD_Conversion};
-constexpr TableCols kWriteCols{WR_Community, WR_Type,    -1,             -1, WR_Position,
-                               WR_Bit,       WR_NumBits, WR_Description, -1, WR_Conversion};
+constexpr TableCols kWriteCols{WR_Community, WR_Type,        -1, -1,           WR_Position, WR_Bit,
+                               WR_NumBits,   WR_Description, -1, WR_Conversion};
 
 // Validates the enabled rows of one table; returns the slot of the first
 // failing check and its row through `badRow`, or 0.
-int checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, QStringList &descriptions,
-               int &badRow)
+int checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, QStringList &descriptions, int &badRow)
 {
     const int end = tableEnd(grid, c.community);
     for (int r = 1; r < end; ++r) {
@@ -309,12 +314,9 @@ SnmpLoadReport Load_SNMP_Trap(const QString &path, RuleGrid &read, RuleGrid &wri
     SNMP_Clear_Grid(write);
     if (lr.exists) {
         const pugi::xml_node box = xml::container(doc);
-        report.readRowsInFile = loadTable(xml::child(box, kReadBox), read, kSnmpReadAttrs, RD_Count - 1,
-                                          {{RD_Enable, kYes},
-                                           {RD_OnChange, kNo},
-                                           {RD_OnCmd, kNo},
-                                           {RD_OnTimer, kNo},
-                                           {RD_Conversion, kNone}});
+        report.readRowsInFile = loadTable(
+            xml::child(box, kReadBox), read, kSnmpReadAttrs, RD_Count - 1,
+            {{RD_Enable, kYes}, {RD_OnChange, kNo}, {RD_OnCmd, kNo}, {RD_OnTimer, kNo}, {RD_Conversion, kNone}});
         report.writeRowsInFile = loadTable(xml::child(box, kWriteBox), write, kSnmpWriteAttrs, WR_Count - 1,
                                            {{WR_Enable, kYes}, {WR_Conversion, kNone}});
         read.notifyRows(1, read.RowCount() - 1);

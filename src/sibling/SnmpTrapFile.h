@@ -71,8 +71,7 @@ inline constexpr int kSnmpReadHeaderSlots[RD_Count] = {1916, 1917, 1918, 1919, 1
                                                        1924, 1925, 1926, 1927, 1928, 1981, 1929};
 inline constexpr int kSnmpReadHintSlots[RD_Count - 1] = {1939, 1940, 1941, 1942, 1943, 1944, 1945,
                                                          1946, 1947, 1948, 1949, 1950, 1983, 1951};
-inline constexpr int kSnmpWriteHeaderSlots[WR_Count] = {1930, 1931, 1932, 1933, 1934,
-                                                        1935, 1936, 1937, 1982, 1938};
+inline constexpr int kSnmpWriteHeaderSlots[WR_Count] = {1930, 1931, 1932, 1933, 1934, 1935, 1936, 1937, 1982, 1938};
 inline constexpr int kSnmpWriteHintSlots[WR_Count - 1] = {1952, 1953, 1954, 1955, 1956, 1957, 1958, 1984, 1959};
 
 // Attribute names of a `row` element, in column order (column 1 first).
@@ -103,9 +102,9 @@ void Index_Row_Build(RuleGrid &grid);
 
 // What a load found besides the cells.
 struct SnmpLoadReport {
-    bool exists = false;   // the file was there
-    QString error;         // unreadable or not well-formed: grids untouched
-    int readRowsInFile = 0;  // `row` elements of each table
+    bool exists = false;    // the file was there
+    QString error;          // unreadable or not well-formed: grids untouched
+    int readRowsInFile = 0; // `row` elements of each table
     int writeRowsInFile = 0;
 };
 

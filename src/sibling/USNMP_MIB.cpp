@@ -16,10 +16,10 @@ namespace {
 
 // Characters 0x80..0x9F of Windows-1252; the rest of the code page matches
 // Latin-1. Used where the platform has no 8-bit code page of its own.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The text in the platform's 8-bit code page; characters it cannot hold
 // become "?".
@@ -53,14 +53,12 @@ constexpr const char *kWriteBox = "SNMP_Trap_Write";
 void collectTable(pugi::xml_node box, QStringList &names, int flagBase)
 {
     int rows = 0;
-    for (pugi::xml_node row = box.child("row"); row && rows < kMibFlagsPerList;
-         row = row.next_sibling("row"), ++rows) {
+    for (pugi::xml_node row = box.child("row"); row && rows < kMibFlagsPerList; row = row.next_sibling("row"), ++rows) {
         bool present = false;
         const QString enable = kt::xml::attr(row, "Enable", &present);
         if (!present || enable.toUpper() != QLatin1String("Y"))
             continue;
-        MIB_Int_Flags[size_t(flagBase + names.size())] =
-            kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT");
+        MIB_Int_Flags[size_t(flagBase + names.size())] = kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT");
         names << kt::xml::attr(row, "Description");
     }
 }
@@ -171,8 +169,8 @@ QByteArray MIB_Text()
     for (int k = 1; k <= MIB_Write_Names.size(); ++k) {
         const QString &desc = MIB_Write_Names.at(k - 1);
         const QString name = desc.isEmpty() ? QStringLiteral("bufferoutval%1").arg(k) : desc;
-        lines << objectLine(name, "OBJECT-TYPE", MIB_Int_Flags[size_t(kMibFlagsPerList + k - 1)], "read-write",
-                            desc, "bufferoutval", k);
+        lines << objectLine(name, "OBJECT-TYPE", MIB_Int_Flags[size_t(kMibFlagsPerList + k - 1)], "read-write", desc,
+                            "bufferoutval", k);
     }
     lines << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
           << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");

@@ -35,8 +35,7 @@ void TFSNMP_Trap_Access::FormCreate()
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto makePage = [this](const QString &pageName, const QString &gridName, RuleGrid &grid,
-                           RuleTableView *&view) {
+    auto makePage = [this](const QString &pageName, const QString &gridName, RuleGrid &grid, RuleTableView *&view) {
         auto *page = new QWidget(PageControl1);
         page->setObjectName(pageName);
         auto *lay = new QVBoxLayout(page);
@@ -169,7 +168,10 @@ void TFSNMP_Trap_Access::Btn_OKClick()
     accept();
 }
 
-void TFSNMP_Trap_Access::Btn_CancelClick() { reject(); }
+void TFSNMP_Trap_Access::Btn_CancelClick()
+{
+    reject();
+}
 
 RuleGrid &TFSNMP_Trap_Access::currentGrid()
 {
@@ -219,4 +221,7 @@ void TFSNMP_Trap_Access::ACG_SNMP_ReadCheckBoxClick(RuleGrid &grid, int aCol, in
         Index_Row_Build(grid);
 }
 
-void TFSNMP_Trap_Access::Index_Row_Build(RuleGrid &grid) { kt::Index_Row_Build(grid); }
+void TFSNMP_Trap_Access::Index_Row_Build(RuleGrid &grid)
+{
+    kt::Index_Row_Build(grid);
+}

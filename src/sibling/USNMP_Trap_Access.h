@@ -21,7 +21,8 @@ namespace kt {
 class RuleTableView;
 }
 
-class TFSNMP_Trap_Access final : public QDialog {
+class TFSNMP_Trap_Access final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFSNMP_Trap_Access(QWidget *parent = nullptr);

@@ -10,7 +10,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 // The pieces of either editor a test needs.
 struct Editor {
@@ -23,7 +24,10 @@ struct Editor {
     int dimCol() const { return transmit ? Send_Dim : Rec_Dim; }
     int firstByte() const { return transmit ? Send_Byte1 : Rec_Byte1; }
     int deleteSlot() const { return transmit ? 2161 : 2058; }
-    QString gridName() const { return transmit ? QStringLiteral("ACG_CAN_Transmit") : QStringLiteral("ACG_CAN_Receive"); }
+    QString gridName() const
+    {
+        return transmit ? QStringLiteral("ACG_CAN_Transmit") : QStringLiteral("ACG_CAN_Receive");
+    }
     // A valid enabled rule with the given COB-ID text.
     void setRule(int row, const QString &cob)
     {
@@ -64,7 +68,8 @@ void addEditors()
 
 } // namespace
 
-class TestCanEditors : public QObject {
+class TestCanEditors : public QObject
+{
     Q_OBJECT
 private slots:
     void layout_data();
@@ -207,7 +212,8 @@ void TestCanEditors::byteLists()
         QCOMPARE(items.at(1), QStringLiteral("0"));
         QCOMPARE(items.last(), QString::number(last));
     }
-    QCOMPARE(e.grid().column(3).items, (QStringList{QStringLiteral("2.0A (11 bits)"), QStringLiteral("2.0B (29 bits)")}));
+    QCOMPARE(e.grid().column(3).items,
+             (QStringList{QStringLiteral("2.0A (11 bits)"), QStringLiteral("2.0B (29 bits)")}));
 }
 
 void TestCanEditors::hints_data()
@@ -220,7 +226,8 @@ void TestCanEditors::hints_data()
         << false << 5
         << "Insert the TimeOut in milliseconds of data for each CAN frames, insert 0 do disable the function";
     QTest::newRow("rx 14") << false << 14 << "Insert a description of the CAN Frame";
-    QTest::newRow("tx 5") << true << 5 << "Enable or Disable the possibility to send the CAN Frame if a Data Byte changes";
+    QTest::newRow("tx 5") << true << 5
+                          << "Enable or Disable the possibility to send the CAN Frame if a Data Byte changes";
     QTest::newRow("tx 6 OnCMD") << true << 6 << "Enable or Disable the possibility to send the CAN Frame by Command";
     QTest::newRow("tx 7") << true << 7 << "Enable or Disable the possibility to send the CAN Frame on Timer";
     QTest::newRow("tx 16") << true << 16 << "Insert the position of DeviceNet array to place in byte 8 of CAN frame";
@@ -284,7 +291,8 @@ void TestCanEditors::okRefusesFirstError_data()
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("rx dimension") << false << 3 << int(Rec_Dim) << "9" << "Error row 3!! Dimension must be between 1 and 8";
+    QTest::newRow("rx dimension") << false << 3 << int(Rec_Dim) << "9"
+                                  << "Error row 3!! Dimension must be between 1 and 8";
     QTest::newRow("rx byte") << false << 7 << int(Rec_Byte1 + 1) << "200"
                              << "Error row 7!! Byte2 must be between 0 and 131 or None";
     QTest::newRow("tx byte") << true << 4 << int(Send_Byte1 + 2) << "512"
@@ -549,7 +557,8 @@ void TestCanEditors::setLang()
     UiStrings[2163] = QStringLiteral("suggerimento");
     w.Set_Lang();
     QCOMPARE(w.grid().cell(Send_OnCMD, 0), QStringLiteral("Su comando"));
-    QCOMPARE(w.gridView()->ruleModel()->headerData(Send_OnCMD - 1, Qt::Horizontal).toString(), QStringLiteral("Su comando"));
+    QCOMPARE(w.gridView()->ruleModel()->headerData(Send_OnCMD - 1, Qt::Horizontal).toString(),
+             QStringLiteral("Su comando"));
     QCOMPARE(w.Btn_InsRow->text(), QStringLiteral("Inserisci"));
     QCOMPARE(w.Hint_TransmitCAN.at(Send_OnCMD - 1), QStringLiteral("suggerimento"));
 }

@@ -9,7 +9,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 using Rows = std::vector<QStringList>;
 
@@ -59,7 +60,8 @@ QByteArray manyRows(const char *root, int count)
 
 } // namespace
 
-class TestCanFrameFiles : public QObject {
+class TestCanFrameFiles : public QObject
+{
     Q_OBJECT
 private slots:
     void recDefaults_data();
@@ -93,12 +95,11 @@ void TestCanFrameFiles::recDefaults_data()
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<QStringList>("cells");
     QTest::newRow("no attributes") << QByteArray("<row/>") << rec(Y, {}, {}, {}, QStringLiteral("0"));
-    QTest::newRow("some attributes")
-        << QByteArray("<row COBID=\"$181\" Dim=\"2\" Byte2=\"None\" Mnemonic=\" a&amp;b \"/>")
-        << rec(Y, QStringLiteral("$181"), {}, QStringLiteral("2"), QStringLiteral("0"), {{}, QStringLiteral("None")},
-               QStringLiteral(" a&b "));
-    QTest::newRow("empty values are kept")
-        << QByteArray("<row Enable=\"\" TimeOut=\"\"/>") << rec({}, {}, {}, {}, {});
+    QTest::newRow("some attributes") << QByteArray(
+                                            "<row COBID=\"$181\" Dim=\"2\" Byte2=\"None\" Mnemonic=\" a&amp;b \"/>")
+                                     << rec(Y, QStringLiteral("$181"), {}, QStringLiteral("2"), QStringLiteral("0"),
+                                            {{}, QStringLiteral("None")}, QStringLiteral(" a&b "));
+    QTest::newRow("empty values are kept") << QByteArray("<row Enable=\"\" TimeOut=\"\"/>") << rec({}, {}, {}, {}, {});
     QTest::newRow("all fourteen")
         << QByteArray("<row Enable=\"N\" COBID=\"0x7FF\" CAN_Type=\"2.0A (11 bits)\" Dim=\"8\" TimeOut=\"100\" "
                       "Byte1=\"1\" Byte2=\"2\" Byte3=\"3\" Byte4=\"4\" Byte5=\"5\" Byte6=\"6\" Byte7=\"7\" "
@@ -126,16 +127,15 @@ void TestCanFrameFiles::sendDefaults_data()
 {
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<QStringList>("cells");
-    QTest::newRow("no events, no time")
-        << QByteArray("<row COBID=\"0x200\" Dim=\"1\"/>")
-        << snd(Y, QStringLiteral("0x200"), A11, QStringLiteral("1"), Y, N, N, {});
-    QTest::newRow("timer without time gets 0")
-        << QByteArray("<row COBID=\"1\" OnTimer=\"Y\"/>") << snd(Y, QStringLiteral("1"), A11, {}, Y, N, Y, QStringLiteral("0"));
+    QTest::newRow("no events, no time") << QByteArray("<row COBID=\"0x200\" Dim=\"1\"/>")
+                                        << snd(Y, QStringLiteral("0x200"), A11, QStringLiteral("1"), Y, N, N, {});
+    QTest::newRow("timer without time gets 0") << QByteArray("<row COBID=\"1\" OnTimer=\"Y\"/>")
+                                               << snd(Y, QStringLiteral("1"), A11, {}, Y, N, Y, QStringLiteral("0"));
     QTest::newRow("timer in lower case: no time")
-        << QByteArray("<row COBID=\"1\" OnTimer=\"y\"/>") << snd(Y, QStringLiteral("1"), A11, {}, Y, N, QStringLiteral("y"), {});
-    QTest::newRow("type kept as stored")
-        << QByteArray("<row CAN_Type=\"\" OnChange=\"N\" OnCMD=\"Y\" Time=\"abc\"/>")
-        << snd(Y, {}, {}, {}, N, Y, N, QStringLiteral("abc"));
+        << QByteArray("<row COBID=\"1\" OnTimer=\"y\"/>")
+        << snd(Y, QStringLiteral("1"), A11, {}, Y, N, QStringLiteral("y"), {});
+    QTest::newRow("type kept as stored") << QByteArray("<row CAN_Type=\"\" OnChange=\"N\" OnCMD=\"Y\" Time=\"abc\"/>")
+                                         << snd(Y, {}, {}, {}, N, Y, N, QStringLiteral("abc"));
 }
 
 void TestCanFrameFiles::sendDefaults()
@@ -155,8 +155,8 @@ void TestCanFrameFiles::containerAndRows()
 {
     test::TestEnv env;
     // Names are not compared; comments and indentation between rules are no rules.
-    const QString path = writeTemp(env,
-                                   "<Other>\n  <!-- note -->\n  <rule COBID=\"1\"/>\n  <x COBID=\"2\"/>\n</Other>");
+    const QString path =
+        writeTemp(env, "<Other>\n  <!-- note -->\n  <rule COBID=\"1\"/>\n  <x COBID=\"2\"/>\n</Other>");
     Rows rows;
     const CanLoadResult r = readCanRecRows(path, rows);
     QCOMPARE(r.rowsInFile, 2);
@@ -165,8 +165,8 @@ void TestCanFrameFiles::containerAndRows()
     QCOMPARE(rows[1].at(Rec_COBID - 1), QStringLiteral("2"));
 
     // A comment in front of the root: no container, no rules.
-    const QString commented = writeTemp(env, "<!--c--><Receive_Frames><row COBID=\"1\"/></Receive_Frames>",
-                                        QStringLiteral("g.xml"));
+    const QString commented =
+        writeTemp(env, "<!--c--><Receive_Frames><row COBID=\"1\"/></Receive_Frames>", QStringLiteral("g.xml"));
     QCOMPARE(readCanRecRows(commented, rows).rowsInFile, 0);
     QVERIFY(rows.empty());
 }
@@ -198,7 +198,8 @@ void TestCanFrameFiles::moreRulesThanRows()
 void TestCanFrameFiles::malformedFile()
 {
     test::TestEnv env;
-    const QString path = writeTemp(env, "<Receive_Frames><row COBID=\"1\"></Receive_Frames>", QStringLiteral("CAN_Rec_Frames.xml"));
+    const QString path =
+        writeTemp(env, "<Receive_Frames><row COBID=\"1\"></Receive_Frames>", QStringLiteral("CAN_Rec_Frames.xml"));
     RuleGrid g(513, std::vector<ColumnDesc>(Rec_ColCount));
     g.setCell(Rec_COBID, 1, QStringLiteral("kept"));
     const CanLoadResult r = loadCanRecFrames(g, path);
@@ -229,7 +230,8 @@ void TestCanFrameFiles::missingFile()
 void TestCanFrameFiles::gridLoad()
 {
     test::TestEnv env;
-    const QString path = writeTemp(env, "<Receive_Frames><row COBID=\"5\"/><row Enable=\"N\" COBID=\"6\" TimeOut=\"9\"/></Receive_Frames>");
+    const QString path = writeTemp(
+        env, "<Receive_Frames><row COBID=\"5\"/><row Enable=\"N\" COBID=\"6\" TimeOut=\"9\"/></Receive_Frames>");
     RuleGrid g(513, std::vector<ColumnDesc>(Rec_ColCount));
     for (int r = 1; r <= 512; ++r)
         g.setCell(Rec_Mnemonic, r, QStringLiteral("stale"));
@@ -269,44 +271,46 @@ void TestCanFrameFiles::recCheck_data()
 
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0"), two = QStringLiteral("2");
     QTest::newRow("11-bit 0x7FF") << Rows{rec(Y, QStringLiteral("0x7FF"), A11, one, zero)} << QString() << 0;
-    QTest::newRow("11-bit 0x800")
-        << Rows{rec(Y, QStringLiteral("0x800"), A11, one, zero)}
-        << QStringLiteral("Error row 1!! CobID must be between 0 and 2047") << int(Rec_COBID);
+    QTest::newRow("11-bit 0x800") << Rows{rec(Y, QStringLiteral("0x800"), A11, one, zero)}
+                                  << QStringLiteral("Error row 1!! CobID must be between 0 and 2047") << int(Rec_COBID);
     QTest::newRow("type with blanks is 11-bit")
         << Rows{rec(Y, QStringLiteral("2048"), QStringLiteral(" 2.0A (11 bits) "), one, zero)}
         << QStringLiteral("Error row 1!! CobID must be between 0 and 2047") << int(Rec_COBID);
-    QTest::newRow("$1FFFFFFF, empty type") << Rows{rec(Y, QStringLiteral("$1FFFFFFF"), {}, one, zero)} << QString() << 0;
+    QTest::newRow("$1FFFFFFF, empty type")
+        << Rows{rec(Y, QStringLiteral("$1FFFFFFF"), {}, one, zero)} << QString() << 0;
     QTest::newRow("$1FFFFFFF, 29-bit") << Rows{rec(Y, QStringLiteral("$1FFFFFFF"), B29, one, zero)} << QString() << 0;
-    QTest::newRow("0x20000000, 29-bit")
-        << Rows{rec(Y, QStringLiteral("0x20000000"), B29, one, zero)}
-        << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF") << int(Rec_COBID);
-    QTest::newRow("trailing blank")
-        << Rows{rec(Y, QStringLiteral("100 "), {}, one, zero)}
-        << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF") << int(Rec_COBID);
+    QTest::newRow("0x20000000, 29-bit") << Rows{rec(Y, QStringLiteral("0x20000000"), B29, one, zero)}
+                                        << QStringLiteral(
+                                               "Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF")
+                                        << int(Rec_COBID);
+    QTest::newRow("trailing blank") << Rows{rec(Y, QStringLiteral("100 "), {}, one, zero)}
+                                    << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF")
+                                    << int(Rec_COBID);
     QTest::newRow("leading blank") << Rows{rec(Y, QStringLiteral(" 100"), {}, one, zero)} << QString() << 0;
-    QTest::newRow("negative")
-        << Rows{rec(Y, QStringLiteral("-1"), A11, one, zero)}
-        << QStringLiteral("Error row 1!! CobID must be between 0 and 2047") << int(Rec_COBID);
-    QTest::newRow("empty timeout")
-        << Rows{rec(Y, one, {}, one, {})}
-        << QStringLiteral("Error row 1!! TimeOut must be between 0 and 100000000 milliseconds") << int(Rec_TimeOut);
-    QTest::newRow("timeout 100000001")
-        << Rows{rec(Y, one, {}, one, QStringLiteral("100000001"))}
-        << QStringLiteral("Error row 1!! TimeOut must be between 0 and 100000000 milliseconds") << int(Rec_TimeOut);
+    QTest::newRow("negative") << Rows{rec(Y, QStringLiteral("-1"), A11, one, zero)}
+                              << QStringLiteral("Error row 1!! CobID must be between 0 and 2047") << int(Rec_COBID);
+    QTest::newRow("empty timeout") << Rows{rec(Y, one, {}, one, {})}
+                                   << QStringLiteral(
+                                          "Error row 1!! TimeOut must be between 0 and 100000000 milliseconds")
+                                   << int(Rec_TimeOut);
+    QTest::newRow("timeout 100000001") << Rows{rec(Y, one, {}, one, QStringLiteral("100000001"))}
+                                       << QStringLiteral(
+                                              "Error row 1!! TimeOut must be between 0 and 100000000 milliseconds")
+                                       << int(Rec_TimeOut);
     QTest::newRow("timeout 100000000") << Rows{rec(Y, one, {}, one, QStringLiteral("100000000"))} << QString() << 0;
     QTest::newRow("byte beyond dimension not checked")
         << Rows{rec(Y, one, {}, two, zero, {"0", "131", "xyz"})} << QString() << 0;
-    QTest::newRow("byte2 200")
-        << Rows{rec(Y, one, {}, two, zero, {"0", "200"})}
-        << QStringLiteral("Error row 1!! Byte2 must be between 0 and 131 or None") << int(Rec_Byte1 + 1);
-    QTest::newRow("byte1 132")
-        << Rows{rec(Y, one, {}, two, zero, {"132"})}
-        << QStringLiteral("Error row 1!! Byte1 must be between 0 and 131 or None") << int(Rec_Byte1);
-    QTest::newRow("byte8 letters")
-        << Rows{rec(Y, one, {}, QStringLiteral("8"), zero, {"None", " None ", "", "1", "2", "3", "4", "q"})}
-        << QStringLiteral("Error row 1!! Byte8 must be between 0 and 131 or None") << int(Rec_Byte1 + 7);
-    QTest::newRow("disabled rule with letters")
-        << Rows{rec(N, QStringLiteral("abc"), {}, {}, {})} << QString() << 0;
+    QTest::newRow("byte2 200") << Rows{rec(Y, one, {}, two, zero, {"0", "200"})}
+                               << QStringLiteral("Error row 1!! Byte2 must be between 0 and 131 or None")
+                               << int(Rec_Byte1 + 1);
+    QTest::newRow("byte1 132") << Rows{rec(Y, one, {}, two, zero, {"132"})}
+                               << QStringLiteral("Error row 1!! Byte1 must be between 0 and 131 or None")
+                               << int(Rec_Byte1);
+    QTest::newRow("byte8 letters") << Rows{rec(Y, one, {}, QStringLiteral("8"), zero,
+                                               {"None", " None ", "", "1", "2", "3", "4", "q"})}
+                                   << QStringLiteral("Error row 1!! Byte8 must be between 0 and 131 or None")
+                                   << int(Rec_Byte1 + 7);
+    QTest::newRow("disabled rule with letters") << Rows{rec(N, QStringLiteral("abc"), {}, {}, {})} << QString() << 0;
     QTest::newRow("enable in lower case is checked")
         << Rows{rec(QStringLiteral(" y "), QStringLiteral("abc"), {}, one, zero)}
         << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF") << int(Rec_COBID);
@@ -318,12 +322,13 @@ void TestCanFrameFiles::recCheck_data()
     QTest::newRow("new inserted row with only a COB-ID")
         << Rows{rec(Y, one, {}, one, zero), rec(Y, QStringLiteral("0x10"), {}, {}, {})}
         << QStringLiteral("Error row 2!! Dimension must be between 1 and 8") << int(Rec_Dim);
-    QTest::newRow("row 3 dimension 9")
-        << Rows{rec(Y, one, {}, one, zero), rec(N, one, {}, {}, {}), rec(Y, one, {}, QStringLiteral("9"), zero)}
-        << QStringLiteral("Error row 3!! Dimension must be between 1 and 8") << int(Rec_Dim);
-    QTest::newRow("first error only")
-        << Rows{rec(Y, QStringLiteral("x"), {}, {}, {}), rec(Y, one, {}, {}, {})}
-        << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF") << int(Rec_COBID);
+    QTest::newRow("row 3 dimension 9") << Rows{rec(Y, one, {}, one, zero), rec(N, one, {}, {}, {}),
+                                               rec(Y, one, {}, QStringLiteral("9"), zero)}
+                                       << QStringLiteral("Error row 3!! Dimension must be between 1 and 8")
+                                       << int(Rec_Dim);
+    QTest::newRow("first error only") << Rows{rec(Y, QStringLiteral("x"), {}, {}, {}), rec(Y, one, {}, {}, {})}
+                                      << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF")
+                                      << int(Rec_COBID);
 }
 
 void TestCanFrameFiles::recCheck()
@@ -347,37 +352,33 @@ void TestCanFrameFiles::sendCheck_data()
     const QString one = QStringLiteral("1"), three = QStringLiteral("3");
     QTest::newRow("timer N, time letters")
         << Rows{snd(Y, one, A11, one, Y, N, N, QStringLiteral("abc"))} << 1 << QString();
-    QTest::newRow("timer Y, time empty")
-        << Rows{snd(Y, one, A11, one, Y, N, Y, {})} << 1
-        << QStringLiteral("Error row 1!! Time must be between 0 and 100000000 milliseconds");
+    QTest::newRow("timer Y, time empty") << Rows{snd(Y, one, A11, one, Y, N, Y, {})} << 1
+                                         << QStringLiteral(
+                                                "Error row 1!! Time must be between 0 and 100000000 milliseconds");
     QTest::newRow("timer y, time too big")
         << Rows{snd(Y, one, A11, one, Y, N, QStringLiteral(" y"), QStringLiteral("100000001"))} << 1
         << QStringLiteral("Error row 1!! Time must be between 0 and 100000000 milliseconds");
     QTest::newRow("timer Y, time 0") << Rows{snd(Y, one, A11, one, N, N, Y, QStringLiteral("0"))} << 1 << QString();
     QTest::newRow("no events at all") << Rows{snd(Y, one, A11, one, N, N, N, {})} << 1 << QString();
-    QTest::newRow("byte 511 accepted")
-        << Rows{snd(Y, one, A11, one, Y, N, N, {}, {"511"})} << 1 << QString();
+    QTest::newRow("byte 511 accepted") << Rows{snd(Y, one, A11, one, Y, N, N, {}, {"511"})} << 1 << QString();
     QTest::newRow("dimension 3, byte4 anything")
         << Rows{snd(Y, one, A11, three, Y, N, N, {}, {"0", "1", "2", "any"})} << 1 << QString();
-    QTest::newRow("byte3 512, row 4")
-        << Rows{snd(Y, one, A11, one, Y, N, N, {}), snd(N, one, A11, one, Y, N, N, {}),
-                snd(Y, one, A11, one, Y, N, N, {}), snd(Y, one, A11, three, Y, N, N, {}, {"0", "1", "512"})}
-        << 1 << QStringLiteral("Error row 4!! Byte3 must be between 0 and 511 or None");
+    QTest::newRow("byte3 512, row 4") << Rows{snd(Y, one, A11, one, Y, N, N, {}), snd(N, one, A11, one, Y, N, N, {}),
+                                              snd(Y, one, A11, one, Y, N, N, {}),
+                                              snd(Y, one, A11, three, Y, N, N, {}, {"0", "1", "512"})}
+                                      << 1 << QStringLiteral("Error row 4!! Byte3 must be between 0 and 511 or None");
     QTest::newRow("empty type, 4096") << Rows{snd(Y, QStringLiteral("4096"), {}, one, Y, N, N, {})} << 1 << QString();
-    QTest::newRow("11-bit, 2048")
-        << Rows{snd(Y, QStringLiteral("2048"), A11, one, Y, N, N, {})} << 1
-        << QStringLiteral("Error row 1!! CobID must be between 0 and 2047");
-    QTest::newRow("29-bit, 0x20000000")
-        << Rows{snd(Y, QStringLiteral("0x20000000"), B29, one, Y, N, N, {})} << 1
-        << QStringLiteral("Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF");
-    QTest::newRow("dimension 0")
-        << Rows{snd(Y, one, A11, QStringLiteral("0"), Y, N, N, {})} << 1
-        << QStringLiteral("Error row 1!! Dimension must be between 1 and 8");
+    QTest::newRow("11-bit, 2048") << Rows{snd(Y, QStringLiteral("2048"), A11, one, Y, N, N, {})} << 1
+                                  << QStringLiteral("Error row 1!! CobID must be between 0 and 2047");
+    QTest::newRow("29-bit, 0x20000000") << Rows{snd(Y, QStringLiteral("0x20000000"), B29, one, Y, N, N, {})} << 1
+                                        << QStringLiteral(
+                                               "Error row 1!! CobID must be between 0x00000000 and 0x1FFFFFFF");
+    QTest::newRow("dimension 0") << Rows{snd(Y, one, A11, QStringLiteral("0"), Y, N, N, {})} << 1
+                                 << QStringLiteral("Error row 1!! Dimension must be between 1 and 8");
     QTest::newRow("one type for all: 29-bit column checked as 11-bit")
         << Rows{snd(Y, QStringLiteral("4096"), B29, one, Y, N, N, {})} << 0
         << QStringLiteral("Error row 1!! CobID must be between 0 and 2047");
-    QTest::newRow("hard type 2: time not checked")
-        << Rows{snd(Y, one, A11, one, Y, N, Y, {})} << 2 << QString();
+    QTest::newRow("hard type 2: time not checked") << Rows{snd(Y, one, A11, one, Y, N, Y, {})} << 2 << QString();
 }
 
 void TestCanFrameFiles::sendCheck()
@@ -460,7 +461,8 @@ void TestCanFrameFiles::saveFailure()
     // The target is a folder: the write fails, the folder stays.
     const QString path = env.home.filePath(QStringLiteral("CAN_Rec_Frames.xml"));
     QVERIFY(QDir().mkpath(path));
-    const QString error = saveCanRecFrames(Rows{rec(Y, QStringLiteral("1"), {}, QStringLiteral("1"), QStringLiteral("0"))}, path);
+    const QString error =
+        saveCanRecFrames(Rows{rec(Y, QStringLiteral("1"), {}, QStringLiteral("1"), QStringLiteral("0"))}, path);
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(path).isDir());
 }
@@ -499,9 +501,8 @@ void TestCanFrameFiles::plainReading()
     QCOMPARE(sendRead.rules[699].COBID.text, QStringLiteral("700"));
     QVERIFY(!sendRead.rules[0].OnTimer.present);
 
-    const QString flags = writeTemp(env,
-                                    "<T><row OnChange=\"Y\" OnCMD=\"\" OnTimer=\"N\" Time=\"500\" Byte3=\"7\"/></T>",
-                                    QStringLiteral("t.xml"));
+    const QString flags = writeTemp(
+        env, "<T><row OnChange=\"Y\" OnCMD=\"\" OnTimer=\"N\" Time=\"500\" Byte3=\"7\"/></T>", QStringLiteral("t.xml"));
     const auto f = readCanSendRules(flags);
     QCOMPARE(f.rules.size(), size_t(1));
     QCOMPARE(f.rules[0].OnChange.text, Y);
@@ -517,8 +518,8 @@ void TestCanFrameFiles::cliCheck_data()
     QTest::addColumn<bool>("send");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
-    QTest::newRow("receive ok")
-        << false << QByteArray("<Receive_Frames><row COBID=\"1\" Dim=\"1\"/></Receive_Frames>") << QString();
+    QTest::newRow("receive ok") << false << QByteArray("<Receive_Frames><row COBID=\"1\" Dim=\"1\"/></Receive_Frames>")
+                                << QString();
     QTest::newRow("receive, missing dimension")
         << false << QByteArray("<Receive_Frames><row COBID=\"1\"/></Receive_Frames>")
         << QStringLiteral("Error row 1!! Dimension must be between 1 and 8");

@@ -7,7 +7,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 // A small rule table: Enable check box, an edit column, a list column, a
 // hidden edit column, a second check box, a free-text column.
@@ -33,7 +34,10 @@ void fillDistinct(RuleGrid &g)
             g.setCell(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
 }
 
-QStringList cellsOf(const RuleGrid &g, int row) { return g.rowData(row); }
+QStringList cellsOf(const RuleGrid &g, int row)
+{
+    return g.rowData(row);
+}
 
 QStringList distinctRow(int row, int n)
 {
@@ -53,7 +57,8 @@ QStringList emptyRow(int n, const QString &first = QString())
 
 } // namespace
 
-class TestRuleGrid : public QObject {
+class TestRuleGrid : public QObject
+{
     Q_OBJECT
 private slots:
     void layout();
@@ -107,7 +112,7 @@ void TestRuleGrid::copyTakesEveryDataColumn()
 void TestRuleGrid::paste_data()
 {
     QTest::addColumn<bool>("copied");
-    QTest::addColumn<int>("bufferWidth");   // entries in RowClipboard
+    QTest::addColumn<int>("bufferWidth");    // entries in RowClipboard
     QTest::addColumn<QStringList>("target"); // cells of the target row before
     QTest::addColumn<bool>("answer");        // answer to the overwrite question
     QTest::addColumn<int>("errorSlot");      // -1: no error
@@ -116,7 +121,8 @@ void TestRuleGrid::paste_data()
 
     const QStringList empty = emptyRow(7);
     const QStringList checksOnly{QStringLiteral("Y"), {}, {}, {}, QStringLiteral("N"), {}};
-    const QStringList blanks{QStringLiteral("N"), QStringLiteral("   "), {}, QStringLiteral(" "), {}, QStringLiteral("\t")};
+    const QStringList blanks{QStringLiteral("N"), QStringLiteral("   "), {}, QStringLiteral(" "), {},
+                             QStringLiteral("\t")};
     const QStringList used{QStringLiteral("Y"), QStringLiteral("0x181"), {}, {}, {}, {}};
     const QStringList usedHidden{QStringLiteral("Y"), {}, {}, QStringLiteral("h"), {}, {}};
 

@@ -13,7 +13,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 enum { ColEnable = 1, ColId, ColType, ColSecret, ColFlag, ColPos, ColNote, ColFixed, ColCount };
 
@@ -38,7 +39,8 @@ RuleGrid makeGrid(int ruleRows = 512)
     cols[ColId].numberEcho = true;
     cols[ColId].maxLength = 12;
     cols[ColId].width = 90;
-    cols[ColType] = {QStringLiteral("Type"), ColKind::List, {QStringLiteral("2.0A (11 bits)"), QStringLiteral("2.0B (29 bits)")}};
+    cols[ColType] = {
+        QStringLiteral("Type"), ColKind::List, {QStringLiteral("2.0A (11 bits)"), QStringLiteral("2.0B (29 bits)")}};
     cols[ColSecret] = {QStringLiteral("Secret"), ColKind::Edit};
     cols[ColSecret].hidden = true;
     cols[ColFlag] = {QStringLiteral("Flag"), ColKind::Check};
@@ -59,7 +61,8 @@ QStringList hints()
 
 } // namespace
 
-class TestRuleTableView : public QObject {
+class TestRuleTableView : public QObject
+{
     Q_OBJECT
 private slots:
     void modelUnderTester();
@@ -423,8 +426,8 @@ void TestRuleTableView::enterKey_data()
     QTest::addColumn<int>("endRow");
 
     QTest::newRow("setting on, next column") << true << true << false << int(ColType) << 5 << int(ColFlag) << 5;
-    QTest::newRow("setting on, last cell to row 1") << true << true << false << int(ColFixed) << 512 << int(ColEnable)
-                                                    << 1;
+    QTest::newRow("setting on, last cell to row 1")
+        << true << true << false << int(ColFixed) << 512 << int(ColEnable) << 1;
     QTest::newRow("setting on, from the editor") << true << true << true << int(ColNote) << 9 << int(ColFixed) << 9;
     QTest::newRow("setting off") << false << true << false << int(ColType) << 5 << int(ColType) << 5;
     QTest::newRow("setting off, from the editor") << false << true << true << int(ColNote) << 9 << int(ColNote) << 9;

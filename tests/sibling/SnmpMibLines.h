@@ -7,6 +7,8 @@
 
 namespace snmp_test {
 
+// clang-format off
+
 inline QStringList headLines(const QString &org, const QStringList &contact, const QString &number)
 {
     QStringList head = {
@@ -74,5 +76,6 @@ inline const QStringList kTrapsHead = {
     "traps OBJECT IDENTIFIER::= { application 2 }",
     " trapsval OBJECT IDENTIFIER::= { traps 1 }",
 };
+// clang-format on
 
 } // namespace snmp_test

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -360,6 +361,34 @@ private slots:
         QTest::mouseClick(w.Btn_DelRow, Qt::LeftButton);
         QCOMPARE(env.messages.entries.back().text, S(1436) + QStringLiteral("2"));
         QCOMPARE(w.readGrid.rowData(3), rule); // row 4 moved up
+    }
+
+    void objectTypeTakesTypedNumber()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        TFBACnetAccess w;
+        w.show();
+        auto editCell = [&](int col) -> QComboBox * {
+            const QModelIndex idx = w.ACG1->ruleModel()->indexOf(col, 1);
+            w.ACG1->setCurrentIndex(idx);
+            w.ACG1->edit(idx);
+            return w.ACG1->viewport()->findChild<QComboBox *>(QStringLiteral("CellCombo"));
+        };
+        // A proprietary object type is typed beside the list of names.
+        QComboBox *combo = editCell(rd::ObjectType);
+        QVERIFY(combo);
+        QVERIFY(combo->isEditable());
+        QCOMPARE(combo->count(), 15);
+        combo->setEditText(QStringLiteral("600"));
+        w.ACG1->commitEditing();
+        QCOMPARE(w.readGrid.cell(rd::ObjectType, 1), QStringLiteral("600"));
+        // D Len only offers its list.
+        combo = editCell(rd::DLen);
+        QVERIFY(combo);
+        QVERIFY(!combo->isEditable());
+        QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("M8"));
+        w.ACG1->commitEditing();
     }
 
     void importFillsFreeRowsWithRunningPositions()

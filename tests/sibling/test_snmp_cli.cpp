@@ -34,7 +34,8 @@ QByteArray crLf(const QStringList &lines)
 
 } // namespace
 
-class TestSnmpCli : public QObject {
+class TestSnmpCli : public QObject
+{
     Q_OBJECT
 private slots:
     void mibOfTable()
@@ -116,8 +117,7 @@ private slots:
                               "</SNMP_Trap_Read></SNMP_Trap>"));
         QString out;
         QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir}, &out), 1);
-        QVERIFY(out.contains(
-            "SNMP_Trap.xml: Error row 1!! [SNMP Read] Time must be between 1 and 1000000000 ms\n"));
+        QVERIFY(out.contains("SNMP_Trap.xml: Error row 1!! [SNMP Read] Time must be between 1 and 1000000000 ms\n"));
 
         QVERIFY(env.writeFile(dir + QStringLiteral("/SNMP_Trap.xml"), "<SNMP_Trap/>"));
         QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir}, &out), 0);

@@ -13,9 +13,9 @@ using namespace kt;
 
 namespace {
 
-const QStringList kHead = snmp_test::headLines(QStringLiteral("Acme Works"),
-                                               {QStringLiteral("Acme Works"), QStringLiteral("support line")},
-                                               QStringLiteral("4242"));
+const QStringList kHead =
+    snmp_test::headLines(QStringLiteral("Acme Works"), {QStringLiteral("Acme Works"), QStringLiteral("support line")},
+                         QStringLiteral("4242"));
 const QStringList &kOutBlocks = snmp_test::kOutBlocks;
 const QStringList &kTrapsHead = snmp_test::kTrapsHead;
 
@@ -38,20 +38,20 @@ QStringList splitCrLf(const QByteArray &bytes)
 // The example table: read rows enabled, disabled, enabled (temp, x, level of
 // types Int, Int, String); write rows: an Int object, a string without a
 // description, a disabled one.
-const QByteArray kExample =
-    "<SNMP_Trap><SNMP_Trap_Read>"
-    "<row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" Description=\"temp\"/>"
-    "<row Enable=\"N\" Community_Name=\"public\" Type=\"Int\" Description=\"x\"/>"
-    "<row Enable=\"Y\" Community_Name=\"public\" Type=\"String\" Description=\"level\"/>"
-    "</SNMP_Trap_Read><SNMP_Trap_Write>"
-    "<row Enable=\"Y\" Community_Name=\"private\" Type=\"Int\" Description=\"setpoint\"/>"
-    "<row Enable=\"y\" Community_Name=\"private\" Type=\"String\" Description=\"\"/>"
-    "<row Enable=\"N\" Community_Name=\"private\" Type=\"Int\" Description=\"off\"/>"
-    "</SNMP_Trap_Write></SNMP_Trap><!--SW_VERSION = 1.000-->";
+const QByteArray kExample = "<SNMP_Trap><SNMP_Trap_Read>"
+                            "<row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" Description=\"temp\"/>"
+                            "<row Enable=\"N\" Community_Name=\"public\" Type=\"Int\" Description=\"x\"/>"
+                            "<row Enable=\"Y\" Community_Name=\"public\" Type=\"String\" Description=\"level\"/>"
+                            "</SNMP_Trap_Read><SNMP_Trap_Write>"
+                            "<row Enable=\"Y\" Community_Name=\"private\" Type=\"Int\" Description=\"setpoint\"/>"
+                            "<row Enable=\"y\" Community_Name=\"private\" Type=\"String\" Description=\"\"/>"
+                            "<row Enable=\"N\" Community_Name=\"private\" Type=\"Int\" Description=\"off\"/>"
+                            "</SNMP_Trap_Write></SNMP_Trap><!--SW_VERSION = 1.000-->";
 
 } // namespace
 
-class TestSnmpMib : public QObject {
+class TestSnmpMib : public QObject
+{
     Q_OBJECT
     ProductProfile m_saved;
 
@@ -260,10 +260,14 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("used");
-        QTest::newRow("no extension") << "/p/gateway" << "/p/gateway.mib";
-        QTest::newRow("mib") << "/p/gateway.mib" << "/p/gateway.mib";
-        QTest::newRow("other extension") << "/p/gateway.txt" << "/p/gateway.txt";
-        QTest::newRow("dotted folder") << "/p.d/gateway" << "/p.d/gateway.mib";
+        QTest::newRow("no extension") << "/p/gateway"
+                                      << "/p/gateway.mib";
+        QTest::newRow("mib") << "/p/gateway.mib"
+                             << "/p/gateway.mib";
+        QTest::newRow("other extension") << "/p/gateway.txt"
+                                         << "/p/gateway.txt";
+        QTest::newRow("dotted folder") << "/p.d/gateway"
+                                       << "/p.d/gateway.mib";
     }
     void fileName()
     {

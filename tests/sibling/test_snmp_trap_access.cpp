@@ -53,7 +53,8 @@ const QString kHeadLine = QStringLiteral("GATEWAY DEFINITIONS ::= BEGIN\r\n");
 
 } // namespace
 
-class TestSnmpTrapAccess : public QObject {
+class TestSnmpTrapAccess : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup()
@@ -168,8 +169,9 @@ private slots:
         QCOMPARE(rep.readRowsInFile, 64);
         QCOMPARE(rep.writeRowsInFile, 2);
         QCOMPARE(read.cell(RD_Description, 2), QStringLiteral("temp"));
-        QVERIFY(env.readFile(SNMP_Trap_File).startsWith("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" "
-                                                        "Community_Name=\"public\" Type=\"Int\" On_Change=\"N\""));
+        QVERIFY(env.readFile(SNMP_Trap_File)
+                    .startsWith("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" "
+                                "Community_Name=\"public\" Type=\"Int\" On_Change=\"N\""));
     }
 
     void okRefusedShowsFirstError()
@@ -180,11 +182,10 @@ private slots:
         TFSNMP_Trap_Access w;
         w.FormShow();
         w.setResult(-1);
-        w.readGrid.setRowData(1, {"Y", "public", "String", "N", "N", "N", "", "0", "3", "8", "a", "1.2.3.4", "None",
-                                  ""});
+        w.readGrid.setRowData(1,
+                              {"Y", "public", "String", "N", "N", "N", "", "0", "3", "8", "a", "1.2.3.4", "None", ""});
         w.Btn_OK->click();
-        QCOMPARE(env.messages.texts(),
-                 QStringList{"Error row 1!! [SNMP Read] Start Bit must be 0 if Type is String"});
+        QCOMPARE(env.messages.texts(), QStringList{"Error row 1!! [SNMP Read] Start Bit must be 0 if Type is String"});
         QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Error);
         QCOMPARE(w.result(), -1);
         QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("<SNMP_Trap/>"));
@@ -434,16 +435,22 @@ private slots:
 
     void exportMib_data()
     {
-        QTest::addColumn<QString>("chosen");    // relative to the project folder, "" = Cancel
-        QTest::addColumn<QString>("written");   // "" = nothing written
-        QTest::addColumn<bool>("exists");       // the target exists beforehand
-        QTest::addColumn<bool>("answer");       // answer to the overwrite question
-        QTest::newRow("cancelled") << "" << "" << false << false;
-        QTest::newRow("extension added") << "gw" << "gw.mib" << false << false;
-        QTest::newRow("mib kept") << "gw.mib" << "gw.mib" << false << false;
-        QTest::newRow("other extension kept") << "gw.txt" << "gw.txt" << false << false;
-        QTest::newRow("existing, No") << "gw" << "" << true << false;
-        QTest::newRow("existing, Yes") << "gw" << "gw.mib" << true << true;
+        QTest::addColumn<QString>("chosen");  // relative to the project folder, "" = Cancel
+        QTest::addColumn<QString>("written"); // "" = nothing written
+        QTest::addColumn<bool>("exists");     // the target exists beforehand
+        QTest::addColumn<bool>("answer");     // answer to the overwrite question
+        QTest::newRow("cancelled") << ""
+                                   << "" << false << false;
+        QTest::newRow("extension added") << "gw"
+                                         << "gw.mib" << false << false;
+        QTest::newRow("mib kept") << "gw.mib"
+                                  << "gw.mib" << false << false;
+        QTest::newRow("other extension kept") << "gw.txt"
+                                              << "gw.txt" << false << false;
+        QTest::newRow("existing, No") << "gw"
+                                      << "" << true << false;
+        QTest::newRow("existing, Yes") << "gw"
+                                       << "gw.mib" << true << true;
     }
     void exportMib()
     {

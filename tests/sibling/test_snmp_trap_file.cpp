@@ -20,14 +20,19 @@ struct Grids {
 // A read row element with every attribute; `extra` replaces single values.
 QByteArray readRow(int i, const QByteArray &desc, const QByteArray &enable = "Y")
 {
-    return "<row Enable=\"" + enable + "\" Community_Name=\"public\" Type=\"Int\" On_Change=\"N\" On_Command=\"N\" "
-           "On_Timer=\"N\" Time=\"1000\" Position=\"" + QByteArray::number(i) + "\" Bit=\"0\" NumBits=\"8\" "
-           "Description=\"" + desc + "\" IP_Address=\"10.0.0.1\" Conversion=\"None\" Mnemonic=\"m\"/>";
+    return "<row Enable=\"" + enable +
+           "\" Community_Name=\"public\" Type=\"Int\" On_Change=\"N\" On_Command=\"N\" "
+           "On_Timer=\"N\" Time=\"1000\" Position=\"" +
+           QByteArray::number(i) +
+           "\" Bit=\"0\" NumBits=\"8\" "
+           "Description=\"" +
+           desc + "\" IP_Address=\"10.0.0.1\" Conversion=\"None\" Mnemonic=\"m\"/>";
 }
 
 } // namespace
 
-class TestSnmpTrapFile : public QObject {
+class TestSnmpTrapFile : public QObject
+{
     Q_OBJECT
 private slots:
     void layout()
@@ -51,8 +56,10 @@ private slots:
         QCOMPARE(g.read.cell(RD_Conversion, 0), QStringLiteral("Conversion"));
         QCOMPARE(g.read.cell(RD_Mnemonic, 0), QStringLiteral("Mnemonic"));
         QCOMPARE(g.write.cell(WR_NumBits, 0), QStringLiteral("Num Bits/Bytes"));
-        QCOMPARE(SNMP_Read_Hints().at(RD_Conversion - 1), QStringLiteral("Select the Data Conversion from Float to Int"));
-        QCOMPARE(SNMP_Write_Hints().at(WR_Conversion - 1), QStringLiteral("Select the Data Conversion from Int to Float"));
+        QCOMPARE(SNMP_Read_Hints().at(RD_Conversion - 1),
+                 QStringLiteral("Select the Data Conversion from Float to Int"));
+        QCOMPARE(SNMP_Write_Hints().at(WR_Conversion - 1),
+                 QStringLiteral("Select the Data Conversion from Int to Float"));
         QCOMPARE(SNMP_Write_Hints().size(), 9);
     }
 
@@ -62,12 +69,12 @@ private slots:
         QTest::addColumn<QStringList>("readCells");
         QTest::addColumn<QStringList>("writeCells");
         QTest::newRow("row 1") << 1
-                               << QStringList{"1", "Y", "public", "Int", "N", "N", "N", "1000", "0", "0", "8",
-                                              "lampADV0", "192.168.2.16", "None", "lampADV0"}
+                               << QStringList{"1", "Y", "public",   "Int",          "N",    "N",       "N", "1000", "0",
+                                              "0", "8", "lampADV0", "192.168.2.16", "None", "lampADV0"}
                                << QStringList{"1", "Y", "public", "Int", "0", "0", "8", "lamp0", "None", "lamp0"};
-        QTest::newRow("row 64") << 64
-                                << QStringList{"64", "Y", "public", "Int", "N", "N", "N", "1000", "504", "0", "8",
-                                               "lampADV63", "192.168.2.16", "None", "lampADV63"}
+        QTest::newRow("row 64") << 64 << QStringList{"64", "Y",         "public",       "Int",  "N",
+                                                     "N",  "N",         "1000",         "504",  "0",
+                                                     "8",  "lampADV63", "192.168.2.16", "None", "lampADV63"}
                                 << QStringList{"64", "Y", "public", "Int", "63", "0", "8", "lamp63", "None", "lamp63"};
         QTest::newRow("row 65") << 65 << QStringList{"65", "Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}
                                 << QStringList{"65", "Y", "", "", "", "", "", "", "", ""};
@@ -97,11 +104,10 @@ private slots:
     {
         test::TestEnv env;
         env.openProject();
-        QVERIFY(env.writeFile(SNMP_Trap_File,
-                              "<SNMP_Trap><SNMP_Trap_Read><row Community_Name=\"c1\" Time=\" 7 \"/>"
-                              "<row Enable=\"N\" Description=\"a&amp;b\"/></SNMP_Trap_Read>"
-                              "<SNMP_Trap_Write><row Type=\"String\"/></SNMP_Trap_Write></SNMP_Trap>"
-                              "<!--SW_VERSION = 1.000-->"));
+        QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Community_Name=\"c1\" Time=\" 7 \"/>"
+                                              "<row Enable=\"N\" Description=\"a&amp;b\"/></SNMP_Trap_Read>"
+                                              "<SNMP_Trap_Write><row Type=\"String\"/></SNMP_Trap_Write></SNMP_Trap>"
+                                              "<!--SW_VERSION = 1.000-->"));
         Grids g;
         const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(rep.exists);
@@ -197,8 +203,8 @@ private slots:
         Grids g;
         SNMP_Clear_Grid(g.read);
         SNMP_Clear_Grid(g.write);
-        g.read.setRowData(1, {"Y", "public", "Int", "N", "N", "Y", " 0500", "8", "0", "8", "temp", "10.0.0.2", "None",
-                              "T<1>"});
+        g.read.setRowData(
+            1, {"Y", "public", "Int", "N", "N", "Y", " 0500", "8", "0", "8", "temp", "10.0.0.2", "None", "T<1>"});
         g.read.setRowData(2, {"N", "private", "String", "N", "Y", "N", "", "9", "0", "4", "x", "", "Float", ""});
         g.read.setRowData(3, {"Y", " ", "Int", "N", "N", "N", "", "1", "0", "8", "after", "", "None", ""});
         g.read.setRowData(4, {"Y", "public", "Int", "N", "N", "N", "", "1", "0", "8", "lost", "", "None", ""});
@@ -319,22 +325,22 @@ private slots:
                                            << "Error row 4!! [SNMP Read] Time must be between 1 and 1000000000 ms";
         QTest::newRow("R timer y time text") << false << 4 << R({RD_OnTimer, RD_Time}) << QStringList{"y", "abc"}
                                              << "Error row 4!! [SNMP Read] Time must be between 1 and 1000000000 ms";
-        QTest::newRow("R timer on time max") << false << 4 << R({RD_OnTimer, RD_Time})
-                                             << QStringList{"Y", "1000000000"} << ok;
-        QTest::newRow("R timer on time over") << false << 4 << R({RD_OnTimer, RD_Time})
-                                              << QStringList{"Y", "1000000001"}
-                                              << "Error row 4!! [SNMP Read] Time must be between 1 and 1000000000 ms";
-        QTest::newRow("R timer on time hex") << false << 4 << R({RD_OnTimer, RD_Time}) << QStringList{"Y", "$3E8"}
-                                             << ok;
+        QTest::newRow("R timer on time max")
+            << false << 4 << R({RD_OnTimer, RD_Time}) << QStringList{"Y", "1000000000"} << ok;
+        QTest::newRow("R timer on time over")
+            << false << 4 << R({RD_OnTimer, RD_Time}) << QStringList{"Y", "1000000001"}
+            << "Error row 4!! [SNMP Read] Time must be between 1 and 1000000000 ms";
+        QTest::newRow("R timer on time hex")
+            << false << 4 << R({RD_OnTimer, RD_Time}) << QStringList{"Y", "$3E8"} << ok;
         QTest::newRow("R position empty") << false << 5 << R({RD_Position}) << QStringList{""}
                                           << "Error row 5!! [SNMP Read] Position must be selected";
-        QTest::newRow("R start bit empty") << false << 5 << R({RD_Bit}) << QStringList{""}
-                                           << "Error row 5!! [SNMP Read] Start Bit must be selected";
+        QTest::newRow("R start bit empty")
+            << false << 5 << R({RD_Bit}) << QStringList{""} << "Error row 5!! [SNMP Read] Start Bit must be selected";
         QTest::newRow("R string start bit 3") << false << 6 << R({RD_Type, RD_Bit}) << QStringList{"String", "3"}
                                               << "Error row 6!! [SNMP Read] Start Bit must be 0 if Type is String";
         QTest::newRow("R int start bit 3") << false << 6 << R({RD_Type, RD_Bit}) << QStringList{"Int", "3"} << ok;
-        QTest::newRow("R string 16 bytes") << false << 6 << R({RD_Type, RD_NumBits}) << QStringList{"String", "16"}
-                                           << ok;
+        QTest::newRow("R string 16 bytes")
+            << false << 6 << R({RD_Type, RD_NumBits}) << QStringList{"String", "16"} << ok;
         QTest::newRow("R string 20 bytes") << false << 6 << R({RD_Type, RD_NumBits}) << QStringList{"String", "20"}
                                            << "Error row 6!! [SNMP Read] Num Bits/Bytes must be between 1 and 16 bytes";
         QTest::newRow("R int 64 bits") << false << 7 << R({RD_NumBits}) << QStringList{"64"} << ok;
@@ -361,12 +367,12 @@ private slots:
                                        "(Ex. 192.168.1.125)";
         QTest::newRow("R conversion empty") << false << 10 << R({RD_Conversion}) << QStringList{" "}
                                             << "Error row 10!! [SNMP Read] Conversion must be selected";
-        QTest::newRow("R disabled row unchecked") << false << 3 << R({RD_Enable, RD_Type, RD_IP})
-                                                  << QStringList{"N", "", "bad"} << ok;
+        QTest::newRow("R disabled row unchecked")
+            << false << 3 << R({RD_Enable, RD_Type, RD_IP}) << QStringList{"N", "", "bad"} << ok;
         QTest::newRow("R table ends at empty community")
             << false << 11 << R({RD_Community, RD_Bit}) << QStringList{"", ""} << ok;
-        QTest::newRow("R first failing row wins") << false << 12 << R({RD_Type}) << QStringList{""}
-                                                  << "Error row 12!! [SNMP Read] Type must be selected";
+        QTest::newRow("R first failing row wins")
+            << false << 12 << R({RD_Type}) << QStringList{""} << "Error row 12!! [SNMP Read] Type must be selected";
 
         QTest::newRow("W community") << true << 3 << R({WR_Community}) << QStringList{"a.b"}
                                      << "Error row 3!! [SNMP Write] Community Name is not correct (allowed "
@@ -393,15 +399,15 @@ private slots:
 
         const QString dup = QStringLiteral("Error!! The Descriptions must be all differents");
         QTest::newRow("dup read and write") << false << 2 << R({RD_Description}) << QStringList{"lamp5"} << dup;
-        QTest::newRow("dup in disabled row") << false << 2 << R({RD_Enable, RD_Description})
-                                             << QStringList{"N", "lamp5"} << ok;
+        QTest::newRow("dup in disabled row")
+            << false << 2 << R({RD_Enable, RD_Description}) << QStringList{"N", "lamp5"} << ok;
         QTest::newRow("dup case counts") << false << 2 << R({RD_Description}) << QStringList{"lampadv0"} << ok;
         QTest::newRow("dup empty twice") << false << 2 << R({RD_Description, -3, RD_Description})
                                          << QStringList{"", "", ""} << dup;
         QTest::newRow("empty once") << false << 2 << R({RD_Description}) << QStringList{""} << ok;
-        QTest::newRow("row error before duplicate") << true << 64 << R({WR_Description, WR_Type})
-                                                    << QStringList{"lampADV0", ""}
-                                                    << "Error row 64!! [SNMP Write] Type must be selected";
+        QTest::newRow("row error before duplicate")
+            << true << 64 << R({WR_Description, WR_Type}) << QStringList{"lampADV0", ""}
+            << "Error row 64!! [SNMP Write] Type must be selected";
     }
     void validation()
     {
