@@ -13,9 +13,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 RuleTableView *makeGridView(RuleGrid &grid, QWidget *page, const QString &name)
 {
@@ -31,12 +33,8 @@ RuleTableView *makeGridView(RuleGrid &grid, QWidget *page, const QString &name)
 
 ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QString *file,
                                        const ModbusDialogSlots &textSlots, QWidget *parent)
-    : QDialog(parent),
-      readGrid(Make_Modbus_Grid(format.read, kModbusNByteIn)),
-      writeGrid(Make_Modbus_Grid(format.write, kModbusNByteOut)),
-      m_format(format),
-      m_file(file),
-      m_slots(textSlots)
+    : QDialog(parent), readGrid(Make_Modbus_Grid(format.read, kModbusNByteIn)),
+      writeGrid(Make_Modbus_Grid(format.write, kModbusNByteOut)), m_format(format), m_file(file), m_slots(textSlots)
 {
     applyWindowLook(this);
     setSizeGripEnabled(true);

@@ -20,7 +20,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace kt {
+namespace kt
+{
 
 class RuleTableView;
 
@@ -39,7 +40,8 @@ struct ModbusDialogSlots {
     int deleteQuestion; // "Are you sure to delete the Row number "
 };
 
-class ModbusAccessDialog : public QDialog {
+class ModbusAccessDialog : public QDialog
+{
     Q_OBJECT
 public:
     // `file` points at the global holding the file's full path, read at

@@ -9,9 +9,11 @@
 
 #include <cstring>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
@@ -41,7 +43,10 @@ QStringList itemsOf(ModbusList list, int nByte)
     return {};
 }
 
-QString shownName(const QString &path) { return QDir::toNativeSeparators(path); }
+QString shownName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // Fills the table from one section: the i-th element child fills row i + 1.
 // Only complete rows are written into the grid, so a faulty row leaves the
@@ -113,8 +118,7 @@ bool isBitType(const QString &type, bool writeTable)
     return !writeTable && t.compare(QLatin1String("Input Status"), Qt::CaseInsensitive) == 0;
 }
 
-ModbusError checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid,
-                       int nByte)
+ModbusError checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid, int nByte)
 {
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (grid.cell(table.keyCol, r).trimmed().isEmpty())
@@ -194,7 +198,10 @@ QStringList Modbus_Read_Types()
             QStringLiteral("Input Register")};
 }
 
-QStringList Modbus_Write_Types() { return {QStringLiteral("Coil Status"), QStringLiteral("Holding Register")}; }
+QStringList Modbus_Write_Types()
+{
+    return {QStringLiteral("Coil Status"), QStringLiteral("Holding Register")};
+}
 
 QStringList Modbus_Position_Items(int count)
 {
@@ -323,8 +330,8 @@ bool Check_IP_Address(const QString &text)
     return true;
 }
 
-ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
-                               int nByteIn, int nByteOut)
+ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write, int nByteIn,
+                               int nByteOut)
 {
     ModbusError e = checkTable(format, format.read, read, nByteIn);
     if (e.slot == 0)

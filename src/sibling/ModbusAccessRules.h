@@ -20,11 +20,12 @@
 
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
-inline constexpr int kModbusRules = 512;       // rule rows of each table
-inline constexpr int kModbusNByteIn = 128;     // bytes the read rules fill
-inline constexpr int kModbusNByteOut = 1540;   // bytes the write rules take from
+inline constexpr int kModbusRules = 512;     // rule rows of each table
+inline constexpr int kModbusNByteIn = 128;   // bytes the read rules fill
+inline constexpr int kModbusNByteOut = 1540; // bytes the write rules take from
 
 // One data column of a table: the attribute it is stored in, its cell kind,
 // the UiStrings slot of its header, and what a row without that attribute
@@ -46,9 +47,9 @@ struct ModbusColumn {
 
 // One of the two tables of a file.
 struct ModbusTableFormat {
-    const char *section;  // "Modbus_Read" / "Modbus_Write"
-    bool write;           // the write table (only "Coil Status" is a bit type)
-    int numberHeaderSlot; // header of column 0
+    const char *section;               // "Modbus_Read" / "Modbus_Write"
+    bool write;                        // the write table (only "Coil Status" is a bit type)
+    int numberHeaderSlot;              // header of column 0
     std::vector<ModbusColumn> columns; // data columns 1 .. N - 1, in order
 
     // Full-layout column numbers of the cells the checks read, found by
@@ -72,8 +73,8 @@ struct ModbusTableFormat {
     int npointMaxRegister = 125;
 
     // Message slots of the checks, in check order; 0 = no such check.
-    int ipSlot = 0, portSlot = 0, slaveSlot = 0, typeSlot = 0, addressSlot = 0, npointSlot = 0,
-        pollSlot = 0, maxErrorSlot = 0, positionSlot = 0, bitSlot = 0, lastByteSlot = 0;
+    int ipSlot = 0, portSlot = 0, slaveSlot = 0, typeSlot = 0, addressSlot = 0, npointSlot = 0, pollSlot = 0,
+        maxErrorSlot = 0, positionSlot = 0, bitSlot = 0, lastByteSlot = 0;
 };
 
 struct ModbusFileFormat {
@@ -126,10 +127,10 @@ bool Check_IP_Address(const QString &text);
 
 // First failure of the validation, or slot 0 when every rule is valid.
 struct ModbusError {
-    int slot = 0;   // message slot of the failing check
-    int row = 0;    // table row
+    int slot = 0; // message slot of the failing check
+    int row = 0;  // table row
     bool write = false;
-    QString text;   // the whole message as shown
+    QString text; // the whole message as shown
 };
 ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
                                int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);

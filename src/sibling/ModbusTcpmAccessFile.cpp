@@ -1,8 +1,10 @@
 #include "sibling/ModbusTcpmAccessFile.h"
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 ModbusFileFormat makeFormat()
 {

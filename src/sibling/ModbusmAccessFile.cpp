@@ -1,8 +1,10 @@
 #include "sibling/ModbusmAccessFile.h"
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 ModbusFileFormat makeFormat()
 {

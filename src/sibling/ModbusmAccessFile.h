@@ -8,7 +8,8 @@
 
 #include "sibling/ModbusAccessRules.h"
 
-namespace kt {
+namespace kt
+{
 
 const ModbusFileFormat &ModbusM_Format();
 

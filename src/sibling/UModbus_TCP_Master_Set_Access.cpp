@@ -5,7 +5,8 @@
 
 #include <QPushButton>
 
-namespace {
+namespace
+{
 // Copy Row and Paste Row keep their designed captions in this editor.
 constexpr kt::ModbusDialogSlots kSlots{1100, 1101, 1102, 1103, 1104, 1105, 0, 0, 1106, 1107, 1161};
 } // namespace
@@ -20,8 +21,17 @@ TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(QWidget *parent)
     Set_Lang();
 }
 
-void TFModbus_TCP_Master_Set_Access::Set_Lang() { applyTexts(); }
+void TFModbus_TCP_Master_Set_Access::Set_Lang()
+{
+    applyTexts();
+}
 
-void TFModbus_TCP_Master_Set_Access::Btn_OKClick() { saveAndClose(); }
+void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
+{
+    saveAndClose();
+}
 
-void TFModbus_TCP_Master_Set_Access::Btn_InsRowClick() { insertEmptyRow(); }
+void TFModbus_TCP_Master_Set_Access::Btn_InsRowClick()
+{
+    insertEmptyRow();
+}

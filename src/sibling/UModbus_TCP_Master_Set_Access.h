@@ -5,7 +5,8 @@
 
 #include "sibling/ModbusAccessDialog.h"
 
-class TFModbus_TCP_Master_Set_Access final : public kt::ModbusAccessDialog {
+class TFModbus_TCP_Master_Set_Access final : public kt::ModbusAccessDialog
+{
     Q_OBJECT
 public:
     explicit TFModbus_TCP_Master_Set_Access(QWidget *parent = nullptr);

@@ -5,7 +5,8 @@
 
 #include <QPushButton>
 
-namespace {
+namespace
+{
 constexpr kt::ModbusDialogSlots kSlots{1700, 1701, 1702, 1703, 1704, 1705, 1706, 1707, 1708, 1709, 1755};
 } // namespace
 
@@ -19,8 +20,17 @@ TFSetAccess::TFSetAccess(QWidget *parent)
     Set_Lang();
 }
 
-void TFSetAccess::Set_Lang() { applyTexts(); }
+void TFSetAccess::Set_Lang()
+{
+    applyTexts();
+}
 
-void TFSetAccess::bitbtn1Click() { saveAndClose(); }
+void TFSetAccess::bitbtn1Click()
+{
+    saveAndClose();
+}
 
-void TFSetAccess::Btn_InsertRowClick() { insertEmptyRow(); }
+void TFSetAccess::Btn_InsertRowClick()
+{
+    insertEmptyRow();
+}

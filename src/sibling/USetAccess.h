@@ -5,7 +5,8 @@
 
 #include "sibling/ModbusAccessDialog.h"
 
-class TFSetAccess final : public kt::ModbusAccessDialog {
+class TFSetAccess final : public kt::ModbusAccessDialog
+{
     Q_OBJECT
 public:
     explicit TFSetAccess(QWidget *parent = nullptr);

@@ -11,7 +11,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 const ModbusFileFormat &formatNamed(const QString &name)
 {
@@ -34,8 +35,8 @@ void setRule(RuleGrid &grid, const ModbusTableFormat &table, int row, const QLis
 // A rule that passes every check of its table; the key column is filled.
 QList<QPair<QString, QString>> validRule(const ModbusTableFormat &table)
 {
-    QList<QPair<QString, QString>> v{{"Enable", "Y"},   {"Slave_ID", "1"},  {"Type", "Holding Register"},
-                                     {"Address", "0"},  {"NPoint", "1"},    {"PollTime", "1000"},
+    QList<QPair<QString, QString>> v{{"Enable", "Y"},   {"Slave_ID", "1"}, {"Type", "Holding Register"},
+                                     {"Address", "0"},  {"NPoint", "1"},   {"PollTime", "1000"},
                                      {"MaxError", "3"}, {"Position", "0"}, {"Bit", ""},
                                      {"Swap", "N"},     {"Mnemonic", "m"}};
     if (table.ipCol > 0) {
@@ -51,7 +52,8 @@ QList<QPair<QString, QString>> validRule(const ModbusTableFormat &table)
 
 } // namespace
 
-class TestModbusAccessFile final : public QObject {
+class TestModbusAccessFile final : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -92,21 +94,22 @@ void TestModbusAccessFile::layout_data()
     QTest::addColumn<int>("positionItems");
 
     QTest::newRow("tcp read") << "tcp" << false
-                              << QStringList{"Enable", "IP_Address", "Port", "Slave_ID", "Type", "Address", "NPoint",
-                                             "PollTime", "MaxError", "Position", "Bit", "Swap", "Mnemonic"}
+                              << QStringList{"Enable",  "IP_Address", "Port",     "Slave_ID", "Type",
+                                             "Address", "NPoint",     "PollTime", "MaxError", "Position",
+                                             "Bit",     "Swap",       "Mnemonic"}
                               << QList<int>{} << 128;
     QTest::newRow("tcp write") << "tcp" << true
-                               << QStringList{"Enable",   "IP_Address", "Port",    "Slave_ID", "Type",
+                               << QStringList{"Enable",   "IP_Address", "Port",     "Slave_ID", "Type",
                                               "Address",  "NPoint",     "PollTime", "OnChange", "OnCMD",
                                               "MaxError", "Position",   "Bit",      "Swap",     "Mnemonic"}
                                << QList<int>{9, 10} << 1540;
     QTest::newRow("serial read") << "serial" << false
-                                 << QStringList{"Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime",
-                                                "MaxError", "Position", "Bit", "Swap", "Mnemonic"}
+                                 << QStringList{"Enable",   "Slave_ID", "Type", "Address", "NPoint",  "PollTime",
+                                                "MaxError", "Position", "Bit",  "Swap",    "Mnemonic"}
                                  << QList<int>{} << 128;
     QTest::newRow("serial write") << "serial" << true
-                                  << QStringList{"Enable",   "Slave_ID", "Type", "Address", "NPoint",
-                                                 "PollTime", "OnChange", "OnCMD", "MaxError", "Position",
+                                  << QStringList{"Enable",   "Slave_ID", "Type",    "Address",  "NPoint",
+                                                 "PollTime", "OnChange", "OnCMD",   "MaxError", "Position",
                                                  "Bit",      "Swap",     "Mnemonic"}
                                   << QList<int>{7, 8} << 1540;
 }
@@ -137,9 +140,8 @@ void TestModbusAccessFile::layout()
     QCOMPARE(grid.column(t.positionCol).items.size(), positionItems);
     QCOMPARE(grid.column(t.positionCol).items.last(), QString::number(positionItems - 1));
     QCOMPARE(grid.column(t.bitCol).items, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
-    const QStringList types = write
-        ? QStringList{"Coil Status", "Holding Register"}
-        : QStringList{"Coil Status", "Input Status", "Holding Register", "Input Register"};
+    const QStringList types = write ? QStringList{"Coil Status", "Holding Register"}
+                                    : QStringList{"Coil Status", "Input Status", "Holding Register", "Input Register"};
     QCOMPARE(grid.column(t.typeCol).items, types);
     // A reset table: Enable "Y" everywhere, every other data cell empty,
     // row numbers in column 0.
@@ -201,75 +203,119 @@ void TestModbusAccessFile::checks_data()
     QTest::addColumn<QString>("message"); // empty: valid
 
     // TCP read table.
-    QTest::newRow("tcp read port -1") << "tcp" << false << "Port" << "-1"
+    QTest::newRow("tcp read port -1") << "tcp" << false << "Port"
+                                      << "-1"
                                       << "Error row 1!! [Modbus Read] Port must be between 0 and 65535";
-    QTest::newRow("tcp read port 65536") << "tcp" << false << "Port" << "65536"
+    QTest::newRow("tcp read port 65536") << "tcp" << false << "Port"
+                                         << "65536"
                                          << "Error row 1!! [Modbus Read] Port must be between 0 and 65535";
-    QTest::newRow("tcp read port 0") << "tcp" << false << "Port" << "0" << "";
-    QTest::newRow("tcp read port empty") << "tcp" << false << "Port" << ""
+    QTest::newRow("tcp read port 0") << "tcp" << false << "Port"
+                                     << "0"
+                                     << "";
+    QTest::newRow("tcp read port empty") << "tcp" << false << "Port"
+                                         << ""
                                          << "Error row 1!! [Modbus Read] Port must be between 0 and 65535";
-    QTest::newRow("tcp read slave 0") << "tcp" << false << "Slave_ID" << "0"
+    QTest::newRow("tcp read slave 0") << "tcp" << false << "Slave_ID"
+                                      << "0"
                                       << "Error row 1!! [Modbus Read] Slave ID must be between 1 and 247";
-    QTest::newRow("tcp read slave 247") << "tcp" << false << "Slave_ID" << "247" << "";
+    QTest::newRow("tcp read slave 247") << "tcp" << false << "Slave_ID"
+                                        << "247"
+                                        << "";
     QTest::newRow("tcp read type empty")
-        << "tcp" << false << "Type" << ""
+        << "tcp" << false << "Type"
+        << ""
         << "Error row 1!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register";
-    QTest::newRow("tcp read address 65536") << "tcp" << false << "Address" << "65536"
+    QTest::newRow("tcp read address 65536") << "tcp" << false << "Address"
+                                            << "65536"
                                             << "Error row 1!! [Modbus Read] Address must be between 0 and 65535";
-    QTest::newRow("tcp read address hex") << "tcp" << false << "Address" << "$FFFF" << "";
-    QTest::newRow("tcp read npoint 0") << "tcp" << false << "NPoint" << "0"
+    QTest::newRow("tcp read address hex") << "tcp" << false << "Address"
+                                          << "$FFFF"
+                                          << "";
+    QTest::newRow("tcp read npoint 0") << "tcp" << false << "NPoint"
+                                       << "0"
                                        << "Error row 1!! [Modbus Read] NPoint must be between 1 and 125";
-    QTest::newRow("tcp read poll 0") << "tcp" << false << "PollTime" << "0"
+    QTest::newRow("tcp read poll 0") << "tcp" << false << "PollTime"
+                                     << "0"
                                      << "Error row 1!! [Modbus Read] Poll Time must be between 1 and 100000000";
-    QTest::newRow("tcp read poll max") << "tcp" << false << "PollTime" << "100000000" << "";
+    QTest::newRow("tcp read poll max") << "tcp" << false << "PollTime"
+                                       << "100000000"
+                                       << "";
     QTest::newRow("tcp read max error above")
-        << "tcp" << false << "MaxError" << "100000001"
+        << "tcp" << false << "MaxError"
+        << "100000001"
         << "Error row 1!! [Modbus Read] Max Error must be between 0 and 100000000";
-    QTest::newRow("tcp read position 128") << "tcp" << false << "Position" << "128"
+    QTest::newRow("tcp read position 128") << "tcp" << false << "Position"
+                                           << "128"
                                            << "Error row 1!! [Modbus Read] Position must be between 0 and 127";
 
     // TCP write table.
-    QTest::newRow("tcp write port x") << "tcp" << true << "Port" << "x"
+    QTest::newRow("tcp write port x") << "tcp" << true << "Port"
+                                      << "x"
                                       << "Error row 1!! [Modbus Write] Port must be between 0 and 65535";
-    QTest::newRow("tcp write slave 248") << "tcp" << true << "Slave_ID" << "248"
+    QTest::newRow("tcp write slave 248") << "tcp" << true << "Slave_ID"
+                                         << "248"
                                          << "Error row 1!! [Modbus Write] Slave ID must be between 1 and 247";
-    QTest::newRow("tcp write type blank") << "tcp" << true << "Type" << "  "
-                                          << "Error row 1!! [Modbus Write] Type must be Coil Status or Holding Register";
-    QTest::newRow("tcp write address -1") << "tcp" << true << "Address" << "-1"
+    QTest::newRow("tcp write type blank")
+        << "tcp" << true << "Type"
+        << "  "
+        << "Error row 1!! [Modbus Write] Type must be Coil Status or Holding Register";
+    QTest::newRow("tcp write address -1") << "tcp" << true << "Address"
+                                          << "-1"
                                           << "Error row 1!! [Modbus Write] Address must be between 0 and 65535";
-    QTest::newRow("tcp write npoint 124") << "tcp" << true << "NPoint" << "124"
+    QTest::newRow("tcp write npoint 124") << "tcp" << true << "NPoint"
+                                          << "124"
                                           << "Error row 1!! [Modbus Write] NPoint must be between 1 and 123";
-    QTest::newRow("tcp write poll 0") << "tcp" << true << "PollTime" << "0" << "";
-    QTest::newRow("tcp write poll -1") << "tcp" << true << "PollTime" << "-1"
+    QTest::newRow("tcp write poll 0") << "tcp" << true << "PollTime"
+                                      << "0"
+                                      << "";
+    QTest::newRow("tcp write poll -1") << "tcp" << true << "PollTime"
+                                       << "-1"
                                        << "Error row 1!! [Modbus Write] Poll Time must be between 0 and 100000000";
-    QTest::newRow("tcp write max error -1") << "tcp" << true << "MaxError" << "-1"
+    QTest::newRow("tcp write max error -1") << "tcp" << true << "MaxError"
+                                            << "-1"
                                             << "Error row 1!! [Modbus Write] Max Error must be between 0 and 100000000";
-    QTest::newRow("tcp write position 1540") << "tcp" << true << "Position" << "1540"
+    QTest::newRow("tcp write position 1540") << "tcp" << true << "Position"
+                                             << "1540"
                                              << "Error row 1!! [Modbus Write] Position must be between 0 and 1539";
-    QTest::newRow("tcp write position 1538") << "tcp" << true << "Position" << "1538" << "";
+    QTest::newRow("tcp write position 1538") << "tcp" << true << "Position"
+                                             << "1538"
+                                             << "";
 
     // Serial master tables.
-    QTest::newRow("serial read slave 0") << "serial" << false << "Slave_ID" << "0"
+    QTest::newRow("serial read slave 0") << "serial" << false << "Slave_ID"
+                                         << "0"
                                          << "Error row 1!! [Modbus Read] Slave ID must be between 1 and 247";
-    QTest::newRow("serial read slave 248") << "serial" << false << "Slave_ID" << "248"
+    QTest::newRow("serial read slave 248") << "serial" << false << "Slave_ID"
+                                           << "248"
                                            << "Error row 1!! [Modbus Read] Slave ID must be between 1 and 247";
-    QTest::newRow("serial read npoint 126") << "serial" << false << "NPoint" << "126"
+    QTest::newRow("serial read npoint 126") << "serial" << false << "NPoint"
+                                            << "126"
                                             << "Error row 1!! [Modbus Read] NPoint must be between 1 and 125";
-    QTest::newRow("serial read poll 0") << "serial" << false << "PollTime" << "0"
+    QTest::newRow("serial read poll 0") << "serial" << false << "PollTime"
+                                        << "0"
                                         << "Error row 1!! [Modbus Read] Poll Time must be between 1 and 100000000";
-    QTest::newRow("serial read position -1") << "serial" << false << "Position" << "-1"
+    QTest::newRow("serial read position -1") << "serial" << false << "Position"
+                                             << "-1"
                                              << "Error row 1!! [Modbus Read] Position must be between 0 and 127";
-    QTest::newRow("serial write slave 0") << "serial" << true << "Slave_ID" << "0"
+    QTest::newRow("serial write slave 0") << "serial" << true << "Slave_ID"
+                                          << "0"
                                           << "Error row 1!! [Modbus Write] Slave ID must be between 1 and 247";
-    QTest::newRow("serial write slave 248") << "serial" << true << "Slave_ID" << "248"
+    QTest::newRow("serial write slave 248") << "serial" << true << "Slave_ID"
+                                            << "248"
                                             << "Error row 1!! [Modbus Write] Slave ID must be between 1 and 247";
-    QTest::newRow("serial write type empty") << "serial" << true << "Type" << ""
-                                             << "Error row 1!! [Modbus Write] Type must be Coil Status or Holding Register";
-    QTest::newRow("serial write poll 0") << "serial" << true << "PollTime" << "0" << "";
+    QTest::newRow("serial write type empty")
+        << "serial" << true << "Type"
+        << ""
+        << "Error row 1!! [Modbus Write] Type must be Coil Status or Holding Register";
+    QTest::newRow("serial write poll 0") << "serial" << true << "PollTime"
+                                         << "0"
+                                         << "";
     QTest::newRow("serial write max error x")
-        << "serial" << true << "MaxError" << "x"
+        << "serial" << true << "MaxError"
+        << "x"
         << "Error row 1!! [Modbus Write] Max Error must be between 0 and 100000000";
-    QTest::newRow("serial write position 1540") << "serial" << true << "Position" << "1540"
+    QTest::newRow("serial write position 1540") << "serial" << true << "Position"
+                                                << "1540"
                                                 << "Error row 1!! [Modbus Write] Position must be between 0 and 1539";
 }
 
@@ -309,43 +355,108 @@ void TestModbusAccessFile::lastByte_data()
     QTest::addColumn<QString>("tail");
 
     // Registers: last byte = Position + 2 x NPoint - 1.
-    QTest::newRow("read holding 64 at 0") << "tcp" << false << "Holding Register" << "0" << "64" << "" << 0 << "";
-    QTest::newRow("read holding 64 at 1") << "tcp" << false << "Holding Register" << "1" << "64" << "" << 1149 << "";
-    QTest::newRow("read input reg 14 at 100") << "serial" << false << "Input Register" << "100" << "14" << "" << 0
-                                              << "";
-    QTest::newRow("read input reg 15 at 100") << "serial" << false << "Input Register" << "100" << "15" << "" << 1745
-                                              << "";
-    QTest::newRow("read register 126") << "tcp" << false << "Input Register" << "0" << "126" << "" << 1144 << "125";
-    QTest::newRow("read unknown type is register")
-        << "tcp" << false << "Analog" << "0" << "65" << "" << 1149 << "";
-    QTest::newRow("write holding 1 at 1539") << "tcp" << true << "Holding Register" << "1539" << "1" << "" << 1160
-                                             << "";
-    QTest::newRow("write holding 1 at 1538") << "tcp" << true << "Holding Register" << "1538" << "1" << "" << 0 << "";
-    QTest::newRow("write input status is register")
-        << "tcp" << true << "Input Status" << "0" << "124" << "0" << 1155 << "123";
-    QTest::newRow("register without start bit") << "serial" << true << "Holding Register" << "0" << "123" << "" << 0
-                                                << "";
+    QTest::newRow("read holding 64 at 0") << "tcp" << false << "Holding Register"
+                                          << "0"
+                                          << "64"
+                                          << "" << 0 << "";
+    QTest::newRow("read holding 64 at 1") << "tcp" << false << "Holding Register"
+                                          << "1"
+                                          << "64"
+                                          << "" << 1149 << "";
+    QTest::newRow("read input reg 14 at 100") << "serial" << false << "Input Register"
+                                              << "100"
+                                              << "14"
+                                              << "" << 0 << "";
+    QTest::newRow("read input reg 15 at 100") << "serial" << false << "Input Register"
+                                              << "100"
+                                              << "15"
+                                              << "" << 1745 << "";
+    QTest::newRow("read register 126") << "tcp" << false << "Input Register"
+                                       << "0"
+                                       << "126"
+                                       << "" << 1144 << "125";
+    QTest::newRow("read unknown type is register") << "tcp" << false << "Analog"
+                                                   << "0"
+                                                   << "65"
+                                                   << "" << 1149 << "";
+    QTest::newRow("write holding 1 at 1539") << "tcp" << true << "Holding Register"
+                                             << "1539"
+                                             << "1"
+                                             << "" << 1160 << "";
+    QTest::newRow("write holding 1 at 1538") << "tcp" << true << "Holding Register"
+                                             << "1538"
+                                             << "1"
+                                             << "" << 0 << "";
+    QTest::newRow("write input status is register") << "tcp" << true << "Input Status"
+                                                    << "0"
+                                                    << "124"
+                                                    << "0" << 1155 << "123";
+    QTest::newRow("register without start bit") << "serial" << true << "Holding Register"
+                                                << "0"
+                                                << "123"
+                                                << "" << 0 << "";
 
     // Bits: last byte = Position + (NPoint + Start Bit - 1) / 8.
-    QTest::newRow("read coil 1024 at 0") << "tcp" << false << "Coil Status" << "0" << "1024" << "0" << 0 << "";
-    QTest::newRow("read coil 1025 at 0") << "tcp" << false << "Coil Status" << "0" << "1025" << "0" << 1149 << "";
-    QTest::newRow("read coil 2000 at 0") << "tcp" << false << "Coil Status" << "0" << "2000" << "0" << 1149 << "";
-    QTest::newRow("read coil 2001") << "tcp" << false << "Coil Status" << "0" << "2001" << "0" << 1144 << "2000";
-    QTest::newRow("read input status 1017 bit 7")
-        << "serial" << false << "Input Status" << "0" << "1017" << "7" << 0 << "";
-    QTest::newRow("read input status 1018 bit 7")
-        << "serial" << false << "Input Status" << "0" << "1018" << "7" << 1745 << "";
-    QTest::newRow("read coil any case, blanks")
-        << "tcp" << false << " cOIL sTATUS " << "127" << "1" << "7" << 0 << "";
-    QTest::newRow("read coil at 127 crossing") << "tcp" << false << "Coil Status" << "127" << "2" << "7" << 1149 << "";
-    QTest::newRow("write coil 8 at 1539 bit 0") << "tcp" << true << "Coil Status" << "1539" << "8" << "0" << 0 << "";
-    QTest::newRow("write coil 8 at 1539 bit 1") << "tcp" << true << "Coil Status" << "1539" << "8" << "1" << 1160
-                                                << "";
-    QTest::newRow("write coil 1968") << "serial" << true << "Coil Status" << "0" << "1968" << "0" << 0 << "";
-    QTest::newRow("write coil 1969") << "serial" << true << "Coil Status" << "0" << "1969" << "0" << 1749 << "1968";
-    QTest::newRow("bit type without start bit") << "tcp" << false << "Coil Status" << "0" << "8" << "" << 1148 << "";
-    QTest::newRow("bit type start bit 8") << "tcp" << true << "Coil Status" << "0" << "8" << "8" << 1159 << "";
-    QTest::newRow("bit type start bit -1") << "serial" << false << "Coil Status" << "0" << "8" << "-1" << 1744 << "";
+    QTest::newRow("read coil 1024 at 0") << "tcp" << false << "Coil Status"
+                                         << "0"
+                                         << "1024"
+                                         << "0" << 0 << "";
+    QTest::newRow("read coil 1025 at 0") << "tcp" << false << "Coil Status"
+                                         << "0"
+                                         << "1025"
+                                         << "0" << 1149 << "";
+    QTest::newRow("read coil 2000 at 0") << "tcp" << false << "Coil Status"
+                                         << "0"
+                                         << "2000"
+                                         << "0" << 1149 << "";
+    QTest::newRow("read coil 2001") << "tcp" << false << "Coil Status"
+                                    << "0"
+                                    << "2001"
+                                    << "0" << 1144 << "2000";
+    QTest::newRow("read input status 1017 bit 7") << "serial" << false << "Input Status"
+                                                  << "0"
+                                                  << "1017"
+                                                  << "7" << 0 << "";
+    QTest::newRow("read input status 1018 bit 7") << "serial" << false << "Input Status"
+                                                  << "0"
+                                                  << "1018"
+                                                  << "7" << 1745 << "";
+    QTest::newRow("read coil any case, blanks") << "tcp" << false << " cOIL sTATUS "
+                                                << "127"
+                                                << "1"
+                                                << "7" << 0 << "";
+    QTest::newRow("read coil at 127 crossing") << "tcp" << false << "Coil Status"
+                                               << "127"
+                                               << "2"
+                                               << "7" << 1149 << "";
+    QTest::newRow("write coil 8 at 1539 bit 0") << "tcp" << true << "Coil Status"
+                                                << "1539"
+                                                << "8"
+                                                << "0" << 0 << "";
+    QTest::newRow("write coil 8 at 1539 bit 1") << "tcp" << true << "Coil Status"
+                                                << "1539"
+                                                << "8"
+                                                << "1" << 1160 << "";
+    QTest::newRow("write coil 1968") << "serial" << true << "Coil Status"
+                                     << "0"
+                                     << "1968"
+                                     << "0" << 0 << "";
+    QTest::newRow("write coil 1969") << "serial" << true << "Coil Status"
+                                     << "0"
+                                     << "1969"
+                                     << "0" << 1749 << "1968";
+    QTest::newRow("bit type without start bit") << "tcp" << false << "Coil Status"
+                                                << "0"
+                                                << "8"
+                                                << "" << 1148 << "";
+    QTest::newRow("bit type start bit 8") << "tcp" << true << "Coil Status"
+                                          << "0"
+                                          << "8"
+                                          << "8" << 1159 << "";
+    QTest::newRow("bit type start bit -1") << "serial" << false << "Coil Status"
+                                           << "0"
+                                           << "8"
+                                           << "-1" << 1744 << "";
 }
 
 void TestModbusAccessFile::lastByte()
@@ -400,12 +511,18 @@ void TestModbusAccessFile::disabledRows_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("enable");
     QTest::addColumn<bool>("validated");
-    QTest::newRow("tcp N") << "tcp" << "N" << false;
-    QTest::newRow("tcp empty") << "tcp" << "" << false;
-    QTest::newRow("tcp lower y") << "tcp" << "y" << false;
-    QTest::newRow("tcp Y with blanks") << "tcp" << " Y " << true;
-    QTest::newRow("serial N") << "serial" << "N" << false;
-    QTest::newRow("serial Y") << "serial" << "Y" << true;
+    QTest::newRow("tcp N") << "tcp"
+                           << "N" << false;
+    QTest::newRow("tcp empty") << "tcp"
+                               << "" << false;
+    QTest::newRow("tcp lower y") << "tcp"
+                                 << "y" << false;
+    QTest::newRow("tcp Y with blanks") << "tcp"
+                                       << " Y " << true;
+    QTest::newRow("serial N") << "serial"
+                              << "N" << false;
+    QTest::newRow("serial Y") << "serial"
+                              << "Y" << true;
 }
 
 void TestModbusAccessFile::disabledRows()
@@ -420,8 +537,7 @@ void TestModbusAccessFile::disabledRows()
     RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
     // Row 1 holds nonsense in every checked cell but its key.
     const QString key = f.read.ipCol > 0 ? QStringLiteral("IP_Address") : QStringLiteral("Slave_ID");
-    setRule(read, f.read, 1,
-            {{"Enable", enable}, {key, "zzz"}, {"Type", ""}, {"NPoint", "-5"}, {"Position", "9999"}});
+    setRule(read, f.read, 1, {{"Enable", enable}, {key, "zzz"}, {"Type", ""}, {"NPoint", "-5"}, {"Position", "9999"}});
     const ModbusError e = Modbus_First_Error(f, read, wr);
     QCOMPARE(e.slot != 0, validated);
     // A disabled rule is saved with the rest.
@@ -488,11 +604,11 @@ void TestModbusAccessFile::saveBytesTcp()
     RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
     // Two read rules (the second disabled and mostly empty), one write rule
     // whose hidden cells hold "Y"; row 3 of the write table is after the end.
-    read.setRowData(1, {"Y", "192.168.1.10", "502", "1", "Holding Register", "0", "10", "1000", "3", "0", "",
-                        "N", " Pump & \"A\" "});
+    read.setRowData(1, {"Y", "192.168.1.10", "502", "1", "Holding Register", "0", "10", "1000", "3", "0", "", "N",
+                        " Pump & \"A\" "});
     read.setRowData(2, {"N", "10.0.0.2", "", "", "", "", "", "", "", "", "", "", ""});
-    wr.setRowData(1, {"Y", "192.168.1.11", "0502", "2", "Coil Status", "100", "8", "0", "Y", "Y", "0", "1539", "0",
-                      "Y", "Valve"});
+    wr.setRowData(1, {"Y", "192.168.1.11", "0502", "2", "Coil Status", "100", "8", "0", "Y", "Y", "0", "1539", "0", "Y",
+                      "Valve"});
     wr.setRowData(3, {"Y", "192.168.1.12", "502", "3", "Coil Status", "1", "1", "1", "N", "N", "0", "0", "0", "N",
                       "after the end"});
     const QByteArray expected =
@@ -539,12 +655,36 @@ void TestModbusAccessFile::hiddenColumns_data()
     QTest::addColumn<QString>("onCmd");
     QTest::addColumn<QString>("savedOnChange");
     QTest::addColumn<QString>("savedOnCmd");
-    QTest::newRow("serial Y N") << "serial" << "Y" << "N" << "Y" << "N";
-    QTest::newRow("serial N Y") << "serial" << "N" << "Y" << "N" << "Y";
-    QTest::newRow("serial empty") << "serial" << "" << "" << "" << "";
-    QTest::newRow("serial odd texts") << "serial" << " y " << "1" << " y " << "1";
-    QTest::newRow("tcp Y Y") << "tcp" << "Y" << "Y" << "N" << "N";
-    QTest::newRow("tcp empty") << "tcp" << "" << "" << "N" << "N";
+    QTest::newRow("serial Y N") << "serial"
+                                << "Y"
+                                << "N"
+                                << "Y"
+                                << "N";
+    QTest::newRow("serial N Y") << "serial"
+                                << "N"
+                                << "Y"
+                                << "N"
+                                << "Y";
+    QTest::newRow("serial empty") << "serial"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("serial odd texts") << "serial"
+                                      << " y "
+                                      << "1"
+                                      << " y "
+                                      << "1";
+    QTest::newRow("tcp Y Y") << "tcp"
+                             << "Y"
+                             << "Y"
+                             << "N"
+                             << "N";
+    QTest::newRow("tcp empty") << "tcp"
+                               << ""
+                               << ""
+                               << "N"
+                               << "N";
 }
 
 void TestModbusAccessFile::hiddenColumns()
@@ -564,9 +704,9 @@ void TestModbusAccessFile::hiddenColumns()
     const QByteArray tail = tcp ? "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>"
                                 : "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.100-->";
     auto file = [&](const QString &change, const QString &cmd) {
-        return head + "Type=\"Holding Register\" Address=\"7\" NPoint=\"1\" PollTime=\"0\" OnChange=\"" + change.toUtf8()
-            + "\" OnCMD=\"" + cmd.toUtf8()
-            + "\" MaxError=\"0\" Position=\"4\" Bit=\"\" Swap=\"N\" Mnemonic=\"w\"/>" + tail;
+        return head + "Type=\"Holding Register\" Address=\"7\" NPoint=\"1\" PollTime=\"0\" OnChange=\"" +
+               change.toUtf8() + "\" OnCMD=\"" + cmd.toUtf8() +
+               "\" MaxError=\"0\" Position=\"4\" Bit=\"\" Swap=\"N\" Mnemonic=\"w\"/>" + tail;
     };
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, file(onChange, onCmd)));
@@ -589,12 +729,13 @@ void TestModbusAccessFile::loadDefaults_data()
 
     QTest::newRow("tcp without Enable, Swap, OnCMD")
         << "tcp"
-        << QByteArray("<Anything><Modbus_Read><row IP_Address=\"1.1.1.1\" Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" "
-                      "Address=\"3\" NPoint=\"4\" PollTime=\"5\" MaxError=\"6\" Position=\"7\" Bit=\"1\" "
-                      "Mnemonic=\"r\"/></Modbus_Read>"
-                      "<Modbus_Write><!-- a note --><row Enable=\"N\" IP_Address=\"2.2.2.2\" Port=\"1\" Slave_ID=\"2\" "
-                      "Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" OnChange=\"Y\" MaxError=\"6\" "
-                      "Position=\"7\" Bit=\"2\" Mnemonic=\"w\"/></Modbus_Write></Anything>")
+        << QByteArray(
+               "<Anything><Modbus_Read><row IP_Address=\"1.1.1.1\" Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" "
+               "Address=\"3\" NPoint=\"4\" PollTime=\"5\" MaxError=\"6\" Position=\"7\" Bit=\"1\" "
+               "Mnemonic=\"r\"/></Modbus_Read>"
+               "<Modbus_Write><!-- a note --><row Enable=\"N\" IP_Address=\"2.2.2.2\" Port=\"1\" Slave_ID=\"2\" "
+               "Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" OnChange=\"Y\" MaxError=\"6\" "
+               "Position=\"7\" Bit=\"2\" Mnemonic=\"w\"/></Modbus_Write></Anything>")
         << QStringList{"Y", "1.1.1.1", "1", "2", "Coil Status", "3", "4", "5", "6", "7", "1", "N", "r"}
         << QStringList{"N", "2.2.2.2", "1", "2", "Coil Status", "3", "4", "5", "Y", "N", "6", "7", "2", "N", "w"};
     QTest::newRow("serial, indented, attributes in another order")
@@ -634,8 +775,8 @@ void TestModbusAccessFile::loadFaults_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("missing");     // what the message names
-    QTest::addColumn<int>("readLoaded");      // rules loaded into the read table
+    QTest::addColumn<QString>("missing"); // what the message names
+    QTest::addColumn<int>("readLoaded");  // rules loaded into the read table
     QTest::addColumn<int>("writeLoaded");
 
     const QByteArray tcpRow = "<row IP_Address=\"1.1.1.1\" Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" "
@@ -645,26 +786,25 @@ void TestModbusAccessFile::loadFaults_data()
                                       "PollTime=\"5\" OnChange=\"N\" MaxError=\"6\" Position=\"7\" Bit=\"1\" "
                                       "Mnemonic=\"w\"/>";
     QTest::newRow("tcp without Modbus_Write")
-        << "tcp" << QByteArray("<R><Modbus_Read>" + tcpRow + tcpRow + "</Modbus_Read></R>") << "Modbus_Write" << 2
-        << 0;
+        << "tcp" << QByteArray("<R><Modbus_Read>" + tcpRow + tcpRow + "</Modbus_Read></R>") << "Modbus_Write" << 2 << 0;
     QTest::newRow("tcp without Modbus_Read")
         << "tcp" << QByteArray("<R><Modbus_Write/></R>") << "Modbus_Read" << 0 << 0;
     QTest::newRow("comment before the root")
         << "serial" << QByteArray("<!--x--><R><Modbus_Read/><Modbus_Write/></R>") << "Modbus_Read" << 0 << 0;
     QTest::newRow("tcp read row 2 without Port")
         << "tcp"
-        << QByteArray("<R><Modbus_Read>" + tcpRow + QByteArray(tcpRow).replace(" Port=\"1\"", "") + tcpRow
-                      + "</Modbus_Read><Modbus_Write/></R>")
+        << QByteArray("<R><Modbus_Read>" + tcpRow + QByteArray(tcpRow).replace(" Port=\"1\"", "") + tcpRow +
+                      "</Modbus_Read><Modbus_Write/></R>")
         << "row 2 of its section Modbus_Read has no attribute Port" << 1 << 0;
     QTest::newRow("serial write row without OnChange")
         << "serial"
-        << QByteArray("<R><Modbus_Read/><Modbus_Write>" + serialWriteRow
-                      + QByteArray(serialWriteRow).replace(" OnChange=\"N\"", "") + "</Modbus_Write></R>")
+        << QByteArray("<R><Modbus_Read/><Modbus_Write>" + serialWriteRow +
+                      QByteArray(serialWriteRow).replace(" OnChange=\"N\"", "") + "</Modbus_Write></R>")
         << "row 2 of its section Modbus_Write has no attribute OnChange" << 0 << 1;
     QTest::newRow("serial write row without Mnemonic")
         << "serial"
-        << QByteArray("<R><Modbus_Read/><Modbus_Write>" + QByteArray(serialWriteRow).replace(" Mnemonic=\"w\"", "")
-                      + "</Modbus_Write></R>")
+        << QByteArray("<R><Modbus_Read/><Modbus_Write>" + QByteArray(serialWriteRow).replace(" Mnemonic=\"w\"", "") +
+                      "</Modbus_Write></R>")
         << "row 1 of its section Modbus_Write has no attribute Mnemonic" << 0 << 0;
 }
 
@@ -723,8 +863,9 @@ void TestModbusAccessFile::tooManyRules()
     const ModbusFileFormat &f = ModbusM_Format();
     QByteArray bytes = "<EtherNetIP_to_Modbus><Modbus_Read>";
     for (int i = 1; i <= 513; ++i)
-        bytes += "<row Slave_ID=\"" + QByteArray::number(i) + "\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" "
-                                                               "MaxError=\"\" Position=\"\" Bit=\"\" Mnemonic=\"\"/>";
+        bytes += "<row Slave_ID=\"" + QByteArray::number(i) +
+                 "\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" "
+                 "MaxError=\"\" Position=\"\" Bit=\"\" Mnemonic=\"\"/>";
     bytes += "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>";
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, bytes));

@@ -24,9 +24,13 @@ using kt::ModbusAccessDialog;
 using kt::RuleGrid;
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
-bool isTcp(const QString &which) { return which == QLatin1String("tcp"); }
+bool isTcp(const QString &which)
+{
+    return which == QLatin1String("tcp");
+}
 
 std::unique_ptr<ModbusAccessDialog> makeEditor(const QString &which)
 {
@@ -35,7 +39,10 @@ std::unique_ptr<ModbusAccessDialog> makeEditor(const QString &which)
     return std::make_unique<TFSetAccess>();
 }
 
-QString fileOf(const QString &which) { return isTcp(which) ? ModbusTCPM_SetAccess_File : ModbusM_SetAccess_File; }
+QString fileOf(const QString &which)
+{
+    return isTcp(which) ? ModbusTCPM_SetAccess_File : ModbusM_SetAccess_File;
+}
 
 // One valid read rule and one valid write rule, as the user would type them.
 QStringList readRule(const QString &which, const QString &mnemonic)
@@ -48,8 +55,8 @@ QStringList readRule(const QString &which, const QString &mnemonic)
 QStringList writeRule(const QString &which, const QString &mnemonic, const QString &onChange = "Y")
 {
     if (isTcp(which))
-        return {"Y", "127.0.0.1", "502", "1", "Coil Status", "0", "8", "0", onChange, "Y", "0", "0", "0", "N",
-                mnemonic};
+        return {"Y",      "127.0.0.1", "502", "1", "Coil Status", "0", "8",     "0",
+                onChange, "Y",         "0",   "0", "0",           "N", mnemonic};
     return {"Y", "1", "Coil Status", "0", "8", "0", onChange, "Y", "0", "0", "0", "N", mnemonic};
 }
 
@@ -74,7 +81,8 @@ void show(ModbusAccessDialog &w)
 
 } // namespace
 
-class TestModbusAccessWindows final : public QObject {
+class TestModbusAccessWindows final : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -114,10 +122,12 @@ void TestModbusAccessWindows::creation_data()
     QTest::addColumn<QList<int>>("hiddenWriteColumns"); // model columns
     QTest::addColumn<int>("mnemonicWidth");
     QTest::addColumn<int>("width");
-    QTest::newRow("tcp") << "tcp" << "Set Modbus TCP Master Access"
+    QTest::newRow("tcp") << "tcp"
+                         << "Set Modbus TCP Master Access"
                          << QStringList{"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"}
                          << QList<int>{8, 9} << 212 << 1007;
-    QTest::newRow("serial") << "serial" << "Set Modbus Access"
+    QTest::newRow("serial") << "serial"
+                            << "Set Modbus Access"
                             << QStringList{"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"}
                             << QList<int>{6, 7} << 237 << 956;
 }
@@ -179,19 +189,20 @@ void TestModbusAccessWindows::showLoadsFile_data()
     QTest::addColumn<QStringList>("read1");
     QTest::addColumn<QStringList>("write2");
     QTest::newRow("tcp") << "tcp"
-                         << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row IP_Address=\"1.2.3.4\" "
-                                       "Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" "
-                                       "PollTime=\"5\" MaxError=\"6\" Position=\"7\" Bit=\"1\" Mnemonic=\"r\"/>"
-                                       "</Modbus_Read><Modbus_Write><row Enable=\"N\" IP_Address=\"5.6.7.8\" Port=\"1\" "
-                                       "Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
-                                       "OnChange=\"Y\" OnCMD=\"Y\" MaxError=\"6\" Position=\"7\" Bit=\"2\" Swap=\"Y\" "
-                                       "Mnemonic=\"w1\"/><row IP_Address=\"9.9.9.9\" Port=\"1\" Slave_ID=\"2\" "
-                                       "Type=\"Holding Register\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
-                                       "OnChange=\"N\" MaxError=\"6\" Position=\"7\" Bit=\"\" Mnemonic=\"w2\"/>"
-                                       "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>")
+                         << QByteArray(
+                                "<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row IP_Address=\"1.2.3.4\" "
+                                "Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" "
+                                "PollTime=\"5\" MaxError=\"6\" Position=\"7\" Bit=\"1\" Mnemonic=\"r\"/>"
+                                "</Modbus_Read><Modbus_Write><row Enable=\"N\" IP_Address=\"5.6.7.8\" Port=\"1\" "
+                                "Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                                "OnChange=\"Y\" OnCMD=\"Y\" MaxError=\"6\" Position=\"7\" Bit=\"2\" Swap=\"Y\" "
+                                "Mnemonic=\"w1\"/><row IP_Address=\"9.9.9.9\" Port=\"1\" Slave_ID=\"2\" "
+                                "Type=\"Holding Register\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                                "OnChange=\"N\" MaxError=\"6\" Position=\"7\" Bit=\"\" Mnemonic=\"w2\"/>"
+                                "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>")
                          << QStringList{"Y", "1.2.3.4", "1", "2", "Coil Status", "3", "4", "5", "6", "7", "1", "N", "r"}
                          << QStringList{"Y", "9.9.9.9", "1", "2", "Holding Register", "3", "4", "5", "N", "N", "6",
-                                        "7", "", "N", "w2"};
+                                        "7", "",        "N", "w2"};
     QTest::newRow("serial") << "serial"
                             << QByteArray("<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"N\" Slave_ID=\"2\" "
                                           "Type=\"Input Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
@@ -204,8 +215,8 @@ void TestModbusAccessWindows::showLoadsFile_data()
                                           "Mnemonic=\"w2\"/></Modbus_Write></EtherNetIP_to_Modbus>"
                                           "<!--SW_VERSION = 1.100-->")
                             << QStringList{"N", "2", "Input Status", "3", "4", "5", "6", "7", "1", "Y", "r"}
-                            << QStringList{"Y", "3", "Holding Register", "3", "4", "5", "", "N", "6", "7", "", "N",
-                                           "w2"};
+                            << QStringList{"Y", "3", "Holding Register", "3", "4", "5", "", "N", "6", "7", "",
+                                           "N", "w2"};
 }
 
 void TestModbusAccessWindows::showLoadsFile()
@@ -294,8 +305,10 @@ void TestModbusAccessWindows::okWithErrorStaysOpen_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("message");
-    QTest::newRow("tcp") << "tcp" << "Error row 2!! [Modbus Write] NPoint must be between 1 and 1968";
-    QTest::newRow("serial") << "serial" << "Error row 2!! [Modbus Write] NPoint must be between 1 and 1968";
+    QTest::newRow("tcp") << "tcp"
+                         << "Error row 2!! [Modbus Write] NPoint must be between 1 and 1968";
+    QTest::newRow("serial") << "serial"
+                            << "Error row 2!! [Modbus Write] NPoint must be between 1 and 1968";
 }
 
 void TestModbusAccessWindows::okWithErrorStaysOpen()
@@ -439,7 +452,10 @@ void TestModbusAccessWindows::copyPasteBetweenGrids()
     QVERIFY(w->readGrid.cell(2, 4).isEmpty());
 }
 
-void TestModbusAccessWindows::copyFlagsClearedOnShow_data() { copyPasteBetweenGrids_data(); }
+void TestModbusAccessWindows::copyFlagsClearedOnShow_data()
+{
+    copyPasteBetweenGrids_data();
+}
 
 void TestModbusAccessWindows::copyFlagsClearedOnShow()
 {
@@ -501,7 +517,10 @@ void TestModbusAccessWindows::deleteRow()
     QCOMPARE(w->writeGrid.cell(0, 512), QStringLiteral("512"));
 }
 
-void TestModbusAccessWindows::insertRowLeavesItEmpty_data() { copyPasteBetweenGrids_data(); }
+void TestModbusAccessWindows::insertRowLeavesItEmpty_data()
+{
+    copyPasteBetweenGrids_data();
+}
 
 void TestModbusAccessWindows::insertRowLeavesItEmpty()
 {
@@ -528,7 +547,10 @@ void TestModbusAccessWindows::insertRowLeavesItEmpty()
     QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 1);
 }
 
-void TestModbusAccessWindows::clickInRowNumbersSelectsRow_data() { copyPasteBetweenGrids_data(); }
+void TestModbusAccessWindows::clickInRowNumbersSelectsRow_data()
+{
+    copyPasteBetweenGrids_data();
+}
 
 void TestModbusAccessWindows::clickInRowNumbersSelectsRow()
 {

@@ -7,7 +7,8 @@
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 QString runCheck(const QString &home, const QString &project, int *exitCode)
 {
@@ -26,7 +27,8 @@ const QByteArray kTcpRow = "<row Enable=\"Y\" IP_Address=\"127.0.0.1\" Port=\"50
 
 } // namespace
 
-class TestModbusCli final : public QObject {
+class TestModbusCli final : public QObject
+{
     Q_OBJECT
 private slots:
     void check_data()
@@ -37,14 +39,16 @@ private slots:
         QTest::addColumn<int>("exitCode");
 
         QTest::newRow("both valid")
-            << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read>" + kTcpRow
-                          + "</Modbus_Read><Modbus_Write/></PROFINET_Master_to_Modbus_TCP_Master>")
+            << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read>" + kTcpRow +
+                          "</Modbus_Read><Modbus_Write/></PROFINET_Master_to_Modbus_TCP_Master>")
             << QByteArray("<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>")
             << QStringList{"ModbusTCPM_SetAccess.xml: OK", "ModbusM_SetAccess.xml: OK"} << 0;
         QTest::newRow("tcp five-part address, serial missing")
-            << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read/><Modbus_Write>"
-                          + QByteArray(kTcpRow).replace("127.0.0.1", "127.0.0.1.1").replace("Swap=\"N\" ", "Swap=\"N\" OnChange=\"N\" ")
-                          + "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>")
+            << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read/><Modbus_Write>" +
+                          QByteArray(kTcpRow)
+                              .replace("127.0.0.1", "127.0.0.1.1")
+                              .replace("Swap=\"N\" ", "Swap=\"N\" OnChange=\"N\" ") +
+                          "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>")
             << QByteArray()
             << QStringList{"ModbusTCPM_SetAccess.xml: Error row 1!! [Modbus Write] Slave IP Address must be a valid "
                            "TCP IP Address (Ex. 192.168.1.125)"}
