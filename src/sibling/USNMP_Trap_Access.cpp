@@ -22,6 +22,14 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(QWidget *parent)
     FormCreate();
 }
 
+TFSNMP_Trap_Access::~TFSNMP_Trap_Access()
+{
+    // The views let go of the grids while the grids still exist.
+    delete ACG_SNMP_Read;
+    delete ACG_SNMP_Write;
+    ACG_SNMP_Read = ACG_SNMP_Write = nullptr;
+}
+
 void TFSNMP_Trap_Access::FormCreate()
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access"));

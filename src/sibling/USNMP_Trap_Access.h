@@ -26,6 +26,7 @@ class TFSNMP_Trap_Access final : public QDialog
     Q_OBJECT
 public:
     explicit TFSNMP_Trap_Access(QWidget *parent = nullptr);
+    ~TFSNMP_Trap_Access() override;
 
     void Set_Lang();
     // Rebuilds both grids from SNMP_Trap_File.

@@ -383,6 +383,7 @@ private slots:
         combo->setEditText(QStringLiteral("600"));
         w.ACG1->commitEditing();
         QCOMPARE(w.readGrid.cell(rd::ObjectType, 1), QStringLiteral("600"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
         // D Len only offers its list.
         combo = editCell(rd::DLen);
         QVERIFY(combo);
