@@ -51,13 +51,19 @@ QString shownName(const QString &path)
 // Fills the table from one section: the i-th element child fills row i + 1.
 // Only complete rows are written into the grid, so a faulty row leaves the
 // rows before it loaded and itself as it was.
+//
+// Opening the editor loads two full tables, so the common case is kept fast:
+// attributes are expected in column order (the order the editor writes) and
+// looked up by name only when they are not; a value equal to the one above it
+// shares that row's string instead of decoding a new one.
 QString loadSection(const QString &path, pugi::xml_node section, const ModbusTableFormat &table, RuleGrid &grid)
 {
-    const int n = int(table.columns.size());
+    const size_t n = table.columns.size();
     int row = 0;    // rows visited
     int loaded = 0; // complete rows written into the grid
     QString error;
-    QStringList cells;
+    std::vector<QString> cells(n);
+    std::vector<const char *> above(n, nullptr); // raw text of each value in the row above
     for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;
@@ -69,15 +75,21 @@ QString loadSection(const QString &path, pugi::xml_node section, const ModbusTab
             break;
         }
         ++row;
-        cells.clear();
-        for (int c = 0; c < n; ++c) {
-            const ModbusColumn &col = table.columns[size_t(c)];
-            bool present = false;
-            const QString value = xml::attr(node, col.attribute, &present);
-            if (present) {
-                cells << value;
+        pugi::xml_attribute next = node.first_attribute();
+        for (size_t c = 0; c < n; ++c) {
+            const ModbusColumn &col = table.columns[c];
+            pugi::xml_attribute a =
+                next && std::strcmp(next.name(), col.attribute) == 0 ? next : node.attribute(col.attribute);
+            next = a ? a.next_attribute() : pugi::xml_attribute();
+            if (a) {
+                const char *raw = a.value();
+                if (!above[c] || std::strcmp(above[c], raw) != 0) {
+                    cells[c] = QString::fromUtf8(raw);
+                    above[c] = raw;
+                }
             } else if (col.loadDefault) {
-                cells << QString::fromLatin1(col.loadDefault);
+                cells[c] = QString::fromLatin1(col.loadDefault);
+                above[c] = nullptr;
             } else {
                 error = QStringLiteral("The file %1 cannot be loaded: row %2 of its section %3 has no attribute %4.")
                             .arg(shownName(path))
@@ -88,8 +100,8 @@ QString loadSection(const QString &path, pugi::xml_node section, const ModbusTab
         }
         if (!error.isEmpty())
             break;
-        for (int c = 0; c < n; ++c)
-            grid.setCell(c + 1, row, cells.at(c));
+        for (size_t c = 0; c < n; ++c)
+            grid.setCell(int(c) + 1, row, cells[c]);
         loaded = row;
     }
     if (loaded > 0)
@@ -248,7 +260,8 @@ void Apply_Modbus_Titles(RuleGrid &grid, const ModbusTableFormat &table)
 
 void Set_Modbus_Position_Items(RuleGrid &grid, const ModbusTableFormat &table, int nByte)
 {
-    if (table.positionCol > 0)
+    // The list only depends on the size, so an unchanged size keeps it.
+    if (table.positionCol > 0 && grid.column(table.positionCol).items.size() != nByte)
         grid.column(table.positionCol).items = Modbus_Position_Items(nByte);
 }
 

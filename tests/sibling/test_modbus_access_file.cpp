@@ -76,6 +76,7 @@ private slots:
     void hiddenColumns();
     void loadDefaults_data();
     void loadDefaults();
+    void repeatedAndDefaultedValues();
     void loadFaults_data();
     void loadFaults();
     void malformedFileChangesNothing();
@@ -769,6 +770,31 @@ void TestModbusAccessFile::loadDefaults()
     // The rows after the loaded ones stay as reset.
     QCOMPARE(read.cell(1, 2), QStringLiteral("Y"));
     QVERIFY(read.cell(f.read.keyCol, 2).isEmpty());
+}
+
+void TestModbusAccessFile::repeatedAndDefaultedValues()
+{
+    test::TestEnv env;
+    const QString dir = env.openProject();
+    const ModbusFileFormat &f = ModbusM_Format();
+    // Values repeat from row to row, disappear (taking their default) and
+    // come back; every row must hold its own values.
+    const QByteArray bytes = "<EtherNetIP_to_Modbus><Modbus_Read>"
+                             "<row Slave_ID=\"1\" Type=\"t\" Address=\"\" NPoint=\"\" PollTime=\"\" MaxError=\"\" "
+                             "Position=\"\" Bit=\"\" Swap=\"Y\" Enable=\"N\" Mnemonic=\"x\"/>"
+                             "<row Slave_ID=\"1\" Type=\"t\" Address=\"\" NPoint=\"\" PollTime=\"\" MaxError=\"\" "
+                             "Position=\"\" Bit=\"\" Mnemonic=\"x\"/>"
+                             "<row Enable=\"N\" Slave_ID=\"2\" Type=\"t\" Address=\"\" NPoint=\"\" PollTime=\"\" "
+                             "MaxError=\"\" Position=\"\" Bit=\"\" Swap=\"Y\" Mnemonic=\"y\"/>"
+                             "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>";
+    const QString path = dir + QStringLiteral("/rules.xml");
+    QVERIFY(test::TestEnv::writeFile(path, bytes));
+    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
+    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    QCOMPARE(Load_Modbus_Access(path, f, read, wr), QString());
+    QCOMPARE(read.rowData(1), (QStringList{"N", "1", "t", "", "", "", "", "", "", "Y", "x"}));
+    QCOMPARE(read.rowData(2), (QStringList{"Y", "1", "t", "", "", "", "", "", "", "N", "x"}));
+    QCOMPARE(read.rowData(3), (QStringList{"N", "2", "t", "", "", "", "", "", "", "Y", "y"}));
 }
 
 void TestModbusAccessFile::loadFaults_data()
