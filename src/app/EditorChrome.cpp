@@ -3,9 +3,56 @@
 #include "app/UComon.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kt {
+
+namespace {
+
+const QColor kGreyText(128, 128, 128);
+const QColor kButtonFace(240, 240, 232);
+const QColor kButtonBorder(180, 180, 170);
+
+// Flat button that paints its own face: a one-pixel border and a face colour
+// for normal, hover and pressed. Drawing it directly keeps every editor free
+// of per-widget style sheets, which cost a style object and a parse for each
+// button every time an editor opens.
+class ChromeButton final : public QPushButton {
+public:
+    explicit ChromeButton(QWidget *parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor face = isDown() ? kPressedOrange : underMouse() ? kHoverBlue : kButtonFace;
+        p.fillRect(rect(), face);
+        p.setPen(kButtonBorder);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        QRect textRect = rect();
+        if (!icon().isNull()) {
+            const QSize is = iconSize();
+            const int x = text().isEmpty() ? (width() - is.width()) / 2 : 6;
+            icon().paint(&p, QRect(QPoint(x, (height() - is.height()) / 2), is), Qt::AlignCenter,
+                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            if (!text().isEmpty())
+                textRect.setLeft(x + is.width() + 4);
+        }
+        p.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
+                             : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+};
+
+void setGreyText(QLabel *label)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kGreyText);
+    label->setPalette(pal);
+}
+
+} // namespace
 
 void applyWindowLook(QWidget *window)
 {
@@ -37,14 +84,14 @@ TitlePanel makeTitlePanel(QWidget *parent, int height)
     QFont big(QStringLiteral("Verdana"));
     big.setPixelSize(24);
     t.L_SW_Code->setFont(big);
-    t.L_SW_Code->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setGreyText(t.L_SW_Code);
     t.L_SW_Desc = new QLabel(t.panel);
     t.L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
     QFont bold(QStringLiteral("Verdana"));
     bold.setPointSize(8);
     bold.setBold(true);
     t.L_SW_Desc->setFont(bold);
-    t.L_SW_Desc->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setGreyText(t.L_SW_Desc);
     lay->addWidget(t.L_SW_Code);
     lay->addWidget(t.L_SW_Desc);
     return t;
@@ -52,14 +99,10 @@ TitlePanel makeTitlePanel(QWidget *parent, int height)
 
 QPushButton *makeButton(QWidget *parent, const QString &objectName, int width, int height)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new ChromeButton(parent);
     b->setObjectName(objectName);
     b->setFixedSize(width, height);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid rgb(180,180,170); background: rgb(240,240,232); }"
-        "QPushButton:hover { background: rgb(204,232,255); }"
-        "QPushButton:pressed { background: rgb(255,200,120); }"));
     return b;
 }
 

@@ -26,7 +26,14 @@ const QString &RuleGrid::cell(int col, int row) const
 
 void RuleGrid::setCell(int col, int row, const QString &text)
 {
-    m_cells.at(size_t(row) * m_cols.size() + size_t(col)) = text;
+    QString &cell = m_cells.at(size_t(row) * m_cols.size() + size_t(col));
+    if ((row == 0 || col == 0) && cell != text) {
+        if (row == 0)
+            ++m_titlesRevision;
+        else
+            ++m_numbersRevision;
+    }
+    cell = text;
 }
 
 void RuleGrid::setColumnHidden(int col, bool hidden)

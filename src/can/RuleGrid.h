@@ -53,6 +53,12 @@ public:
     const QString &cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
 
+    // Change counters of the header cells: row 0 (column titles) and
+    // column 0 (row numbers). A view re-measures its headers only when one
+    // of them moved, not on every change of rule cells.
+    quint64 titlesRevision() const { return m_titlesRevision; }
+    quint64 numbersRevision() const { return m_numbersRevision; }
+
     const ColumnDesc &column(int col) const { return m_cols.at(size_t(col)); }
     ColumnDesc &column(int col) { return m_cols.at(size_t(col)); }
     void setColumnHidden(int col, bool hidden);
@@ -95,6 +101,8 @@ private:
     int m_rows;
     std::vector<ColumnDesc> m_cols;
     std::vector<QString> m_cells; // row-major, m_rows x N
+    quint64 m_titlesRevision = 0;
+    quint64 m_numbersRevision = 0;
     AliveToken m_alive;
 };
 

@@ -17,7 +17,8 @@ QColor toColor(quint32 rgb)
 } // namespace
 
 RuleTableModel::RuleTableModel(RuleGrid &grid, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_gridAlive(grid.aliveToken())
+    : QAbstractTableModel(parent), m_grid(grid), m_gridAlive(grid.aliveToken()),
+      m_titlesSeen(grid.titlesRevision()), m_numbersSeen(grid.numbersRevision())
 {
     m_grid.onRowsChanged = [this](int first, int last) { onGridRows(first, last); };
     m_grid.onLayoutChanged = [this] { emit gridLayoutChanged(); };
@@ -63,15 +64,25 @@ void RuleTableModel::onGridRows(int firstRow, int lastRow)
     lastRow = std::min(lastRow, m_grid.RowCount() - 1);
     if (firstRow > lastRow)
         return;
-    if (firstRow == 0) {
+    // A header change makes the view measure every header section again,
+    // which costs far more than repainting cells, so it is announced only
+    // when a header cell really changed. Row numbers can change outside the
+    // announced rows (a table renumbering its enabled rules), so a change of
+    // column 0 covers the whole vertical header.
+    if (m_grid.titlesRevision() != m_titlesSeen) {
+        m_titlesSeen = m_grid.titlesRevision();
         if (columnCount() > 0)
             emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-        firstRow = 1;
     }
+    if (m_grid.numbersRevision() != m_numbersSeen) {
+        m_numbersSeen = m_grid.numbersRevision();
+        if (rowCount() > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+    if (firstRow == 0)
+        firstRow = 1;
     if (firstRow > lastRow || columnCount() == 0)
         return;
-    // Column 0 of these rows is the vertical header.
-    emit headerDataChanged(Qt::Vertical, firstRow - 1, lastRow - 1);
     emit dataChanged(index(firstRow - 1, 0), index(lastRow - 1, columnCount() - 1));
 }
 

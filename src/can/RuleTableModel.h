@@ -95,6 +95,9 @@ private:
     std::shared_ptr<const bool> m_gridAlive;
     QStringList m_hints;
     QColor m_selected{0xB6, 0xCA, 0xEA};
+    // Header revisions of the grid last announced to the views.
+    quint64 m_titlesSeen = 0;
+    quint64 m_numbersSeen = 0;
 };
 
 } // namespace kt

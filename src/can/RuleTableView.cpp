@@ -41,6 +41,43 @@ void placeEcho(QLineEdit *edit, QLabel *echo)
     echo->show();
 }
 
+// The row-number header. QHeaderView measures up to 200 sections by laying
+// out their text whenever its size hint is asked for again (show, font or
+// model changes), which is a large part of opening a 512-row editor. The
+// widest entry of a number column is the one with the most characters, so
+// only that section is measured.
+class RowNumberHeader final : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own header: a click on a number selects its row.
+        setSectionsClickable(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        QAbstractItemModel *m = model();
+        if (!m || count() == 0)
+            return QHeaderView::sizeHint();
+        int widest = -1;
+        qsizetype widestLength = -1;
+        for (int i = 0; i < count(); ++i) {
+            if (isSectionHidden(i))
+                continue;
+            const qsizetype length = m->headerData(i, Qt::Vertical, Qt::DisplayRole).toString().size();
+            if (length > widestLength) {
+                widestLength = length;
+                widest = i;
+            }
+        }
+        if (widest < 0)
+            return QHeaderView::sizeHint();
+        QSize hint = sectionSizeFromContents(widest);
+        hint.setHeight(std::max(hint.height(), defaultSectionSize()));
+        return hint;
+    }
+};
+
 } // namespace
 
 // ---- Delegate ---------------------------------------------------------------
@@ -243,6 +280,7 @@ RuleTableView::~RuleTableView()
 
 void RuleTableView::init()
 {
+    setVerticalHeader(new RowNumberHeader(this));
     m_delegate = new RuleItemDelegate(this);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);

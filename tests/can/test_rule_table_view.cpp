@@ -87,6 +87,9 @@ private slots:
     void headerDoubleClick_data();
     void headerDoubleClick();
     void headerHints();
+    void headerChangesAnnounced_data();
+    void rowNumbersKeepTheirWidth();
+    void headerChangesAnnounced();
 };
 
 void TestRuleTableView::modelUnderTester()
@@ -517,6 +520,84 @@ void TestRuleTableView::headerHints()
     // A short list leaves the later columns without a hint.
     v.setHeaderHints({QStringLiteral("only")});
     QVERIFY(!m->headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+// Headers are re-measured by the view on every header change, so rule cells
+// loaded into the grid must not announce one; a changed title or row number
+// must, and a renumbering covers the whole vertical header.
+void TestRuleTableView::headerChangesAnnounced_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("notifyFirst");
+    QTest::addColumn<int>("notifyLast");
+    QTest::addColumn<int>("horizontal"); // announcements expected
+    QTest::addColumn<int>("vertical");
+    QTest::newRow("rule cell") << int(ColNote) << 3 << QStringLiteral("lamp") << 1 << 511 << 0 << 0;
+    QTest::newRow("title unchanged") << int(ColNote) << 0 << QStringLiteral("Note") << 0 << 0 << 0 << 0;
+    QTest::newRow("title changed") << int(ColNote) << 0 << QStringLiteral("Nota") << 0 << 0 << 1 << 0;
+    QTest::newRow("number unchanged") << 0 << 7 << QStringLiteral("7") << 0 << 511 << 0 << 0;
+    QTest::newRow("number changed elsewhere") << 0 << 400 << QString() << 1 << 1 << 0 << 1;
+}
+
+void TestRuleTableView::headerChangesAnnounced()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(int, notifyFirst);
+    QFETCH(int, notifyLast);
+    QFETCH(int, horizontal);
+    QFETCH(int, vertical);
+    RuleGrid g = makeGrid(511);
+    RuleTableView v(g);
+    QSignalSpy headers(v.ruleModel(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(v.ruleModel(), &QAbstractItemModel::dataChanged);
+    g.setCell(col, row, text);
+    g.notifyRows(notifyFirst, notifyLast);
+    int h = 0, vert = 0;
+    for (const QList<QVariant> &args : headers) {
+        if (args.at(0).value<Qt::Orientation>() == Qt::Horizontal) {
+            ++h;
+            QCOMPARE(args.at(2).toInt(), ColCount - 2);
+        } else {
+            ++vert;
+            QCOMPARE(args.at(1).toInt(), 0);
+            QCOMPARE(args.at(2).toInt(), 510);
+        }
+    }
+    QCOMPARE(h, horizontal);
+    QCOMPARE(vert, vertical);
+    RuleTableModel *m = v.ruleModel();
+    const QString shown = row == 0   ? m->headerData(col - 1, Qt::Horizontal).toString()
+                          : col == 0 ? m->headerData(row - 1, Qt::Vertical).toString()
+                                     : m->data(m->indexOf(col, row)).toString();
+    QCOMPARE(shown, text);
+    // Rule rows in the announced range are repainted either way.
+    QCOMPARE(cells.count(), notifyLast >= 1 ? 1 : 0);
+}
+
+// The number column measures only its widest entry; it must come out as wide
+// as a header that measures its sections one by one, for plain numbers and
+// for a table whose numbers were blanked and renumbered.
+void TestRuleTableView::rowNumbersKeepTheirWidth()
+{
+    RuleGrid g = makeGrid(512);
+    RuleTableView v(g);
+    v.resize(600, 400);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QHeaderView plain(Qt::Vertical);
+    plain.setModel(v.model());
+    plain.setFont(v.verticalHeader()->font());
+    QCOMPARE(v.verticalHeader()->sizeHint().width(), plain.sizeHint().width());
+
+    for (int r = 1; r < g.RowCount(); ++r)
+        g.setCell(0, r, r <= 40 ? QString::number(r) : QString());
+    g.notifyRows(1, g.RowCount() - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(v.verticalHeader()->sizeHint().width(), plain.sizeHint().width());
 }
 
 QTEST_MAIN(TestRuleTableView)
