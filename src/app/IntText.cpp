@@ -2,59 +2,77 @@
 
 namespace kt {
 
-std::optional<qint32> parseInt(const QString &text)
+namespace {
+
+// Sign, base and magnitude of an integer text: leading blanks and control
+// characters skipped, an optional sign, then "$", "x", "X", "0x" or "0X" for
+// hexadecimal, then at least one digit and nothing else. The magnitude must
+// not exceed `limit`.
+struct ScannedInt {
+    bool negative = false;
+    bool hex = false;
+    quint64 value = 0;
+};
+
+std::optional<ScannedInt> scanInt(const QString &text, quint64 limit)
 {
+    ScannedInt s;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text.at(i).unicode() <= 32 && text.at(i).unicode() != 0)
         ++i;
-    bool negative = false;
     if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
+        s.negative = text.at(i) == u'-';
         ++i;
     }
-    bool hex = false;
-    if (i < n && text.at(i) == u'$') {
-        hex = true;
-        ++i;
-    } else if (i < n && (text.at(i) == u'x' || text.at(i) == u'X')) {
-        hex = true;
+    if (i < n && (text.at(i) == u'$' || text.at(i) == u'x' || text.at(i) == u'X')) {
+        s.hex = true;
         ++i;
     } else if (i + 1 < n && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
-        hex = true;
+        s.hex = true;
         i += 2;
     }
     if (i >= n)
         return std::nullopt;
-    quint64 value = 0;
+    const quint64 base = s.hex ? 16 : 10;
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
-        int digit;
+        quint64 digit;
         if (c >= u'0' && c <= u'9')
             digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
+        else if (s.hex && c >= u'a' && c <= u'f')
             digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
+        else if (s.hex && c >= u'A' && c <= u'F')
             digit = c - u'A' + 10;
         else
             return std::nullopt;
-        value = value * (hex ? 16 : 10) + quint64(digit);
-        if (value > 0xFFFFFFFFull)
+        if (s.value > (limit - digit) / base)
             return std::nullopt;
+        s.value = s.value * base + digit;
     }
-    if (hex) {
-        // Hexadecimal spells the 32 bits: $FFFFFFFF is -1.
-        qint32 v = qint32(quint32(value));
-        return negative ? qint32(0u - quint32(v)) : v;
-    }
-    if (negative) {
-        if (value > 2147483648ull)
-            return std::nullopt;
-        return qint32(-qint64(value));
-    }
-    if (value > 2147483647ull)
+    return s;
+}
+
+} // namespace
+
+std::optional<qint32> parseInt(const QString &text)
+{
+    const std::optional<ScannedInt> s = scanInt(text, 0xFFFFFFFFull);
+    if (!s)
         return std::nullopt;
-    return qint32(value);
+    if (s->hex) {
+        // Hexadecimal spells the 32 bits: $FFFFFFFF is -1.
+        const quint32 bits = quint32(s->value);
+        return qint32(s->negative ? 0u - bits : bits);
+    }
+    if (s->negative) {
+        if (s->value > 2147483648ull)
+            return std::nullopt;
+        return qint32(-qint64(s->value));
+    }
+    if (s->value > 2147483647ull)
+        return std::nullopt;
+    return qint32(s->value);
 }
 
 qint32 textToInt(const QString &text, qint32 fallback)
@@ -65,54 +83,19 @@ qint32 textToInt(const QString &text, qint32 fallback)
 
 std::optional<qint64> parseInt64(const QString &text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).unicode() <= 32 && text.at(i).unicode() != 0)
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && (text.at(i) == u'$' || text.at(i) == u'x' || text.at(i) == u'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= n)
+    const std::optional<ScannedInt> s = scanInt(text, ~quint64(0));
+    if (!s)
         return std::nullopt;
-    quint64 value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        quint64 digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+    if (s->hex)
+        return qint64(s->negative ? 0ull - s->value : s->value);
+    if (s->negative) {
+        if (s->value > 9223372036854775808ull)
             return std::nullopt;
-        const quint64 base = hex ? 16 : 10;
-        if (value > (~quint64(0) - digit) / base)
-            return std::nullopt;
-        value = value * base + digit;
+        return qint64(0ull - s->value);
     }
-    if (hex) {
-        const qint64 v = qint64(value);
-        return negative ? qint64(0ull - value) : v;
-    }
-    if (negative) {
-        if (value > 9223372036854775808ull)
-            return std::nullopt;
-        return qint64(0ull - value);
-    }
-    if (value > 9223372036854775807ull)
+    if (s->value > 9223372036854775807ull)
         return std::nullopt;
-    return qint64(value);
+    return qint64(s->value);
 }
 
 } // namespace kt
