@@ -91,7 +91,9 @@ QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, 
     b->setGeometry(left, top, 170, 36);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    if (m_stepIcon.isNull())
+        m_stepIcon = style()->standardIcon(QStyle::SP_ArrowRight);
+    b->setIcon(m_stepIcon);
     b->setStyleSheet(QStringLiteral(
         "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
         "QToolButton:hover { background: rgb(204,232,255); }"

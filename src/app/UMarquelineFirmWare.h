@@ -3,6 +3,7 @@
 // the start-up sequence, the step dispatch and the save of the settings at
 // the end.
 
+#include <QIcon>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -78,5 +79,8 @@ private:
     void Layout_Profile();
     void Set_Conf_Labels();
     QToolButton *makeStepButton(const QString &name, int top, int left);
+    // The arrow of every step button. The style decodes its image files on
+    // each request, so the icon is asked for once and shared.
+    QIcon m_stepIcon;
     QToolButton *makeIconButton(const QString &name, int top, int left, int icon);
 };
