@@ -664,7 +664,8 @@ QString BACnet_NByte_Hint(const RuleGrid &read, int row)
         return QString::number(prop);
     if (prop != 100)
         return {};
-    // Size of the present value by object type, as the EDE import counts it.
+    // Size of the present value, for the object codes the hint knows (Part
+    // 8.3 names exactly these); the others get no hint.
     switch (code) {
     case 1:
     case 2:
@@ -673,18 +674,12 @@ QString BACnet_NByte_Hint(const RuleGrid &read, int row)
     case 5:
     case 8:
     case 10:
-    case 11:
-    case 12:
         return QStringLiteral("4");
     case 6:
     case 7:
-    case 13:
         return QStringLiteral("1");
     case 9:
         return QStringLiteral("8");
-    case 14:
-    case 15:
-        return QStringLiteral("2");
     default:
         return {};
     }

@@ -22,52 +22,101 @@ constexpr char16_t kCp1252High[32] = {
 
 QString decodeCp1252(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        out.append(b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b)));
+        *dst++ = b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
     }
     return out;
 }
 
 // Blanks and control characters at both ends go, as in every field of the
 // format.
-QString trimmed(QStringView s)
+QStringView trimView(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b).unicode() <= 32)
         ++b;
     while (e > b && s.at(e - 1).unicode() <= 32)
         --e;
-    return s.sliced(b, e - b).toString();
+    return s.sliced(b, e - b);
 }
 
-bool isHeaderLine(const QString &line)
+QString trimmed(QStringView s)
 {
-    const QString t = trimmed(line);
+    return trimView(s).toString();
+}
+
+// "#", then (blanks allowed) the word "mandatory" as the format writes it.
+bool isHeaderLine(QStringView line)
+{
+    const QStringView t = trimView(line);
     if (!t.startsWith(u'#'))
         return false;
-    return trimmed(QStringView(t).sliced(1)).startsWith(QLatin1String("mandatory"), Qt::CaseInsensitive);
+    return trimView(t.sliced(1)).startsWith(QLatin1String("mandatory"));
 }
 
-QStringList splitLines(const QString &text)
+// Calls `f` with each line of `text` (ends CR LF, LF or CR) as a view into
+// the text, without copying; `f` returns false to stop. One pass, so a file
+// of millions of empty lines costs no more than one long line.
+template <typename F> void forEachLine(QStringView text, F &&f)
 {
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
+        const char16_t c = text.at(i).unicode();
         if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
+            if (!f(text.sliced(start, i - start)))
+                return;
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+        f(text.sliced(start));
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder dec(QStringConverter::Utf16LE);
+        return dec.decode(QByteArrayView(bytes).sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(QStringConverter::Utf16BE);
+        return dec.decode(QByteArrayView(bytes).sliced(2));
+    }
+    // Text without a mark is UTF-8 when it decodes cleanly as such,
+    // otherwise the Windows code page most EDE files are saved in.
+    QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = dec.decode(bytes);
+    if (dec.hasError())
+        text = decodeCp1252(bytes);
+    return text;
+}
+
+// 1-based line where the objects start, or 0 (see EDE_First_Object_Line).
+int firstObjectLine(QStringView text)
+{
+    int lineNo = 0;
+    int found = 0;
+    bool onLine7 = false;
+    forEachLine(text, [&](QStringView line) {
+        ++lineNo;
+        if (!isHeaderLine(line))
+            return true;
+        if (lineNo == 7) {
+            onLine7 = true;
+            return false;
+        }
+        found = lineNo + 2; // the last header line decides
+        return true;
+    });
+    return onLine7 ? 9 : found;
 }
 
 } // namespace
@@ -98,24 +147,12 @@ bool EDE_Type_Retained(qint32 t)
 
 QStringList EDE_Decode_Lines(const QByteArray &bytes)
 {
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder dec(QStringConverter::Utf16LE);
-        text = dec.decode(QByteArrayView(bytes).sliced(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(QStringConverter::Utf16BE);
-        text = dec.decode(QByteArrayView(bytes).sliced(2));
-    } else {
-        // Text without a mark is UTF-8 when it decodes cleanly as such,
-        // otherwise the Windows code page most EDE files are saved in.
-        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = dec.decode(bytes);
-        if (dec.hasError())
-            text = decodeCp1252(bytes);
-    }
-    return splitLines(text);
+    QStringList lines;
+    forEachLine(decodeText(bytes), [&](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
+    return lines;
 }
 
 int EDE_First_Object_Line(const QStringList &lines)
@@ -130,11 +167,11 @@ int EDE_First_Object_Line(const QStringList &lines)
     return found;
 }
 
-TBACnet_Var EDE_Parse_Line(const QString &line)
+TBACnet_Var EDE_Parse_Line(QStringView line)
 {
     // Fields 1 .. 15 end at the next ";", field 16 is the rest of the line
     // without a final ";".
-    QStringView rest(line);
+    QStringView rest = line;
     QString f[16];
     for (int i = 0; i < 15; ++i) {
         const qsizetype semi = rest.indexOf(u';');
@@ -181,23 +218,29 @@ EDE_Load_Result Load_EDE_Bytes(const QByteArray &bytes)
         r.status = EDE_Status::NotText;
         return r;
     }
-    const QStringList lines = EDE_Decode_Lines(bytes);
-    r.firstObjectLine = EDE_First_Object_Line(lines);
+    // The text is walked twice, line by line, without a list of lines:
+    // once for the header, once for the objects.
+    const QString text = decodeText(bytes);
+    r.firstObjectLine = firstObjectLine(text);
     if (r.firstObjectLine == 0) {
         r.status = EDE_Status::NoHeader;
         return r;
     }
     r.status = EDE_Status::Ok;
-    for (qsizetype i = r.firstObjectLine - 1; i < lines.size(); ++i) {
-        const QString line = trimmed(lines.at(i));
+    int lineNo = 0;
+    forEachLine(text, [&](QStringView raw) {
+        if (++lineNo < r.firstObjectLine)
+            return true;
+        const QStringView line = trimView(raw);
         if (line.isEmpty())
-            continue;
+            return true;
         TBACnet_Var v = EDE_Parse_Line(line);
         if (EDE_Type_Retained(v.object_type))
             r.vars.push_back(std::move(v));
         else
             ++r.droppedLines;
-    }
+        return true;
+    });
     return r;
 }
 

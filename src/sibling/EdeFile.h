@@ -55,7 +55,10 @@ enum class EDE_Status {
     NotText,  // holds NUL bytes outside a UTF-16 text: not an EDE file
 };
 
-inline constexpr qint64 kEdeMaxFileBytes = 64 * 1024 * 1024;
+// Largest file read. Real EDE files stay well under a few megabytes (a device
+// of 50000 objects is about 8 MB); the limit keeps a wrong file chosen by
+// mistake from tying up the dialog and hundreds of megabytes of memory.
+inline constexpr qint64 kEdeMaxFileBytes = 16 * 1024 * 1024;
 
 struct EDE_Load_Result {
     EDE_Status status = EDE_Status::Missing;
@@ -70,10 +73,11 @@ QStringList EDE_Decode_Lines(const QByteArray &bytes);
 // Splits one object line (already trimmed) into its object; the object's
 // import flags are set as a freshly read object starts: import and read
 // true, write equal to commandable.
-TBACnet_Var EDE_Parse_Line(const QString &line);
+TBACnet_Var EDE_Parse_Line(QStringView line);
 
 // The 1-based line number where the objects start, or 0 when the file has no
-// "mandatory" header line.
+// "mandatory" header line: a line that, trimmed, begins with "#" followed
+// (blanks allowed) by "mandatory" as written, in lower case.
 int EDE_First_Object_Line(const QStringList &lines);
 
 EDE_Load_Result Load_EDE_Bytes(const QByteArray &bytes);

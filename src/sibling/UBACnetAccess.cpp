@@ -1,6 +1,7 @@
 #include "sibling/UBACnetAccess.h"
 
 #include "app/EditorChrome.h"
+#include "app/FileDialogs.h"
 #include "app/Messages.h"
 #include "app/UComon.h"
 #include "app/Windows.h"
@@ -9,7 +10,6 @@
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/UImportEDEFile.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,32 +22,6 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
-
-namespace kt
-{
-
-namespace
-{
-EdeFileChooser &chooser()
-{
-    static EdeFileChooser c;
-    return c;
-}
-} // namespace
-
-void setEdeFileChooser(EdeFileChooser c)
-{
-    chooser() = std::move(c);
-}
-
-static QString chooseEdeFile(QWidget *parent, const QString &startDir, const QString &filter)
-{
-    if (chooser())
-        return chooser()(parent, startDir, filter);
-    return QFileDialog::getOpenFileName(parent, QString(), startDir, filter);
-}
-
-} // namespace kt
 
 TFBACnetAccess::TFBACnetAccess(QWidget *parent)
     : QDialog(parent), readGrid(kt::kBacnetRows, kt::BACnet_Read_Columns()),
@@ -282,7 +256,7 @@ TFImportEDEFile *TFBACnetAccess::importDialog()
 
 void TFBACnetAccess::Btn_Import_CSVClick()
 {
-    const QString file = kt::chooseEdeFile(this, EDE_Import_Dir, OD_EDE_File_Filter);
+    const QString file = kt::Choose_Open_File(this, QString(), EDE_Import_Dir, OD_EDE_File_Filter);
     if (file.isEmpty())
         return;
     // The next open dialog starts where this file was found.

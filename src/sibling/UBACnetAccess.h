@@ -12,8 +12,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -22,13 +20,7 @@ class TFImportEDEFile;
 namespace kt
 {
 class RuleTableView;
-
-// Asks for the EDE file to import; returns its path, or "" when the user
-// cancels. Replaceable so that tests choose the file.
-using EdeFileChooser = std::function<QString(QWidget *parent, const QString &startDir, const QString &filter)>;
-// Installs a chooser; nullptr restores the file dialog.
-void setEdeFileChooser(EdeFileChooser chooser);
-} // namespace kt
+}
 
 class TFBACnetAccess final : public QDialog
 {
@@ -63,7 +55,8 @@ public:
     int App_BACnet_Type = 0;
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
-    // The EDE open dialog starts in EDE_Import_Dir and offers this filter.
+    // The EDE open dialog (kt::Choose_Open_File, which tests answer) starts in
+    // EDE_Import_Dir and offers this filter.
     static inline const QString OD_EDE_File_Filter = QStringLiteral("BACnet EDE File (*.csv)");
 
     QLabel *L_SW_Code = nullptr;

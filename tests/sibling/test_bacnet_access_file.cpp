@@ -634,6 +634,12 @@ private slots:
         QTest::newRow("large analog value") << "Large Analog Value"
                                             << "Present Value (85)"
                                             << "8";
+        QTest::newRow("analog value: no size given") << "Analog Value"
+                                                     << "Present Value (85)"
+                                                     << "";
+        QTest::newRow("status flags") << "Analog Value"
+                                      << "Status Flags (111)"
+                                      << "1";
         QTest::newRow("prescale") << "Accumulator"
                                   << "PreScale (185)"
                                   << "5";

@@ -6,8 +6,13 @@
 #include "sibling/UBACnetAccess.h"
 #include "sibling/UImportEDEFile.h"
 
+#include "app/FileDialogs.h"
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
 #include "can/RuleTableView.h"
 #include "common/TestEnv.h"
+#include "sibling/UDMXDefVal.h"
+#include "sibling/USetAccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -69,7 +74,11 @@ class TestBacnetWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { setEdeFileChooser(nullptr); }
+    void cleanup()
+    {
+        clearNextFiles();
+        Destroy_Windows();
+    }
 
     // ---- import dialog -------------------------------------------------
 
@@ -188,6 +197,36 @@ private slots:
             QCOMPARE(errors(env.messages), QStringList{S(slot)});
             QVERIFY(dlg.isVisible());
         }
+    }
+
+    // ---- both windows in the program ------------------------------------
+
+    void createdInOrderAndKeepTheirTextsOnLanguageChange()
+    {
+        kt::test::TestEnv env;
+        QVERIFY(kt::test::TestEnv::writeFile(Language_Dir + QStringLiteral("/Test.lng"),
+                                             "STR1400 =Accesso BACnet\nSTR1411 =Tipo Oggetto\n"
+                                             "STR1600 =Importa file EDE\nSTR1608 =Nome\n"));
+        Create_Windows(env.home.path());
+        // Start order: ... FDMXDefVal, FBACnetAccess, FImportEDEFile, FSetAccess ...
+        const QObjectList windows = FMarquelineFirmWare->children();
+        const qsizetype dmx = windows.indexOf(FDMXDefVal);
+        QVERIFY(dmx >= 0);
+        QCOMPARE(windows.indexOf(FBACnetAccess), dmx + 1);
+        QCOMPARE(windows.indexOf(FImportEDEFile), dmx + 2);
+        QCOMPARE(windows.indexOf(FSetAccess), dmx + 3);
+        QCOMPARE(FBACnetAccess->importDialog(), FImportEDEFile);
+
+        // The two windows are not among those Change_Language renews: they
+        // keep the texts they were given when created.
+        Language_Name = QStringLiteral("Test");
+        Select_Language();
+        FMarquelineFirmWare->Change_Language();
+        QCOMPARE(S(1400), QStringLiteral("Accesso BACnet"));
+        QCOMPARE(FBACnetAccess->windowTitle(), QStringLiteral("Set BACnet Access"));
+        QCOMPARE(FBACnetAccess->readGrid.cell(rd::ObjectType, 0), QStringLiteral("Object Type"));
+        QCOMPARE(FImportEDEFile->windowTitle(), QStringLiteral("Import BACnet EDE File"));
+        QCOMPARE(FImportEDEFile->grid().cell(TFImportEDEFile::ColName, 0), QStringLiteral("Name"));
     }
 
     // ---- access editor -------------------------------------------------
@@ -407,11 +446,8 @@ private slots:
         w.readGrid.setRowData(
             2, {"Y", "7", "Binary Input", "2", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "Device 3"});
 
-        QStringList startDirs;
-        setEdeFileChooser([&](QWidget *, const QString &dir, const QString &filter) {
-            startDirs << dir;
-            return filter.contains(QStringLiteral("*.csv")) ? fixture(QStringLiteral("standard.csv")) : QString();
-        });
+        EDE_Import_Dir = env.home.path();
+        setNextFile(fixture(QStringLiteral("standard.csv")));
         withImportDialog(
             w,
             [](TFImportEDEFile &dlg) {
@@ -426,6 +462,8 @@ private slots:
             [&] { w.Btn_Import_CSVClick(); });
 
         QVERIFY(env.messages.entries.empty());
+        QCOMPARE(lastFileDialog().dir, env.home.path());
+        QCOMPARE(lastFileDialog().filter, QStringLiteral("BACnet EDE File (*.csv)"));
         QCOMPARE(EDE_Import_Dir, QStringLiteral(KT_FIXTURES "/ede"));
         QCOMPARE(w.readGrid.rowData(3),
                  (QStringList{"Y", "12", "Analog Output", "7", "Present Value (85)", "4", "N", "", "", "", "1000", "0",
@@ -446,12 +484,10 @@ private slots:
 
         // The next open dialog starts in the folder of that file; a cancelled
         // choice changes nothing.
-        setEdeFileChooser([&](QWidget *, const QString &dir, const QString &) {
-            startDirs << dir;
-            return QString();
-        });
+        setNextFile(QString());
         w.Btn_Import_CSVClick();
-        QCOMPARE(startDirs, (QStringList{QString(), QStringLiteral(KT_FIXTURES "/ede")}));
+        QCOMPARE(lastFileDialog().dir, QStringLiteral(KT_FIXTURES "/ede"));
+        QCOMPARE(EDE_Import_Dir, QStringLiteral(KT_FIXTURES "/ede"));
         QCOMPARE(w.readGrid.cell(rd::Address, 5), QString());
     }
 
@@ -463,8 +499,7 @@ private slots:
         w.show();
         for (int r = 1; r <= 510; ++r)
             w.readGrid.setCell(rd::Address, r, QStringLiteral("10.0.0.1"));
-        setEdeFileChooser(
-            [](QWidget *, const QString &, const QString &) { return fixture(QStringLiteral("standard.csv")); });
+        setNextFile(fixture(QStringLiteral("standard.csv")));
         withImportDialog(
             w,
             [](TFImportEDEFile &dlg) {
@@ -488,17 +523,14 @@ private slots:
         env.openProject();
         TFBACnetAccess w;
         w.show();
-        setEdeFileChooser(
-            [](QWidget *, const QString &, const QString &) { return fixture(QStringLiteral("standard.csv")); });
+        setNextFile(fixture(QStringLiteral("standard.csv")));
         withImportDialog(
             w, [](TFImportEDEFile &dlg) { dlg.Btn_CancelClick(); }, [&] { w.Btn_Import_CSVClick(); });
         QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());
         QCOMPARE(w.writeGrid.cell(wr::Address, 1), QString());
         // A chosen file that does not exist opens nothing, but its folder is
         // remembered.
-        setEdeFileChooser([&](QWidget *, const QString &, const QString &) {
-            return env.home.filePath(QStringLiteral("gone/none.csv"));
-        });
+        setNextFile(env.home.filePath(QStringLiteral("gone/none.csv")));
         w.Btn_Import_CSVClick();
         QCOMPARE(EDE_Import_Dir, env.home.filePath(QStringLiteral("gone")));
         QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());

@@ -161,7 +161,8 @@ private slots:
         QTest::addColumn<int>("first");
         const QStringList six{"a", "b", "c", "d", "e", "f"};
         QTest::newRow("line 7") << (six + QStringList{"# mandatory;x", "# keyname"}) << 9;
-        QTest::newRow("line 7, blanks and capital") << (six + QStringList{"   #   Mandatory;x"}) << 9;
+        QTest::newRow("line 7, blanks") << (six + QStringList{"   #   mandatory;x"}) << 9;
+        QTest::newRow("capital M is not the header") << (six + QStringList{"# Mandatory;x", "h", "o"}) << 0;
         QTest::newRow("line 7 without #") << (six + QStringList{"mandatory;x", "h", "o"}) << 0;
         QTest::newRow("scan, last header decides")
             << QStringList{"x", "# mandatory", "h", "o", "# mandatory", "h", "# optional", "o"} << 7;
@@ -215,6 +216,30 @@ private slots:
         QVERIFY(r.vars[0].commandable);
         QCOMPARE(r.vars[0].vendor_specific_address.size(), 100000 - 1);
         QCOMPARE(r.vars[1].object_name, QStringLiteral("Small"));
+    }
+
+    // Contents a wrong file may hold: each is read in one pass, without a
+    // list of its lines, and gives an empty result.
+    void oddContentsGiveEmptyResults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<EDE_Status>("status");
+        const qsizetype n = 8 * 1024 * 1024;
+        QTest::newRow("NUL bytes") << QByteArray(n, '\0') << EDE_Status::NotText;
+        QTest::newRow("empty lines") << QByteArray(n, '\n') << EDE_Status::NoHeader;
+        QTest::newRow("header, then empty lines")
+            << QByteArray("# mandatory\r\n" + QByteArray(n, '\n')) << EDE_Status::Ok;
+        QTest::newRow("header lines only") << QByteArray("#mandatory\n").repeated(n / 11) << EDE_Status::Ok;
+        QTest::newRow("separators only") << QByteArray("# mandatory\n\n" + QByteArray(n, ';')) << EDE_Status::Ok;
+        QTest::newRow("bytes that are no UTF-8") << QByteArray(n, '\xC3') << EDE_Status::NoHeader;
+        QTest::newRow("empty file") << QByteArray() << EDE_Status::NoHeader;
+    }
+    void oddContentsGiveEmptyResults()
+    {
+        QFETCH(QByteArray, bytes);
+        const kt::EDE_Load_Result r = kt::Load_EDE_Bytes(bytes);
+        QTEST(r.status, "status");
+        QVERIFY(r.vars.empty());
     }
 
     void tooLargeIsNotRead()
