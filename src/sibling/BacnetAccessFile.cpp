@@ -664,8 +664,8 @@ QString BACnet_NByte_Hint(const RuleGrid &read, int row)
         return QString::number(prop);
     if (prop != 100)
         return {};
-    // Size of the present value, for the object codes the hint knows (Part
-    // 8.3 names exactly these); the others get no hint.
+    // Size of the present value, for the object codes the hint knows; the
+    // others get no hint.
     switch (code) {
     case 1:
     case 2:

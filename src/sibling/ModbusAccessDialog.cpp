@@ -125,7 +125,7 @@ void ModbusAccessDialog::applyTexts()
     Apply_Modbus_Titles(writeGrid, m_format.write);
 }
 
-void ModbusAccessDialog::FormShow()
+bool ModbusAccessDialog::FormShow()
 {
     Reset_Modbus_Grid(readGrid);
     Reset_Modbus_Grid(writeGrid);
@@ -137,15 +137,23 @@ void ModbusAccessDialog::FormShow()
     const QString err = Load_Modbus_Access(*m_file, m_format, readGrid, writeGrid);
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    if (!err.isEmpty())
-        Show_Error(err);
+    if (err.isEmpty())
+        return true;
+    Show_Error(err);
+    return false;
 }
 
 void ModbusAccessDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    if (!FormShow()) {
+        // The faulty file stays as it is: the tables keep what was loaded,
+        // but the editor closes instead of offering them to an OK that would
+        // write them over the file.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 bool ModbusAccessDialog::Controllo_dati()
@@ -159,6 +167,9 @@ bool ModbusAccessDialog::Controllo_dati()
 
 void ModbusAccessDialog::saveAndClose()
 {
+    // A cell still being edited counts as typed.
+    ACG_Modbus_Read->commitEditing();
+    ACG_Modbus_Write->commitEditing();
     if (!Controllo_dati())
         return;
     const QString err = Save_Modbus_Access(*m_file, m_format, readGrid, writeGrid);

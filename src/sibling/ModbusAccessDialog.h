@@ -6,8 +6,9 @@
 // small subclass that names its own handlers.
 //
 // Cycle: every showing resets both grids, shows the read page, sets the data
-// area sizes and Position lists, loads the file and clears the copy flags;
-// OK validates and rewrites the whole file; Cancel and the close box write
+// area sizes and Position lists, loads the file and clears the copy flags
+// (a file that cannot be loaded is reported and the editor closes); OK
+// validates and rewrites the whole file; Cancel and the close box write
 // nothing.
 
 #include "can/RuleGrid.h"
@@ -50,8 +51,10 @@ public:
                        QWidget *parent);
     ~ModbusAccessDialog() override;
 
-    // Rebuilds both tables from the file (see above).
-    void FormShow();
+    // Rebuilds both tables from the file (see above). A file that cannot be
+    // loaded is reported; the tables keep what was loaded so far and the
+    // result is false (the window then closes without writing).
+    bool FormShow();
     // Validates both tables; shows the first error and returns false.
     bool Controllo_dati();
     // A click on cell (aCol, aRow) of a grid: in the row-number column the

@@ -207,14 +207,15 @@ ModbusError checkTable(const ModbusFileFormat &format, const ModbusTableFormat &
             return fail(table.maxErrorSlot);
         if (outside(table.positionCol, 0, nByte - 1))
             return fail(table.positionSlot, QString::number(nByte - 1));
-        // The start bit matters for bit types only; its message names the
-        // range, and a value outside it would move the last byte, so the
-        // range is what is checked.
-        if (bit && outside(table.bitCol, 0, 7))
+        // Bit types need a start bit; the check only asks for one (its
+        // message names the list's range), and the last byte takes the text
+        // converted with fallback 0, whatever it holds.
+        if (bit && grid.cell(table.bitCol, r).trimmed().isEmpty())
             return fail(table.bitSlot);
         const qint64 position = number(table.positionCol);
         const qint64 npoint = number(table.npointCol);
-        const qint64 lastByte = bit ? position + (npoint + number(table.bitCol) - 1) / 8 : position + 2 * npoint - 1;
+        const qint64 startBit = textToInt(grid.cell(table.bitCol, r), 0);
+        const qint64 lastByte = bit ? position + (npoint + startBit - 1) / 8 : position + 2 * npoint - 1;
         if (lastByte >= nByte)
             return fail(table.lastByteSlot);
     }

@@ -66,6 +66,8 @@ private slots:
     void lastByte_data();
     void lastByte();
     void firstFailureWins();
+    void checkOrder_data();
+    void checkOrder();
     void disabledRows_data();
     void disabledRows();
     void firstEmptyKeyEndsList_data();
@@ -450,14 +452,32 @@ void TestModbusAccessFile::lastByte_data()
                                                 << "0"
                                                 << "8"
                                                 << "" << 1148 << "";
-    QTest::newRow("bit type start bit 8") << "tcp" << true << "Coil Status"
-                                          << "0"
-                                          << "8"
-                                          << "8" << 1159 << "";
-    QTest::newRow("bit type start bit -1") << "serial" << false << "Coil Status"
-                                           << "0"
-                                           << "8"
-                                           << "-1" << 1744 << "";
+    QTest::newRow("bit type blank start bit") << "serial" << true << "Coil Status"
+                                              << "0"
+                                              << "8"
+                                              << "  " << 1753 << "";
+    // The start bit only has to be there; the last byte takes its value,
+    // or 0 when it does not convert.
+    QTest::newRow("start bit 8 at 1538") << "tcp" << true << "Coil Status"
+                                         << "1538"
+                                         << "1"
+                                         << "8" << 0 << "";
+    QTest::newRow("start bit 8 at 1539") << "tcp" << true << "Coil Status"
+                                         << "1539"
+                                         << "1"
+                                         << "8" << 1160 << "";
+    QTest::newRow("start bit -1") << "serial" << false << "Coil Status"
+                                  << "127"
+                                  << "9"
+                                  << "-1" << 0 << "";
+    QTest::newRow("start bit x counts as 0") << "tcp" << false << "Coil Status"
+                                             << "0"
+                                             << "1025"
+                                             << "x" << 1149 << "";
+    QTest::newRow("start bit x, 1024 points") << "serial" << false << "Input Status"
+                                              << "0"
+                                              << "1024"
+                                              << "x" << 0 << "";
 }
 
 void TestModbusAccessFile::lastByte()
@@ -505,6 +525,64 @@ void TestModbusAccessFile::firstFailureWins()
     setRule(read, f.read, 2, {{"Slave_ID", "7"}});
     e = Modbus_First_Error(f, read, wr);
     QCOMPARE(e.text, QStringLiteral("Error row 1!! [Modbus Write] Type must be Coil Status or Holding Register"));
+}
+
+void TestModbusAccessFile::checkOrder_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QList<int>>("order"); // in the editor's order of checks
+    QTest::newRow("tcp read") << "tcp" << false
+                              << QList<int>{1139, 1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149};
+    QTest::newRow("tcp write") << "tcp" << true
+                               << QList<int>{1150, 1151, 1152, 1153, 1154, 1155, 1156, 1157, 1158, 1159, 1160};
+    QTest::newRow("serial read") << "serial" << false
+                                 << QList<int>{1737, 1738, 1739, 1740, 1741, 1742, 1743, 1744, 1745};
+    QTest::newRow("serial write") << "serial" << true
+                                  << QList<int>{1746, 1747, 1748, 1749, 1750, 1751, 1752, 1753, 1754};
+}
+
+// A rule failing every check: each OK shows the first failure in the order
+// of the checks; mending that cell brings up the next one.
+void TestModbusAccessFile::checkOrder()
+{
+    test::TestEnv env;
+    QFETCH(QString, format);
+    QFETCH(bool, write);
+    QFETCH(QList<int>, order);
+    const ModbusFileFormat &f = formatNamed(format);
+    const ModbusTableFormat &t = write ? f.write : f.read;
+    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
+    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid &g = write ? wr : read;
+    const QString lastPosition = QString::number((write ? kModbusNByteOut : kModbusNByteIn) - 1);
+    const QString npointMax = write ? QStringLiteral("1968") : QStringLiteral("2000");
+    // attribute, failing value, mended value, text after the slot's text
+    struct Step {
+        const char *attribute;
+        QString bad, good, tail;
+    };
+    QList<Step> steps;
+    if (t.ipCol > 0)
+        steps << Step{"IP_Address", "1.2.3", "1.2.3.4", ""} << Step{"Port", "65536", "502", ""};
+    steps << Step{"Slave_ID", "0", "1", ""} << Step{"Type", "", "Coil Status", ""} << Step{"Address", "65536", "0", ""}
+          << Step{"NPoint", "2001", "9", npointMax} << Step{"PollTime", "-1", "1", ""}
+          << Step{"MaxError", "-1", "0", ""} << Step{"Position", "-1", lastPosition, lastPosition}
+          << Step{"Bit", "", "0", ""};
+    // Last byte: Position 127 (1539) + (9 + 0 - 1) / 8 is one byte too far.
+    steps << Step{"Position", lastPosition, "0", ""};
+    QCOMPARE(steps.size(), order.size());
+    setRule(g, t, 1, {{"Enable", "Y"}, {"Swap", "N"}, {"Mnemonic", "m"}});
+    for (const Step &s : steps)
+        if (QLatin1String(s.attribute) != QLatin1String("Position") || s.bad == QLatin1String("-1"))
+            setRule(g, t, 1, {{s.attribute, s.bad}});
+    for (int i = 0; i < steps.size(); ++i) {
+        const ModbusError e = Modbus_First_Error(f, read, wr);
+        QCOMPARE(e.slot, order[i]);
+        QCOMPARE(e.text, S(f.errorRowSlot) + QStringLiteral("1") + S(order[i]) + steps[i].tail);
+        setRule(g, t, 1, {{steps[i].attribute, steps[i].good}});
+    }
+    QCOMPARE(Modbus_First_Error(f, read, wr).slot, 0);
 }
 
 void TestModbusAccessFile::disabledRows_data()

@@ -13,6 +13,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +96,7 @@ private slots:
     void showLoadsFile();
     void okWritesTheFile_data();
     void okWritesTheFile();
+    void okTakesTheCellBeingEdited();
     void okWithErrorStaysOpen_data();
     void okWithErrorStaysOpen();
     void cancelAndCloseBoxWriteNothing_data();
@@ -112,6 +115,7 @@ private slots:
     void clickInRowNumbersSelectsRow();
     void languageChange();
     void openedByTheHiddenButton();
+    void createdInStartOrder();
 };
 
 void TestModbusAccessWindows::creation_data()
@@ -301,6 +305,26 @@ void TestModbusAccessWindows::okWritesTheFile()
     QCOMPARE(TestEnv::readFile(fileOf(which)), expected);
 }
 
+void TestModbusAccessWindows::okTakesTheCellBeingEdited()
+{
+    TestEnv env;
+    env.openProject();
+    TFSetAccess w;
+    show(w);
+    typeRow(w.ACG_Modbus_Read, 1, readRule(QStringLiteral("serial"), "r1"));
+    kt::RuleTableView *view = w.ACG_Modbus_Read;
+    const QModelIndex mnemonic = view->ruleModel()->indexOf(11, 1);
+    view->setCurrentIndex(mnemonic);
+    view->edit(mnemonic);
+    auto *edit = view->findChild<QLineEdit *>(QStringLiteral("CellEdit"));
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("typed"));
+    w.bitbtn1Click();
+    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(TestEnv::readFile(fileOf(QStringLiteral("serial"))).contains("Mnemonic=\"typed\""));
+}
+
 void TestModbusAccessWindows::okWithErrorStaysOpen_data()
 {
     QTest::addColumn<QString>("which");
@@ -317,13 +341,11 @@ void TestModbusAccessWindows::okWithErrorStaysOpen()
     env.openProject();
     QFETCH(QString, which);
     QFETCH(QString, message);
-    const QByteArray old = "<old/>";
+    const QByteArray old = "<old><Modbus_Read/><Modbus_Write/></old>";
     QVERIFY(TestEnv::writeFile(fileOf(which), old));
     auto w = makeEditor(which);
     show(*w);
-    // The old file has no sections: its fault is reported on showing.
-    QCOMPARE(env.messages.entries.size(), size_t(1));
-    env.messages.clear();
+    QVERIFY(env.messages.entries.empty());
     typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "a"));
     QStringList bad = writeRule(which, "b");
     bad[isTcp(which) ? 6 : 4] = "1969";
@@ -380,6 +402,15 @@ void TestModbusAccessWindows::loadFaultIsReported_data()
     QTest::newRow("serial not well-formed")
         << "serial" << QByteArray("<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"1\"") << "ModbusM_SetAccess.xml"
         << 0;
+    QTest::newRow("tcp read row 2 without Port")
+        << "tcp"
+        << QByteArray("<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row IP_Address=\"1.2.3.4\" Port=\"1\" "
+                      "Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                      "MaxError=\"6\" Position=\"7\" Bit=\"1\" Mnemonic=\"r\"/><row IP_Address=\"1.2.3.5\" "
+                      "Slave_ID=\"2\" Type=\"Coil Status\" Address=\"3\" NPoint=\"4\" PollTime=\"5\" "
+                      "MaxError=\"6\" Position=\"7\" Bit=\"1\" Mnemonic=\"r\"/></Modbus_Read><Modbus_Write/>"
+                      "</PROFINET_Master_to_Modbus_TCP_Master>")
+        << "Port" << 1;
 }
 
 void TestModbusAccessWindows::loadFaultIsReported()
@@ -392,15 +423,19 @@ void TestModbusAccessWindows::loadFaultIsReported()
     QFETCH(int, readRules);
     QVERIFY(TestEnv::writeFile(fileOf(which), bytes));
     auto w = makeEditor(which);
-    show(*w);
+    w->show();
     QCOMPARE(env.messages.entries.size(), size_t(1));
     QVERIFY(env.messages.last().contains(QDir::toNativeSeparators(fileOf(which))));
     QVERIFY2(env.messages.last().contains(named), qPrintable(env.messages.last()));
+    // The editor closes by itself, so no OK can write the partial tables
+    // over the file; what was loaded stays in them.
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
     const kt::ModbusFileFormat &f = isTcp(which) ? kt::ModbusTCPM_Format() : kt::ModbusM_Format();
     QCOMPARE(kt::Modbus_Rules_In_Use(w->readGrid, f.read), readRules);
     QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 0);
-    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
     QCOMPARE(TestEnv::readFile(fileOf(which)), bytes);
+    QCOMPARE(env.messages.entries.size(), size_t(1));
 }
 
 void TestModbusAccessWindows::copyPasteBetweenGrids_data()
@@ -622,6 +657,28 @@ void TestModbusAccessWindows::openedByTheHiddenButton()
     QVERIFY(wasOpen);
     QCOMPARE(loaded, QStringLiteral("shown"));
     QVERIFY(!FModbus_TCP_Master_Set_Access->isVisible());
+}
+
+void TestModbusAccessWindows::createdInStartOrder()
+{
+    TestEnv env;
+    kt::Create_Windows(env.home.path());
+    // The main window's children in the order they were created (the start order):
+    // the TCP master editor after FProfinetFileName, the master editor after
+    // FImportEDEFile; both took SW_Code and their texts when created.
+    QStringList order;
+    for (QObject *o : FMarquelineFirmWare->children())
+        if (qobject_cast<QDialog *>(o))
+            order << o->objectName();
+    const qsizetype tcp = order.indexOf(QStringLiteral("FModbus_TCP_Master_Set_Access"));
+    const qsizetype serial = order.indexOf(QStringLiteral("FSetAccess"));
+    QVERIFY2(tcp > 0 && serial > 0, qPrintable(order.join(u' ')));
+    QCOMPARE(order.at(tcp - 1), QStringLiteral("FProfinetFileName"));
+    QCOMPARE(order.at(tcp + 1), QStringLiteral("FDMXDefVal"));
+    QCOMPARE(order.at(serial - 1), QStringLiteral("FImportEDEFile"));
+    QCOMPARE(order.at(serial + 1), QStringLiteral("FSNMP_Trap_Access"));
+    QCOMPARE(FModbus_TCP_Master_Set_Access->L_SW_Code->text(), QStringLiteral("KT40318"));
+    QCOMPARE(FSetAccess->windowTitle(), QStringLiteral("Set Modbus Access"));
 }
 
 QTEST_MAIN(TestModbusAccessWindows)
