@@ -170,10 +170,12 @@ int checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, QS
             if (t < 1 || t > 1000000000)
                 return s.time;
         }
-        if (grid.cell(c.position, r).trimmed().isEmpty())
+        // Position and Start Bit count as missing only when really empty
+        // (no trimming here, unlike Type and Conversion).
+        if (grid.cell(c.position, r).isEmpty())
             return s.position;
         const QString bit = grid.cell(c.bit, r);
-        if (bit.trimmed().isEmpty())
+        if (bit.isEmpty())
             return s.bit;
         const bool isInt = type.toUpper() == QLatin1String("INT");
         if (!isInt && bit.trimmed() != QLatin1String("0"))

@@ -166,6 +166,9 @@ bool TFSNMP_Trap_Access::Controllo_dati()
 
 void TFSNMP_Trap_Access::Btn_OKClick()
 {
+    // A cell still being edited counts as typed.
+    ACG_SNMP_Read->commitEditing();
+    ACG_SNMP_Write->commitEditing();
     if (!Controllo_dati())
         return;
     const QString error = Save_SNMP_Trap(SNMP_Trap_File, readGrid, writeGrid);
@@ -193,6 +196,7 @@ RuleTableView *TFSNMP_Trap_Access::currentView() const
 
 void TFSNMP_Trap_Access::Btn_CopyRowClick()
 {
+    currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
     Copy_Grid_Row(grid, grid.Row);
     Do_Copy_In_Read = &grid == &readGrid;
@@ -201,6 +205,7 @@ void TFSNMP_Trap_Access::Btn_CopyRowClick()
 
 void TFSNMP_Trap_Access::Btn_PasteRowClick()
 {
+    currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
     if (Paste_Grid_Row(grid, grid.Row, &grid == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write))
         Index_Row_Build(grid);
@@ -208,6 +213,8 @@ void TFSNMP_Trap_Access::Btn_PasteRowClick()
 
 void TFSNMP_Trap_Access::Btn_InsRowClick()
 {
+    // An open cell editor would otherwise write its text into the moved row.
+    currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
     Insert_Grid_Row(grid.Row, grid, true);
     Index_Row_Build(grid);
@@ -215,6 +222,7 @@ void TFSNMP_Trap_Access::Btn_InsRowClick()
 
 void TFSNMP_Trap_Access::Btn_DelRowClick()
 {
+    currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
     if (!Ask_Yes_No(S(1975) + QString::number(grid.Row)))
         return;

@@ -1,7 +1,8 @@
 // The SNMP trap editor window: showing, numbering after Enable clicks, OK and
 // Cancel, the row operations on the page shown, Enter jump and header
 // auto-size on both grids, header hints, the typing limits, and the MIB
-// export with its file choice and overwrite question.
+// export with its file choice and overwrite question; the place of the
+// window in the start order and a language change.
 #include "sibling/USNMP_Trap_Access.h"
 
 #include "app/FileDialogs.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -143,10 +145,20 @@ private slots:
         showOn(w, writePage);
         RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
         RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
-        for (const int row : clickedRows)
+        // The view hears of every renumbering: the row-number header is
+        // announced as changed after each click, and shows the new numbers.
+        QSignalSpy headerSpy(view->model(), &QAbstractItemModel::headerDataChanged);
+        for (const int row : clickedRows) {
+            headerSpy.clear();
             clickCell(view, 1, row);
+            bool vertical = false;
+            for (const QList<QVariant> &args : std::as_const(headerSpy))
+                vertical = vertical || args.at(0).value<Qt::Orientation>() == Qt::Vertical;
+            QVERIFY(vertical);
+        }
         QCOMPARE(numbers(grid, 4), expected);
-        QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), expected.first());
+        for (int s = 0; s < expected.size(); ++s)
+            QCOMPARE(view->model()->headerData(s, Qt::Vertical).toString(), expected.at(s));
         // The other grid keeps its numbers.
         QCOMPARE(numbers(writePage ? w.readGrid : w.writeGrid, 2), (QStringList{"1", "2"}));
         w.reject();
@@ -198,6 +210,28 @@ private slots:
         QCOMPARE(env.messages.texts(), QStringList{"Error!! The Descriptions must be all differents"});
         QCOMPARE(w.SL_Check_Desc, (QStringList{"a", "a"}));
         QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("<SNMP_Trap/>"));
+    }
+
+    void okTakesTextStillBeingEdited()
+    {
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        showOn(w, true);
+        const QModelIndex idx = w.ACG_SNMP_Write->ruleModel()->indexOf(WR_Description, 2);
+        w.ACG_SNMP_Write->setCurrentIndex(idx);
+        w.ACG_SNMP_Write->edit(idx);
+        auto *edit = w.ACG_SNMP_Write->viewport()->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("Lamp1"));
+        w.Btn_OK->click();
+        QCOMPARE(env.messages.texts(),
+                 QStringList{"Error row 2!! [SNMP Write] Descrtiption is not correct (allowed characters are "
+                             "\"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a "
+                             "letter and must be lowercase"});
+        QCOMPARE(w.writeGrid.cell(WR_Description, 2), QStringLiteral("Lamp1"));
+        QVERIFY(!QFile::exists(SNMP_Trap_File));
+        w.reject();
     }
 
     void cancelWritesNothing()
@@ -494,6 +528,47 @@ private slots:
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Error);
         QVERIFY(!QFile::exists(Project_Dir + QStringLiteral("/x.mib")));
+    }
+
+    void startOrderAndLanguageChange()
+    {
+        TestEnv env;
+        QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
+                                   "STR1900 =Accesso SNMP\nSTR1904 =Cancella riga\nSTR1909 =Scrittura SNMP\n"
+                                   "STR1918 =Comunita\nSTR1937 =Descrizione\nSTR1958 =Descrizione breve\n"
+                                   "STR1960 =\xB6"
+                                   "Errore riga \xB6\nSTR1963 =!! Posizione mancante\n"));
+        kt::Create_Windows(env.home.path());
+        // Start order: the SNMP editor between FSetAccess and FReceiveCAN.
+        QStringList order;
+        for (QObject *o : FMarquelineFirmWare->children())
+            if (qobject_cast<QDialog *>(o))
+                order << o->objectName();
+        const qsizetype at = order.indexOf(QStringLiteral("FSNMP_Trap_Access"));
+        QVERIFY2(at > 0 && at + 1 < order.size(), qPrintable(order.join(u' ')));
+        QCOMPARE(order.at(at - 1), QStringLiteral("FSetAccess"));
+        QCOMPARE(order.at(at + 1), QStringLiteral("FReceiveCAN"));
+        QCOMPARE(FSNMP_Trap_Access->L_SW_Code->text(), QStringLiteral("KT40318"));
+
+        Language_Name = QStringLiteral("Test");
+        Select_Language();
+        FMarquelineFirmWare->Change_Language();
+        TFSNMP_Trap_Access *w = FSNMP_Trap_Access;
+        QCOMPARE(w->windowTitle(), QStringLiteral("Accesso SNMP"));
+        QCOMPARE(w->Btn_DelRow->text(), QStringLiteral("Cancella riga"));
+        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Scrittura SNMP"));
+        QCOMPARE(w->ACG_SNMP_Read->model()->headerData(RD_Community - 1, Qt::Horizontal).toString(),
+                 QStringLiteral("Comunita"));
+        const QAbstractItemModel *wm = w->ACG_SNMP_Write->model();
+        QCOMPARE(wm->headerData(WR_Description - 1, Qt::Horizontal).toString(), QStringLiteral("Descrizione"));
+        QCOMPARE(wm->headerData(WR_Description - 1, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Descrizione breve"));
+        // Messages in the new language too.
+        env.openProject();
+        w->FormShow();
+        w->readGrid.setCell(RD_Position, 3, QString());
+        w->Btn_OK->click();
+        QCOMPARE(env.messages.texts(), QStringList{"Errore riga 3!! Posizione mancante"});
     }
 
     void mainWindowMibStep()

@@ -339,6 +339,14 @@ private slots:
         QTest::newRow("R string start bit 3") << false << 6 << R({RD_Type, RD_Bit}) << QStringList{"String", "3"}
                                               << "Error row 6!! [SNMP Read] Start Bit must be 0 if Type is String";
         QTest::newRow("R int start bit 3") << false << 6 << R({RD_Type, RD_Bit}) << QStringList{"Int", "3"} << ok;
+        // Position and Start Bit are "empty" only without any character;
+        // a blank Start Bit of a string is still not "0".
+        QTest::newRow("R position blank") << false << 5 << R({RD_Position}) << QStringList{" "} << ok;
+        QTest::newRow("R int start bit blank") << false << 5 << R({RD_Bit}) << QStringList{" "} << ok;
+        QTest::newRow("R string start bit blank") << false << 6 << R({RD_Type, RD_Bit}) << QStringList{"String", " "}
+                                                  << "Error row 6!! [SNMP Read] Start Bit must be 0 if Type is String";
+        QTest::newRow("R string start bit padded 0")
+            << false << 6 << R({RD_Type, RD_Bit}) << QStringList{"String", " 0 "} << ok;
         QTest::newRow("R string 16 bytes")
             << false << 6 << R({RD_Type, RD_NumBits}) << QStringList{"String", "16"} << ok;
         QTest::newRow("R string 20 bytes") << false << 6 << R({RD_Type, RD_NumBits}) << QStringList{"String", "20"}
@@ -383,6 +391,7 @@ private slots:
                                     << "Error row 4!! [SNMP Write] Position must be selected";
         QTest::newRow("W start bit") << true << 4 << R({WR_Bit}) << QStringList{""}
                                      << "Error row 4!! [SNMP Write] Start Bit must be selected";
+        QTest::newRow("W position blank") << true << 4 << R({WR_Position}) << QStringList{" "} << ok;
         QTest::newRow("W string start bit 3") << true << 5 << R({WR_Type, WR_Bit}) << QStringList{"String", "3"}
                                               << "Error row 5!! [SNMP Write] Start Bit must be 0 if Type is String";
         QTest::newRow("W string 20 bytes") << true << 5 << R({WR_Type, WR_NumBits}) << QStringList{"String", "20"}
