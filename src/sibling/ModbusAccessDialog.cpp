@@ -134,13 +134,19 @@ bool ModbusAccessDialog::FormShow()
     NByte_OUT = kModbusNByteOut;
     Set_Modbus_Position_Items(readGrid, m_format.read, NByte_IN);
     Set_Modbus_Position_Items(writeGrid, m_format.write, NByte_OUT);
-    const QString err = Load_Modbus_Access(*m_file, m_format, readGrid, writeGrid);
+    QString truncated;
+    const QString err = Load_Modbus_Access(*m_file, m_format, readGrid, writeGrid, &truncated);
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    if (err.isEmpty())
-        return true;
-    Show_Error(err);
-    return false;
+    if (!err.isEmpty()) {
+        Show_Error(err);
+        return false;
+    }
+    // Too many rules: the first ones of each table are there to work on,
+    // and the user is told that OK keeps only those.
+    if (!truncated.isEmpty())
+        Show_Warning(truncated);
+    return true;
 }
 
 void ModbusAccessDialog::showEvent(QShowEvent *event)

@@ -89,7 +89,8 @@ private:
 // attributes are expected in column order (the order the editor writes) and
 // looked up by name only when they are not; a value equal to the one above it
 // shares that row's string instead of decoding a new one.
-QString loadSection(const QString &path, pugi::xml_node section, const ModbusTableFormat &table, RuleGrid &grid)
+QString loadSection(const QString &path, pugi::xml_node section, const ModbusTableFormat &table, RuleGrid &grid,
+                    QString &truncated)
 {
     const size_t n = table.columns.size();
     int row = 0;    // rows visited
@@ -102,7 +103,7 @@ QString loadSection(const QString &path, pugi::xml_node section, const ModbusTab
         if (node.type() != pugi::node_element)
             continue;
         if (row + 1 >= grid.RowCount()) {
-            error = QStringLiteral("The file %1 was not loaded completely: its section %2 holds more than %3 "
+            truncated = QStringLiteral("The file %1 was not loaded completely: its section %2 holds more than %3 "
                                    "rules; only the first %3 were loaded.")
                         .arg(shownName(path), QString::fromLatin1(table.section))
                         .arg(grid.RowCount() - 1);
@@ -319,7 +320,8 @@ int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table)
     return r - 1;
 }
 
-QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write)
+QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
+                           QString *truncated)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path);
@@ -328,16 +330,25 @@ QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, 
     if (!lr.ok)
         return lr.error;
     const pugi::xml_node box = xml::container(doc);
+    QStringList notes; // sections loaded only in part
     for (auto [table, grid] : {std::pair{&format.read, &read}, std::pair{&format.write, &write}}) {
         const pugi::xml_node section = xml::child(box, table->section);
         if (!section)
             return QStringLiteral("The file %1 cannot be loaded: it has no section %2.")
                 .arg(shownName(path), QString::fromLatin1(table->section));
-        const QString err = loadSection(path, section, *table, *grid);
+        QString cut;
+        const QString err = loadSection(path, section, *table, *grid, cut);
         if (!err.isEmpty())
             return err;
+        if (!cut.isEmpty())
+            notes << cut;
     }
-    return {};
+    const QString note = notes.join(u'\n');
+    if (truncated) {
+        *truncated = note;
+        return {};
+    }
+    return note;
 }
 
 QByteArray Modbus_Access_Bytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write)

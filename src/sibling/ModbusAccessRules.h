@@ -111,9 +111,14 @@ int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table);
 // Loads a file into the two tables, which the caller has reset. A missing
 // file loads nothing and returns "". Otherwise returns "" or the error text:
 // a file that cannot be read or is not well-formed XML (tables untouched);
-// a missing section, a row without a required attribute or more rows than
-// the table holds (the rows loaded before the fault stay).
-QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write);
+// a missing section or a row without a required attribute (the rows loaded
+// before the fault stay).
+// A section with more rows than its table holds loads its first rows and
+// the other section still loads; the note saying so goes to `truncated` when
+// given (the editor shows it as a warning and stays open), otherwise it is
+// returned like an error.
+QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
+                           QString *truncated = nullptr);
 
 // The exact bytes the editor writes for the rules in use of both tables.
 QByteArray Modbus_Access_Bytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write);

@@ -103,6 +103,7 @@ private slots:
     void cancelAndCloseBoxWriteNothing();
     void loadFaultIsReported_data();
     void loadFaultIsReported();
+    void tooManyRulesLoadTheFirst();
     void copyPasteBetweenGrids_data();
     void copyPasteBetweenGrids();
     void copyFlagsClearedOnShow_data();
@@ -436,6 +437,36 @@ void TestModbusAccessWindows::loadFaultIsReported()
     QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 0);
     QCOMPARE(TestEnv::readFile(fileOf(which)), bytes);
     QCOMPARE(env.messages.entries.size(), size_t(1));
+}
+
+// More rules than a table holds: the first 512 are there to work on, the
+// other table still loads, and the user is warned; the editor stays open.
+void TestModbusAccessWindows::tooManyRulesLoadTheFirst()
+{
+    TestEnv env;
+    env.openProject();
+    QByteArray bytes = "<EtherNetIP_to_Modbus><Modbus_Read>";
+    for (int i = 1; i <= 514; ++i)
+        bytes += "<row Slave_ID=\"" + QByteArray::number(i) +
+                 "\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" MaxError=\"\" Position=\"\" Bit=\"\" "
+                 "Mnemonic=\"\"/>";
+    bytes += "</Modbus_Read><Modbus_Write><row Slave_ID=\"9\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" "
+             "OnChange=\"\" MaxError=\"\" Position=\"\" Bit=\"\" Mnemonic=\"w\"/></Modbus_Write></EtherNetIP_to_Modbus>";
+    QVERIFY(TestEnv::writeFile(ModbusM_SetAccess_File, bytes));
+    auto w = makeEditor(QStringLiteral("serial"));
+    show(*w);
+    QCOMPARE(env.messages.entries.size(), size_t(1));
+    QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Warning);
+    QVERIFY2(env.messages.last().contains(QStringLiteral("Modbus_Read")), qPrintable(env.messages.last()));
+    QVERIFY(env.messages.last().contains(QStringLiteral("512")));
+    QTest::qWait(20);
+    QVERIFY(w->isVisible());
+    const kt::ModbusFileFormat &f = kt::ModbusM_Format();
+    QCOMPARE(kt::Modbus_Rules_In_Use(w->readGrid, f.read), 512);
+    QCOMPARE(w->readGrid.cell(2, 512), QStringLiteral("512"));
+    QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 1);
+    QCOMPARE(w->writeGrid.cell(2, 1), QStringLiteral("9"));
+    QCOMPARE(TestEnv::readFile(ModbusM_SetAccess_File), bytes);
 }
 
 void TestModbusAccessWindows::copyPasteBetweenGrids_data()
