@@ -172,12 +172,16 @@ QString defaultFor(const char *attr)
     return {};
 }
 
-template <size_t N> void loadTable(pugi::xml_node table, RuleGrid &grid, const std::array<const char *, N> &attrs)
+// Fills the grid from the rows of one table; returns false when the table
+// holds more rows than the grid (the first ones are loaded).
+template <size_t N> bool loadTable(pugi::xml_node table, RuleGrid &grid, const std::array<const char *, N> &attrs)
 {
     int row = 1;
-    for (pugi::xml_node n = table.first_child(); n && row < grid.RowCount(); n = n.next_sibling()) {
+    for (pugi::xml_node n = table.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element)
             continue;
+        if (row >= grid.RowCount())
+            return false;
         for (size_t i = 0; i < N; ++i) {
             bool present = false;
             const QString v = xml::attr(n, attrs[i], &present);
@@ -185,6 +189,7 @@ template <size_t N> void loadTable(pugi::xml_node table, RuleGrid &grid, const s
         }
         ++row;
     }
+    return true;
 }
 
 template <size_t N>
@@ -494,7 +499,7 @@ BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath)
     return r;
 }
 
-QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write)
+QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path);
@@ -504,8 +509,16 @@ QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write)
     BACnet_Reset_Grid(write);
     if (lr.ok) {
         const pugi::xml_node root = xml::container(doc);
-        loadTable(xml::child(root, "BACnet_Read"), read, kReadAttrs);
-        loadTable(xml::child(root, "BACnet_Write"), write, kWriteAttrs);
+        QStringList cut;
+        if (!loadTable(xml::child(root, "BACnet_Read"), read, kReadAttrs))
+            cut << QStringLiteral("BACnet_Read");
+        if (!loadTable(xml::child(root, "BACnet_Write"), write, kWriteAttrs))
+            cut << QStringLiteral("BACnet_Write");
+        if (truncated && !cut.isEmpty())
+            *truncated = QStringLiteral("The file %1 was not loaded completely: %2 holds more than %3 rules; only "
+                                        "the first %3 were loaded.")
+                             .arg(QDir::toNativeSeparators(path), cut.join(QStringLiteral(" and ")))
+                             .arg(read.RowCount() - 1);
     }
     read.notifyRows(1, read.RowCount() - 1);
     write.notifyRows(1, write.RowCount() - 1);
@@ -706,9 +719,13 @@ QString Check_BACnet_Access_File(const QString &path)
     const BACnet_Type_Read type = Read_BACnet_Type(parGen);
     RuleGrid read(kBacnetRows, BACnet_Read_Columns());
     RuleGrid write(kBacnetRows, BACnet_Write_Columns());
-    const QString err = Load_BACnet_Access(path, read, write);
+    QString truncated;
+    const QString err = Load_BACnet_Access(path, read, write, &truncated);
     if (!err.isEmpty())
         return err;
+    // Rules past 512 would be lost by the editor's OK: reported first.
+    if (!truncated.isEmpty())
+        return truncated;
     return BACnet_First_Error(read, write, type.found ? type.value : 0).text();
 }
 

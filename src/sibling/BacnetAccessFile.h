@@ -120,8 +120,9 @@ BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath);
 // Enable_Destination, Swap (and OnChange, OnTimer of write rules) "N",
 // ConvertFrom "None", others empty. A missing BACnet_Read or BACnet_Write
 // element is an empty table; only element children count as rows, and rows
-// past 512 are not read.
-QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write);
+// past 512 are not read: `truncated`, when given, then receives a note
+// naming the tables loaded only in part.
+QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr);
 
 // The exact bytes written for the rules in use of both grids.
 QByteArray BACnet_Access_Bytes(const RuleGrid &read, const RuleGrid &write, int bacnetType);

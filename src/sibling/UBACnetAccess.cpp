@@ -155,13 +155,17 @@ bool TFBACnetAccess::FormShow()
 
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    const QString error = kt::Load_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid);
+    QString truncated;
+    const QString error = kt::Load_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid, &truncated);
     readGrid.setCurrent(1, 1);
     writeGrid.setCurrent(1, 1);
     if (!error.isEmpty()) {
         Show_Error(error);
         return false;
     }
+    // The first 512 rules are there to work on; OK keeps only those.
+    if (!truncated.isEmpty())
+        Show_Warning(truncated);
     return true;
 }
 

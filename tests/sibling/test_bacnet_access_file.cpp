@@ -6,6 +6,7 @@
 #include "app/IntText.h"
 #include "common/TestEnv.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -499,6 +500,22 @@ private slots:
         QTEST(t.found, "found");
         QTEST(int(t.value), "value");
         QTEST(!t.error.isEmpty(), "error");
+    }
+
+    // A table of more than 512 rules is reported before any rule check: the
+    // editor's OK would keep only the first 512.
+    void checkReportsTooManyRules()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        QByteArray bytes = "<BACnet_Master_Access><BACnet_Read/><BACnet_Write>";
+        for (int i = 1; i <= 513; ++i)
+            bytes += "<row Instance=\"" + QByteArray::number(i) + "\"/>";
+        bytes += "</BACnet_Write></BACnet_Master_Access>";
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, bytes));
+        const QString err = Check_BACnet_Access_File(BACnet_Master_Access_File);
+        QVERIFY2(err.contains(QStringLiteral("BACnet_Write holds more than 512 rules")), qPrintable(err));
+        QVERIFY(err.contains(QDir::toNativeSeparators(BACnet_Master_Access_File)));
     }
 
     void checkUsesTypeOfParGen()

@@ -323,6 +323,31 @@ private slots:
         QCOMPARE(kt::test::TestEnv::readFile(BACnet_Master_Access_File), expected);
     }
 
+    // More rules than the table holds: the first 512 are loaded, the user is
+    // warned that OK keeps only those, and the editor stays open.
+    void tooManyRulesLoadTheFirst()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        QByteArray bytes = "<BACnet_Master_Access><BACnet_Read>";
+        for (int i = 1; i <= 513; ++i)
+            bytes += "<row Instance=\"" + QByteArray::number(i) + "\"/>";
+        bytes += "</BACnet_Read><BACnet_Write><row Instance=\"77\"/></BACnet_Write></BACnet_Master_Access>";
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, bytes));
+        TFBACnetAccess w;
+        w.show();
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Warning);
+        QVERIFY2(env.messages.last().contains(QStringLiteral("BACnet_Read holds more than 512")),
+                 qPrintable(env.messages.last()));
+        QVERIFY(!env.messages.last().contains(QStringLiteral("BACnet_Write")));
+        QTest::qWait(20);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.readGrid.cell(rd::Instance, 512), QStringLiteral("512"));
+        QCOMPARE(w.writeGrid.cell(wr::Instance, 1), QStringLiteral("77"));
+        QCOMPARE(kt::test::TestEnv::readFile(BACnet_Master_Access_File), bytes);
+    }
+
     void okRefusedOnFirstError()
     {
         kt::test::TestEnv env;
