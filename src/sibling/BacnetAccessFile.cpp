@@ -554,7 +554,9 @@ bool Parse_IP_Address(const QString &text)
             part = rest.first(dot);
             rest = rest.sliced(dot + 1);
         }
-        if (!inRange(part.toString(), 0, 255))
+        // Decimal only: the hexadecimal forms of the integer rule ("$FF",
+        // "0x1") are no address octets.
+        if (part.contains(u'$') || part.contains(u'x') || part.contains(u'X') || !inRange(part.toString(), 0, 255))
             return false;
     }
     return true;

@@ -138,6 +138,8 @@ private slots:
         QTest::newRow("three octets and port") << "192.168.0:47808" << false << false;
         QTest::newRow("five parts") << "1.2.3.4.5" << false << false;
         QTest::newRow("empty part") << "1..3.4" << false << false;
+        QTest::newRow("hex octet") << "192.168.0.$FF" << false << false;
+        QTest::newRow("0x octet") << "0x1.2.3.4" << false << false;
     }
     void ipForms()
     {
