@@ -128,19 +128,23 @@ QByteArray framesBytes(const char *rootName, const std::array<const char *, N> &
     return xml::toBytes(doc);
 }
 
-CanAttr attrOf(pugi::xml_node row, const char *name)
+CanAttr attrOf(pugi::xml_node row, const char *name, xml::ShortTexts &texts)
 {
     CanAttr a;
-    a.text = xml::attr(row, name, &a.present);
+    a.text = texts.attr(row, name, &a.present);
     return a;
 }
 
 template <typename Rule, typename Fill> CanRulesRead<Rule> readAllRules(const QString &path, Fill fill)
 {
     CanRulesRead<Rule> out;
+    // A full table is the usual case; reserving it spares the copies and
+    // page faults of a growing vector of large rules.
+    out.rules.reserve(size_t(kCanRuleRows));
+    xml::ShortTexts texts;
     const CanLoadResult lr = readRules(path, std::numeric_limits<int>::max(), [&](pugi::xml_node n) {
         Rule rule;
-        fill(n, rule);
+        fill(n, rule, texts);
         out.rules.push_back(std::move(rule));
     });
     out.exists = lr.exists;
@@ -377,30 +381,30 @@ QString Check_CAN_Send_Frames(const QString &path)
 
 CanRulesRead<CanRecRule> readCanRecRules(const QString &path)
 {
-    return readAllRules<CanRecRule>(path, [](pugi::xml_node n, CanRecRule &rule) {
-        rule.Enable = attrOf(n, "Enable");
-        rule.COBID = attrOf(n, "COBID");
-        rule.CAN_Type = attrOf(n, "CAN_Type");
-        rule.Dim = attrOf(n, "Dim");
-        rule.TimeOut = attrOf(n, "TimeOut");
+    return readAllRules<CanRecRule>(path, [](pugi::xml_node n, CanRecRule &rule, xml::ShortTexts &texts) {
+        rule.Enable = attrOf(n, "Enable", texts);
+        rule.COBID = attrOf(n, "COBID", texts);
+        rule.CAN_Type = attrOf(n, "CAN_Type", texts);
+        rule.Dim = attrOf(n, "Dim", texts);
+        rule.TimeOut = attrOf(n, "TimeOut", texts);
         for (int k = 0; k < 8; ++k)
-            rule.Byte[size_t(k)] = attrOf(n, kCanRecAttributes[size_t(Rec_Byte1 - 1 + k)]);
+            rule.Byte[size_t(k)] = attrOf(n, kCanRecAttributes[size_t(Rec_Byte1 - 1 + k)], texts);
     });
 }
 
 CanRulesRead<CanSendRule> readCanSendRules(const QString &path)
 {
-    return readAllRules<CanSendRule>(path, [](pugi::xml_node n, CanSendRule &rule) {
-        rule.Enable = attrOf(n, "Enable");
-        rule.COBID = attrOf(n, "COBID");
-        rule.CAN_Type = attrOf(n, "CAN_Type");
-        rule.Dim = attrOf(n, "Dim");
-        rule.OnChange = attrOf(n, "OnChange");
-        rule.OnCMD = attrOf(n, "OnCMD");
-        rule.OnTimer = attrOf(n, "OnTimer");
-        rule.Time = attrOf(n, "Time");
+    return readAllRules<CanSendRule>(path, [](pugi::xml_node n, CanSendRule &rule, xml::ShortTexts &texts) {
+        rule.Enable = attrOf(n, "Enable", texts);
+        rule.COBID = attrOf(n, "COBID", texts);
+        rule.CAN_Type = attrOf(n, "CAN_Type", texts);
+        rule.Dim = attrOf(n, "Dim", texts);
+        rule.OnChange = attrOf(n, "OnChange", texts);
+        rule.OnCMD = attrOf(n, "OnCMD", texts);
+        rule.OnTimer = attrOf(n, "OnTimer", texts);
+        rule.Time = attrOf(n, "Time", texts);
         for (int k = 0; k < 8; ++k)
-            rule.Byte[size_t(k)] = attrOf(n, kCanSendAttributes[size_t(Send_Byte1 - 1 + k)]);
+            rule.Byte[size_t(k)] = attrOf(n, kCanSendAttributes[size_t(Send_Byte1 - 1 + k)], texts);
     });
 }
 

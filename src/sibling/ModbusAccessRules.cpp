@@ -48,39 +48,6 @@ QString shownName(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Short values (numbers, types, flags) repeat all over a table, in the row
-// above and across the columns of a row. The cache hands out one shared
-// string per distinct short value instead of decoding each occurrence.
-class ShortTextCache {
-public:
-    QString get(const char *raw)
-    {
-        const size_t len = std::strlen(raw);
-        if (len > kMaxLen)
-            return QString::fromUtf8(raw, qsizetype(len));
-        quint32 h = 2166136261u;
-        for (size_t i = 0; i < len; ++i)
-            h = (h ^ quint8(raw[i])) * 16777619u;
-        Slot &slot = m_slots[h % kSlots];
-        if (slot.len != len || std::memcmp(slot.raw, raw, len) != 0) {
-            slot.len = len;
-            std::memcpy(slot.raw, raw, len);
-            slot.text = QString::fromUtf8(raw, qsizetype(len));
-        }
-        return slot.text;
-    }
-
-private:
-    static constexpr size_t kMaxLen = 16;
-    static constexpr size_t kSlots = 256;
-    struct Slot {
-        size_t len = size_t(-1);
-        char raw[kMaxLen];
-        QString text;
-    };
-    std::vector<Slot> m_slots = std::vector<Slot>(kSlots);
-};
-
 // Fills the table from one section: the i-th element child fills row i + 1.
 // Only complete rows are written into the grid, so a faulty row leaves the
 // rows before it loaded and itself as it was.
@@ -98,7 +65,7 @@ QString loadSection(const QString &path, pugi::xml_node section, const ModbusTab
     QString error;
     std::vector<QString> cells(n);
     std::vector<const char *> above(n, nullptr); // raw text of each value in the row above
-    ShortTextCache shortTexts;
+    xml::ShortTexts shortTexts;
     for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;

@@ -1,11 +1,14 @@
 #include "xml/ProjectXml.h"
 
+#include <cstring>
+
 #include "xml/AtomicSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <sstream>
 
 namespace kt::xml {
@@ -17,6 +20,15 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
 
+namespace {
+QString parseError(const QString &name, const pugi::xml_parse_result &res)
+{
+    return QStringLiteral("The file %1 is not a valid XML file: %2 (at byte %3)")
+        .arg(QDir::toNativeSeparators(name), QString::fromUtf8(res.description()))
+        .arg(qint64(res.offset));
+}
+} // namespace
+
 LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const QString &name)
 {
     LoadResult r;
@@ -26,9 +38,7 @@ LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
     if (!res) {
         doc.reset();
-        r.error = QStringLiteral("The file %1 is not a valid XML file: %2 (at byte %3)")
-                      .arg(QDir::toNativeSeparators(name), QString::fromUtf8(res.description()))
-                      .arg(qint64(res.offset));
+        r.error = parseError(name, res);
         return r;
     }
     r.ok = true;
@@ -49,7 +59,32 @@ LoadResult load(pugi::xml_document &doc, const QString &path)
                       .arg(QDir::toNativeSeparators(path), f.errorString());
         return r;
     }
-    return loadFromBytes(doc, f.readAll(), path);
+    // The file is read straight into a buffer the document takes over, so a
+    // large rule table is neither copied nor held twice while it is parsed.
+    const qint64 size = f.size();
+    if (size <= 0 || size > qint64(std::numeric_limits<int>::max()))
+        return loadFromBytes(doc, f.readAll(), path);
+    char *buffer = static_cast<char *>(pugi::get_memory_allocation_function()(size_t(size)));
+    if (!buffer)
+        return loadFromBytes(doc, f.readAll(), path);
+    const qint64 got = f.read(buffer, size);
+    if (got != size || !f.atEnd()) {
+        // The file changed under us or could not be read through: take the
+        // plain way, which reads whatever is there now.
+        pugi::get_memory_deallocation_function()(buffer);
+        f.seek(0);
+        return loadFromBytes(doc, f.readAll(), path);
+    }
+    r.exists = true;
+    const pugi::xml_parse_result res =
+        doc.load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto);
+    if (!res) {
+        doc.reset();
+        r.error = parseError(path, res);
+        return r;
+    }
+    r.ok = true;
+    return r;
 }
 
 pugi::xml_node container(const pugi::xml_document &doc)
@@ -80,6 +115,33 @@ QString attr(pugi::xml_node element, const char *name, bool *present)
     if (present)
         *present = bool(a);
     return a ? QString::fromUtf8(a.value()) : QString();
+}
+
+QString ShortTexts::get(const char *raw)
+{
+    const size_t len = std::strlen(raw);
+    if (len == 0)
+        return {};
+    if (len > kMaxLen)
+        return QString::fromUtf8(raw, qsizetype(len));
+    quint32 h = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < len; ++i)
+        h = (h ^ quint8(raw[i])) * 16777619u;
+    Slot &slot = m_slots[h % kSlots];
+    if (slot.len != len || std::memcmp(slot.raw, raw, len) != 0) {
+        slot.len = len;
+        std::memcpy(slot.raw, raw, len);
+        slot.text = QString::fromUtf8(raw, qsizetype(len));
+    }
+    return slot.text;
+}
+
+QString ShortTexts::attr(pugi::xml_node element, const char *name, bool *present)
+{
+    const pugi::xml_attribute a = element ? element.attribute(name) : pugi::xml_attribute();
+    if (present)
+        *present = bool(a);
+    return a ? get(a.value()) : QString();
 }
 
 pugi::xml_node addTextChild(pugi::xml_node parent, const char *name, const QString &value)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include <vector>
+
 namespace kt::xml {
 
 // Outcome of loading a file. A missing file is not an error: readers use
@@ -35,6 +37,26 @@ QString text(pugi::xml_node element);
 
 // Attribute text; `present` tells whether the attribute exists.
 QString attr(pugi::xml_node element, const char *name, bool *present = nullptr);
+
+// Decoded attribute values of one reading. Short values (numbers, types,
+// flags) repeat all over a rule table; the cache hands out one shared string
+// per distinct short value instead of decoding and allocating each one.
+class ShortTexts {
+public:
+    QString get(const char *raw);
+    // As attr(), through the cache.
+    QString attr(pugi::xml_node element, const char *name, bool *present = nullptr);
+
+private:
+    static constexpr size_t kMaxLen = 16;
+    static constexpr size_t kSlots = 256;
+    struct Slot {
+        size_t len = size_t(-1);
+        char raw[kMaxLen];
+        QString text;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(kSlots);
+};
 
 // Adds a child element with a text value (texts are stored as given).
 pugi::xml_node addTextChild(pugi::xml_node parent, const char *name, const QString &value);

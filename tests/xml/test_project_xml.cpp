@@ -50,6 +50,70 @@ private slots:
         QVERIFY(!x::container(doc));
     }
 
+    // Files are read straight into the parser's own buffer: every encoding
+    // the parser detects still comes out as the same text, and an empty file
+    // is a clear error, not a crash.
+    void loadsFileInEveryEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        const QString text = QStringLiteral("<R a=\"Caff\u00e8\">x</R>");
+        QByteArray utf16le("\xFF\xFE", 2);
+        QByteArray utf16be("\xFE\xFF", 2);
+        for (QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            utf16le.append(lo).append(hi);
+            utf16be.append(hi).append(lo);
+        }
+        QTest::newRow("utf-8") << text.toUtf8() << true;
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << true;
+        QTest::newRow("utf-16 le") << utf16le << true;
+        QTest::newRow("utf-16 be") << utf16be << true;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("cut short") << text.toUtf8().left(9) << false;
+    }
+    void loadsFileInEveryEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("E.xml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        f.close();
+        pugi::xml_document doc;
+        const x::LoadResult r = x::load(doc, path);
+        QVERIFY(r.exists);
+        QCOMPARE(r.ok, ok);
+        if (!ok) {
+            QVERIFY(r.error.contains(QStringLiteral("E.xml")));
+            return;
+        }
+        const pugi::xml_node root = x::container(doc);
+        QCOMPARE(x::attr(root, "a"), QStringLiteral("Caff\u00e8"));
+        QCOMPARE(x::text(root), QStringLiteral("x"));
+    }
+
+    // The shared short values decode exactly like a plain decode, whatever
+    // mix of repeats, lengths around the cache limit and accents comes in.
+    void shortTextsDecodeExactly()
+    {
+        const QList<QByteArray> values{"0", "Y", "N", "", "512", "0", "Holding Register", "Holding Registers",
+                                       "Caff\xC3\xA8", "0123456789abcdef", "0123456789abcdefg", "Y", "",
+                                       "0123456789abcdef", "Caff\xC3\xA8"};
+        x::ShortTexts texts;
+        for (int round = 0; round < 2; ++round) {
+            for (const QByteArray &v : values)
+                QCOMPARE(texts.get(v.constData()), QString::fromUtf8(v));
+        }
+        // Many distinct values share few slots: each still comes back as itself.
+        for (int i = 0; i < 5000; ++i) {
+            const QByteArray v = QByteArray::number(i * 7919);
+            QCOMPARE(texts.get(v.constData()), QString::fromLatin1(v));
+        }
+    }
+
     void missingFileIsNotAnError()
     {
         pugi::xml_document doc;
