@@ -79,6 +79,13 @@ void Set_Files();
 // 0 .. 255.
 bool Split_IP_Text(const QString &text, QStringList &parts);
 
+// IPv4 address a.b.c.d: the first three parts end at the next ".", the
+// fourth is the rest; each a decimal number 0 .. 255. True when valid.
+bool Parse_IP_Address(const QString &text);
+// a.b.c.d:port, three "." and one ":", octets 0 .. 255 and the port
+// 0 .. 65535, each part trimmed. True when valid.
+bool Parse_IP_Port(const QString &text);
+
 // Resets every global to its value before start (used by tests).
 void Reset_Globals();
 

@@ -542,40 +542,6 @@ QString Save_BACnet_Access(const QString &path, const RuleGrid &read, const Rule
 
 // ---------------------------------------------------------------------------
 
-bool Parse_IP_Address(const QString &text)
-{
-    QStringView rest(text);
-    for (int i = 0; i < 4; ++i) {
-        QStringView part = rest;
-        if (i < 3) {
-            const qsizetype dot = rest.indexOf(u'.');
-            if (dot < 0)
-                return false;
-            part = rest.first(dot);
-            rest = rest.sliced(dot + 1);
-        }
-        // Decimal only: the hexadecimal forms of the integer rule ("$FF",
-        // "0x1") are no address octets.
-        if (part.contains(u'$') || part.contains(u'x') || part.contains(u'X') || !inRange(part.toString(), 0, 255))
-            return false;
-    }
-    return true;
-}
-
-bool Parse_IP_Port(const QString &text)
-{
-    const QStringList hostPort = text.split(u':');
-    if (hostPort.size() != 2)
-        return false;
-    const QStringList octets = hostPort.at(0).split(u'.');
-    if (octets.size() != 4)
-        return false;
-    for (const QString &o : octets)
-        if (!inRange(o.trimmed(), 0, 255))
-            return false;
-    return inRange(hostPort.at(1).trimmed(), 0, 65535);
-}
-
 int BACnet_Object_Code(const QString &text, bool writeTable)
 {
     static const char *const names[] = {

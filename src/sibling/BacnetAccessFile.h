@@ -12,6 +12,7 @@
 // up by name, take their child elements as rows 1, 2, ... and look
 // attributes up by name.
 
+#include "app/UComon.h"
 #include "can/RuleGrid.h"
 #include "sibling/EdeFile.h"
 
@@ -132,12 +133,7 @@ QString Save_BACnet_Access(const QString &path, const RuleGrid &read, const Rule
 // ---------------------------------------------------------------------------
 // Validation.
 
-// IPv4 address a.b.c.d: the first three parts end at the next ".", the
-// fourth is the rest; each a number 0 .. 255. True when valid.
-bool Parse_IP_Address(const QString &text);
-// a.b.c.d:port, three "." and one ":", octets 0 .. 255 and the port
-// 0 .. 65535, each part trimmed. True when valid.
-bool Parse_IP_Port(const QString &text);
+// Parse_IP_Address and Parse_IP_Port are in app/UComon.h.
 
 // Object type code of a name or proprietary number (trimmed, upper-cased
 // before comparing): 1 .. 15 for the names, the number for 128 .. 1023, and 0

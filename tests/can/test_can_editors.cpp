@@ -20,9 +20,9 @@ struct Editor {
 
     RuleGrid &grid() { return dialog->grid(); }
     QString file() const { return transmit ? CAN_Send_Frames_File : CAN_Rec_Frames_File; }
-    int columns() const { return transmit ? Send_ColCount : Rec_ColCount; }
-    int dimCol() const { return transmit ? Send_Dim : Rec_Dim; }
-    int firstByte() const { return transmit ? Send_Byte1 : Rec_Byte1; }
+    int columns() const { return transmit ? int(Send_ColCount) : int(Rec_ColCount); }
+    int dimCol() const { return transmit ? int(Send_Dim) : int(Rec_Dim); }
+    int firstByte() const { return transmit ? int(Send_Byte1) : int(Rec_Byte1); }
     int deleteSlot() const { return transmit ? 2161 : 2058; }
     QString gridName() const
     {
