@@ -6,6 +6,7 @@
 #include "can/RuleTableView.h"
 #include "lang/ULanguage.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +177,26 @@ void TFImportEDEFile::Load_EDE_File()
     kt::EDE_Load_Result r = kt::Load_EDE_File(EDE_File);
     Load_Status = r.status;
     List_EDE_Var = std::move(r.vars);
+    // A file without the header line simply lists nothing; a file that could
+    // not be read at all is said so, so the empty list is not mistaken for a
+    // device without objects.
+    const QString name = QDir::toNativeSeparators(EDE_File);
+    switch (r.status) {
+    case kt::EDE_Status::Missing:
+        Show_Warning(QStringLiteral("The file %1 cannot be read.").arg(name));
+        break;
+    case kt::EDE_Status::TooLarge:
+        Show_Warning(QStringLiteral("The file %1 is larger than %2 MB and was not read.")
+                         .arg(name)
+                         .arg(kt::kEdeMaxFileBytes / (1024 * 1024)));
+        break;
+    case kt::EDE_Status::NotText:
+        Show_Warning(QStringLiteral("The file %1 is not a text file and was not read.").arg(name));
+        break;
+    case kt::EDE_Status::Ok:
+    case kt::EDE_Status::NoHeader:
+        break;
+    }
 }
 
 void TFImportEDEFile::Show_Data_in_Grid()

@@ -17,6 +17,8 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,11 +111,45 @@ private slots:
         tick(dlg, TFImportEDEFile::ColImport, 1, true);
         QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, 1), QString());
 
-        dlg.EDE_File = fixture(QStringLiteral("not_ede.bin"));
+        QVERIFY(env.messages.entries.empty()); // no header: an empty list, nothing said
+    }
+
+    // A file that cannot be read as an EDE file at all is said so; the list
+    // stays empty.
+    void unreadableFileIsReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("binary") << fixture(QStringLiteral("not_ede.bin")) << int(EDE_Status::NotText)
+                                << "is not a text file";
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/none.csv") << int(EDE_Status::Missing)
+                                 << "cannot be read";
+        QTest::newRow("too large") << QString() << int(EDE_Status::TooLarge) << "larger than 16 MB";
+    }
+    void unreadableFileIsReported()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        kt::test::TestEnv env;
+        if (file.isEmpty()) {
+            // A sparse file just over the limit.
+            file = env.home.filePath(QStringLiteral("huge.csv"));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(kt::kEdeMaxFileBytes + 1));
+        }
+        TFImportEDEFile dlg;
+        dlg.EDE_File = file;
         dlg.FormShow();
-        QCOMPARE(dlg.Load_Status, EDE_Status::NotText);
+        QCOMPARE(int(dlg.Load_Status), status);
         QVERIFY(dlg.List_EDE_Var.empty());
-        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(dlg.grid().RowCount(), 2);
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Warning);
+        QVERIFY2(env.messages.last().contains(said), qPrintable(env.messages.last()));
+        QVERIFY(env.messages.last().contains(QDir::toNativeSeparators(file)));
     }
 
     void writeTickRefusedWhenNotCommandable()
