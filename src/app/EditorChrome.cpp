@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kt {
@@ -119,6 +120,33 @@ QFrame *makeButtonStrip(QWidget *parent, const QList<QPushButton *> &buttons, in
         lay->addWidget(b);
     }
     return strip;
+}
+
+QFrame *makeLeftButtonStrip(QWidget *parent, std::initializer_list<StripButton> buttons, QSize buttonSize,
+                            int height, int spacing)
+{
+    auto *strip = new QFrame(parent);
+    strip->setObjectName(QStringLiteral("P_Buttons"));
+    strip->setFixedHeight(height);
+    auto *lay = new QHBoxLayout(strip);
+    lay->setContentsMargins(8, 6, 8, 6);
+    lay->setSpacing(spacing);
+    for (const StripButton &b : buttons) {
+        b.button = makeButton(strip, QString::fromLatin1(b.name), buttonSize.width(), buttonSize.height());
+        b.button->setAutoDefault(false);
+        b.button->setDefault(false);
+        lay->addWidget(b.button);
+    }
+    lay->addStretch(1);
+    return strip;
+}
+
+void rejectWhenShown(QDialog *dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
 }
 
 } // namespace kt

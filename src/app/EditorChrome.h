@@ -3,9 +3,12 @@
 // with the software code and the window's description, and the button strip.
 
 #include <QColor>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+
+#include <initializer_list>
 
 namespace kt {
 
@@ -30,5 +33,21 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, int width = 
 
 // Bottom strip holding buttons right-aligned in the given order.
 QFrame *makeButtonStrip(QWidget *parent, const QList<QPushButton *> &buttons, int height = 44);
+
+// One button of a left-aligned strip: where to keep it and its control name.
+struct StripButton {
+    QPushButton *&button;
+    const char *name;
+};
+
+// Bottom strip of the table editors: buttons of `buttonSize` from the left in
+// the given order, none of them a default button (Enter belongs to the
+// grid). Each button is created with makeButton and stored in its place.
+QFrame *makeLeftButtonStrip(QWidget *parent, std::initializer_list<StripButton> buttons, QSize buttonSize,
+                            int height = 40, int spacing = 8);
+
+// Closes an editor whose file could not be loaded, once its showing has
+// finished: there is nothing to edit, and no OK may write over the file.
+void rejectWhenShown(QDialog *dialog);
 
 } // namespace kt

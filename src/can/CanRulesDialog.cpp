@@ -4,7 +4,6 @@
 #include "app/UComon.h"
 #include "lang/ULanguage.h"
 
-#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -28,27 +27,14 @@ CanRulesDialog::CanRulesDialog(CanDialogLayout layout, QWidget *parent)
     m_view->setEnterJump(false);
     m_view->setHeaderAutoSize(false);
 
-    auto *strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("P_Buttons"));
-    strip->setFixedHeight(40);
-    auto *buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->setSpacing(8);
-    const auto button = [&](const char *name) {
-        QPushButton *b = makeButton(strip, QString::fromLatin1(name), 110, 28);
-        // Enter belongs to the grid, never to a default button.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    Btn_OK = button("Btn_OK");
-    Btn_Cancel = button("Btn_Cancel");
-    Btn_DelRow = button("Btn_DelRow");
-    Btn_InsRow = button("Btn_InsRow");
-    Btn_CopyRow = button("Btn_CopyRow");
-    Btn_PasteRow = button("Btn_PasteRow");
-    buttons->addStretch(1);
+    QFrame *strip = makeLeftButtonStrip(this,
+                                        {{Btn_OK, "Btn_OK"},
+                                         {Btn_Cancel, "Btn_Cancel"},
+                                         {Btn_DelRow, "Btn_DelRow"},
+                                         {Btn_InsRow, "Btn_InsRow"},
+                                         {Btn_CopyRow, "Btn_CopyRow"},
+                                         {Btn_PasteRow, "Btn_PasteRow"}},
+                                        QSize(110, 28));
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -137,11 +123,8 @@ void CanRulesDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!FormShow()) {
-        // The file on disk is kept as it is: the dialog closes instead of
-        // offering an empty table that OK would write over it.
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    if (!FormShow())
+        rejectWhenShown(this);
 }
 
 bool CanRulesDialog::Controllo_dati()

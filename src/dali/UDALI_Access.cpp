@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -18,7 +17,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,23 +117,13 @@ TFDALI_Access::TFDALI_Access(QWidget *parent)
     lay->addWidget(Splitter_GroupBroad, 1);
 
     // Button panel, buttons from the left.
-    auto *strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("P_Buttons"));
-    strip->setFixedHeight(40);
-    auto *stripLay = new QHBoxLayout(strip);
-    stripLay->setContentsMargins(8, 6, 8, 6);
-    stripLay->setSpacing(8);
-    Btn_OK = kt::makeButton(strip, QStringLiteral("Btn_OK"), 110, 28);
-    Btn_Cancel = kt::makeButton(strip, QStringLiteral("Btn_Cancel"), 110, 28);
-    Btn_SelectAll = kt::makeButton(strip, QStringLiteral("Btn_SelectAll"), 110, 28);
-    Btn_ClearAll = kt::makeButton(strip, QStringLiteral("Btn_ClearAll"), 110, 28);
-    Btn_DALI_Maps = kt::makeButton(strip, QStringLiteral("Btn_DALI_Maps"), 110, 28);
-    for (QPushButton *b : {Btn_OK, Btn_Cancel, Btn_SelectAll, Btn_ClearAll, Btn_DALI_Maps}) {
-        b->setAutoDefault(false);
-        stripLay->addWidget(b);
-    }
-    stripLay->addStretch(1);
-    lay->addWidget(strip);
+    lay->addWidget(kt::makeLeftButtonStrip(this,
+                                           {{Btn_OK, "Btn_OK"},
+                                            {Btn_Cancel, "Btn_Cancel"},
+                                            {Btn_SelectAll, "Btn_SelectAll"},
+                                            {Btn_ClearAll, "Btn_ClearAll"},
+                                            {Btn_DALI_Maps, "Btn_DALI_Maps"}},
+                                           QSize(110, 28)));
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFDALI_Access::Btn_CancelClick);
@@ -360,10 +348,7 @@ void TFDALI_Access::showEvent(QShowEvent *event)
         }
         if (!m_Load_Error.isEmpty()) {
             // Nothing to edit from an unreadable file: close without writing.
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible())
-                    done(QDialog::Rejected);
-            });
+            kt::rejectWhenShown(this);
         }
     }
     QDialog::showEvent(event);

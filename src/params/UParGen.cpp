@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -431,10 +430,7 @@ void TFParGen::showEvent(QShowEvent *event)
         }
         if (!m_Load_Error.isEmpty()) {
             // Nothing to edit from an unreadable file: close without writing.
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible())
-                    done(QDialog::Rejected);
-            });
+            kt::rejectWhenShown(this);
         }
     }
     QDialog::showEvent(event);

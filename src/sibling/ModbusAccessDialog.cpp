@@ -6,7 +6,6 @@
 #include "can/RuleTableView.h"
 #include "lang/ULanguage.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QShowEvent>
@@ -57,29 +56,14 @@ ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QSt
 
     // Buttons of 110 x 28 from the left: OK, Cancel, Delete Row, Insert Row,
     // Copy Row, Paste Row.
-    auto *strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("P_Buttons"));
-    strip->setFixedHeight(40);
-    auto *buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->setSpacing(6);
-    auto button = [&](const char *name) {
-        QPushButton *b = makeButton(strip, QString::fromLatin1(name), 110, 28);
-        buttons->addWidget(b);
-        return b;
-    };
-    Btn_OK = button("Btn_OK");
-    Btn_Cancel = button("Btn_Cancel");
-    Btn_DelRow = button("Btn_DelRow");
-    Btn_InsRow = button("Btn_InsRow");
-    Btn_CopyRow = button("Btn_CopyRow");
-    Btn_PasteRow = button("Btn_PasteRow");
-    buttons->addStretch(1);
-    // Enter inside a grid must never press OK.
-    for (QPushButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    QFrame *strip = makeLeftButtonStrip(this,
+                                        {{Btn_OK, "Btn_OK"},
+                                         {Btn_Cancel, "Btn_Cancel"},
+                                         {Btn_DelRow, "Btn_DelRow"},
+                                         {Btn_InsRow, "Btn_InsRow"},
+                                         {Btn_CopyRow, "Btn_CopyRow"},
+                                         {Btn_PasteRow, "Btn_PasteRow"}},
+                                        QSize(110, 28), 40, 6);
     Btn_CopyRow->setText(QStringLiteral("Copy Row"));
     Btn_PasteRow->setText(QStringLiteral("Paste Row"));
 
@@ -154,12 +138,10 @@ void ModbusAccessDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!FormShow()) {
-        // The faulty file stays as it is: the tables keep what was loaded,
-        // but the editor closes instead of offering them to an OK that would
-        // write them over the file.
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    // The faulty file stays as it is: the tables keep what was loaded, but
+    // the editor closes instead of offering them to an OK.
+    if (!FormShow())
+        rejectWhenShown(this);
 }
 
 bool ModbusAccessDialog::Controllo_dati()

@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,27 +72,15 @@ void TFBACnetAccess::FormCreate()
     PageControl1->setTabVisible(1, false);
     ACG1->viewport()->installEventFilter(this);
 
-    auto *strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("P_Buttons"));
-    strip->setFixedHeight(44);
-    auto *buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->setSpacing(8);
-    const auto button = [&](const char *name) {
-        QPushButton *b = kt::makeButton(strip, QString::fromLatin1(name), 100, 28);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    Btn_OK = button("Btn_OK");
-    Btn_Cancel = button("Btn_Cancel");
-    Btn_DelRow = button("Btn_DelRow");
-    Btn_InsRow = button("Btn_InsRow");
-    Btn_CopyRow = button("Btn_CopyRow");
-    Btn_PasteRow = button("Btn_PasteRow");
-    Btn_Import_CSV = button("Btn_Import_CSV");
-    buttons->addStretch(1);
+    QFrame *strip = kt::makeLeftButtonStrip(this,
+                                            {{Btn_OK, "Btn_OK"},
+                                             {Btn_Cancel, "Btn_Cancel"},
+                                             {Btn_DelRow, "Btn_DelRow"},
+                                             {Btn_InsRow, "Btn_InsRow"},
+                                             {Btn_CopyRow, "Btn_CopyRow"},
+                                             {Btn_PasteRow, "Btn_PasteRow"},
+                                             {Btn_Import_CSV, "Btn_Import_CSV"}},
+                                            QSize(100, 28), 44);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -174,11 +161,8 @@ void TFBACnetAccess::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!FormShow()) {
-        // The unreadable file stays as it is: the dialog closes instead of
-        // offering empty tables that OK would write over it.
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    if (!FormShow())
+        kt::rejectWhenShown(this);
 }
 
 bool TFBACnetAccess::Controllo_dati()

@@ -8,7 +8,6 @@
 #include "lang/ULanguage.h"
 #include "sibling/SnmpTrapFile.h"
 
-#include <QMetaObject>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -145,7 +144,7 @@ void TFSNMP_Trap_Access::FormShow()
         SNMP_Clear_Grid(readGrid);
         SNMP_Clear_Grid(writeGrid);
         Show_Error(report.error);
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        rejectWhenShown(this);
         return;
     }
     readGrid.setCurrent(1, 1);
