@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 const QColor kGreyText(128, 128, 128);
 const QColor kButtonFace(240, 240, 232);
@@ -19,7 +21,8 @@ const QColor kButtonBorder(180, 180, 170);
 // for normal, hover and pressed. Drawing it directly keeps every editor free
 // of per-widget style sheets, which cost a style object and a parse for each
 // button every time an editor opens.
-class ChromeButton final : public QPushButton {
+class ChromeButton final : public QPushButton
+{
 public:
     explicit ChromeButton(QWidget *parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
 
@@ -122,8 +125,8 @@ QFrame *makeButtonStrip(QWidget *parent, const QList<QPushButton *> &buttons, in
     return strip;
 }
 
-QFrame *makeLeftButtonStrip(QWidget *parent, std::initializer_list<StripButton> buttons, QSize buttonSize,
-                            int height, int spacing)
+QFrame *makeLeftButtonStrip(QWidget *parent, std::initializer_list<StripButton> buttons, QSize buttonSize, int height,
+                            int spacing)
 {
     auto *strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("P_Buttons"));

@@ -10,7 +10,8 @@
 
 #include <initializer_list>
 
-namespace kt {
+namespace kt
+{
 
 inline const QColor kBackground(248, 247, 237);
 inline const QColor kHoverBlue(204, 232, 255);

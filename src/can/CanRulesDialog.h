@@ -16,6 +16,18 @@
 namespace kt
 {
 
+// One column of a CAN rule table: its kind, width, background colour and,
+// for a list column, its items.
+inline ColumnDesc Can_Column(ColKind kind, int width, quint32 color, QStringList items = {})
+{
+    ColumnDesc d;
+    d.kind = kind;
+    d.width = width;
+    d.color = color;
+    d.items = std::move(items);
+    return d;
+}
+
 struct CanDialogLayout {
     const char *gridName; // object name of the grid control
     int clientWidth;

@@ -8,31 +8,21 @@ namespace
 using kt::ColKind;
 using kt::ColumnDesc;
 
-ColumnDesc col(ColKind kind, int width, quint32 color, QStringList items = {})
-{
-    ColumnDesc d;
-    d.kind = kind;
-    d.width = width;
-    d.color = color;
-    d.items = std::move(items);
-    return d;
-}
-
 kt::CanDialogLayout receiveLayout()
 {
     constexpr quint32 enable = 0xFFD8B0, frame = 0xE0FAFE, time = 0xA8FFA8, bytes = 0xFCD6F4;
     std::vector<ColumnDesc> cols;
-    cols.push_back(col(ColKind::ReadOnly, 40, 0));
-    cols.push_back(col(ColKind::Check, 50, enable));
-    cols.push_back(col(ColKind::Edit, 90, frame));
+    cols.push_back(kt::Can_Column(ColKind::ReadOnly, 40, 0));
+    cols.push_back(kt::Can_Column(ColKind::Check, 50, enable));
+    cols.push_back(kt::Can_Column(ColKind::Edit, 90, frame));
     cols.back().numberEcho = true;
-    cols.push_back(
-        col(ColKind::List, 90, frame, {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
-    cols.push_back(col(ColKind::Edit, 70, frame));
-    cols.push_back(col(ColKind::Edit, 75, time));
+    cols.push_back(kt::Can_Column(ColKind::List, 90, frame,
+                                  {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
+    cols.push_back(kt::Can_Column(ColKind::Edit, 70, frame));
+    cols.push_back(kt::Can_Column(ColKind::Edit, 75, time));
     for (int k = 0; k < 8; ++k)
-        cols.push_back(col(ColKind::List, 48, bytes)); // items set at every showing
-    cols.push_back(col(ColKind::Edit, 185, 0));
+        cols.push_back(kt::Can_Column(ColKind::List, 48, bytes)); // items set at every showing
+    cols.push_back(kt::Can_Column(ColKind::Edit, 185, 0));
 
     std::vector<int> headers;
     for (int slot = 2008; slot <= 2022; ++slot)

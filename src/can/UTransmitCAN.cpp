@@ -8,34 +8,24 @@ namespace
 using kt::ColKind;
 using kt::ColumnDesc;
 
-ColumnDesc col(ColKind kind, int width, quint32 color, QStringList items = {})
-{
-    ColumnDesc d;
-    d.kind = kind;
-    d.width = width;
-    d.color = color;
-    d.items = std::move(items);
-    return d;
-}
-
 kt::CanDialogLayout transmitLayout()
 {
     constexpr quint32 enable = 0xFFD8B0, frame = 0xE0FAFE, events = 0xA8FFA8, bytes = 0xFCD6F4;
     std::vector<ColumnDesc> cols;
-    cols.push_back(col(ColKind::ReadOnly, 40, 0));
-    cols.push_back(col(ColKind::Check, 50, enable));
-    cols.push_back(col(ColKind::Edit, 90, frame));
+    cols.push_back(kt::Can_Column(ColKind::ReadOnly, 40, 0));
+    cols.push_back(kt::Can_Column(ColKind::Check, 50, enable));
+    cols.push_back(kt::Can_Column(ColKind::Edit, 90, frame));
     cols.back().numberEcho = true;
-    cols.push_back(
-        col(ColKind::List, 90, frame, {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
-    cols.push_back(col(ColKind::Edit, 70, frame));
-    cols.push_back(col(ColKind::Check, 65, events)); // OnChange
-    cols.push_back(col(ColKind::Check, 50, events)); // OnCMD
-    cols.push_back(col(ColKind::Check, 55, events)); // OnTimer
-    cols.push_back(col(ColKind::Edit, 70, events));  // Time
+    cols.push_back(kt::Can_Column(ColKind::List, 90, frame,
+                                  {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
+    cols.push_back(kt::Can_Column(ColKind::Edit, 70, frame));
+    cols.push_back(kt::Can_Column(ColKind::Check, 65, events)); // OnChange
+    cols.push_back(kt::Can_Column(ColKind::Check, 50, events)); // OnCMD
+    cols.push_back(kt::Can_Column(ColKind::Check, 55, events)); // OnTimer
+    cols.push_back(kt::Can_Column(ColKind::Edit, 70, events));  // Time
     for (int k = 0; k < 8; ++k)
-        cols.push_back(col(ColKind::List, 48, bytes)); // items set at every showing
-    cols.push_back(col(ColKind::Edit, 110, 0));
+        cols.push_back(kt::Can_Column(ColKind::List, 48, bytes)); // items set at every showing
+    cols.push_back(kt::Can_Column(ColKind::Edit, 110, 0));
 
     // The OnCMD texts sit at the end of the window's slot range.
     std::vector<int> headers{2108, 2109, 2110, 2111, 2112, 2113, 2162, 2114, 2115};
