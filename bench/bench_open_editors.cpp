@@ -14,6 +14,7 @@
 //
 // Another editor joins by adding one entry to kEditors.
 
+#include "BenchCommon.h"
 #include "app/Messages.h"
 #include "app/UComon.h"
 #include "can/CanFrameFiles.h"
@@ -41,22 +42,15 @@
 #include <memory>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+namespace
+{
 
-namespace {
+using bench::heapInUse;
+using bench::median;
+using bench::PaintWatch;
+using bench::untilPainted;
 
 constexpr int kRuns = 11;
-
-qint64 heapInUse()
-{
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-    return qint64(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
 
 // One editor to open: how to write its full file, create it and find its grid.
 struct EditorEntry {
@@ -150,7 +144,8 @@ const std::vector<EditorEntry> &editors()
 }
 
 // The baseline: strings in a vector, nothing else.
-class PlainModel final : public QAbstractTableModel {
+class PlainModel final : public QAbstractTableModel
+{
 public:
     PlainModel(int rows, int cols) : m_rows(rows), m_cols(cols), m_cells(size_t(rows) * size_t(cols))
     {
@@ -171,28 +166,6 @@ private:
     int m_rows, m_cols;
     std::vector<QString> m_cells;
 };
-
-// Notes when a viewport has finished a paint.
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-// Spins the event loop until the watched viewport has painted; returns the
-// time since `clock` was started. The paint event has been handled by the
-// time processEvents() returns.
-double untilPainted(PaintWatch &watch, const QElapsedTimer &clock)
-{
-    while (!watch.painted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 double scrollToEnd(QAbstractItemView *view, PaintWatch &watch)
 {
@@ -228,7 +201,8 @@ Sample measureBaseline(const EditorEntry &e, const Geometry &geo)
     for (size_t c = 0; c < geo.widths.size() && int(c) < e.columns; ++c)
         view->setColumnWidth(int(c), geo.widths[c]);
     if (geo.rowHeight > 0) {
-        view->verticalHeader()->setMinimumSectionSize(std::min(view->verticalHeader()->minimumSectionSize(), geo.rowHeight));
+        view->verticalHeader()->setMinimumSectionSize(
+            std::min(view->verticalHeader()->minimumSectionSize(), geo.rowHeight));
         view->verticalHeader()->setDefaultSectionSize(geo.rowHeight);
     }
     PaintWatch watch;
@@ -260,12 +234,6 @@ Sample measureEditor(const EditorEntry &e)
     grid->viewport()->removeEventFilter(&watch);
     dialog->hide();
     return s;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

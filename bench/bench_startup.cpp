@@ -12,9 +12,10 @@
 // Each figure is the median of several runs, printed with its ratio to the
 // baseline measured in the same run.
 
+#include "BenchCommon.h"
+#include "app/Messages.h"
 #include "app/UComon.h"
 #include "app/UMarquelineFirmWare.h"
-#include "app/Messages.h"
 #include "app/Windows.h"
 #include "lang/ULanguage.h"
 
@@ -28,47 +29,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 namespace
 {
 
+using bench::heapInUse;
+using bench::median;
+using bench::PaintWatch;
+using bench::untilPainted;
+
 constexpr int kRuns = 9;
-
-qint64 heapInUse()
-{
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-    return qint64(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Notes when a widget has finished a paint.
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double untilPainted(PaintWatch &watch, const QElapsedTimer &clock)
-{
-    while (!watch.painted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 struct Sample {
     double ms = 0;

@@ -1,0 +1,58 @@
+#pragma once
+// Measuring helpers shared by the benchmarks.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+
+#include <algorithm>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace bench
+{
+
+// Bytes of heap in use (0 where the C library cannot tell).
+inline qint64 heapInUse()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    return qint64(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Notes when the watched widget has finished a paint.
+class PaintWatch final : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Spins the event loop until the watched widget has painted; returns the
+// milliseconds since `clock` was started. The paint event has been handled by
+// the time processEvents() returns.
+inline double untilPainted(PaintWatch &watch, const QElapsedTimer &clock)
+{
+    while (!watch.painted && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace bench
