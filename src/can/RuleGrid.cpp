@@ -4,6 +4,8 @@
 #include "app/UComon.h"
 #include "lang/ULanguage.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace kt {
@@ -196,6 +198,14 @@ bool Grid_Enter_Key(RuleGrid &grid, char16_t &key)
     }
     key = 0;
     return true;
+}
+
+QString Rules_Not_Loaded_Note(const QString &path, const QStringList &sections, int capacity)
+{
+    return QStringLiteral("The file %1 was not loaded completely: %2 holds more than %3 rules; only the first %3 "
+                          "were loaded.")
+        .arg(QDir::toNativeSeparators(path), sections.join(QStringLiteral(" and ")))
+        .arg(capacity);
 }
 
 } // namespace kt

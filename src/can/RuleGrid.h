@@ -128,4 +128,8 @@ bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<in
 // is consumed (`key` set to 0). Returns true when the key was consumed.
 bool Grid_Enter_Key(RuleGrid &grid, char16_t &key);
 
+// The note of a file whose tables named in `sections` hold more rules than
+// the `capacity` rows of an editor's table: the first ones were loaded.
+QString Rules_Not_Loaded_Note(const QString &path, const QStringList &sections, int capacity);
+
 } // namespace kt

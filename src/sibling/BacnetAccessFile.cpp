@@ -515,10 +515,7 @@ QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write,
         if (!loadTable(xml::child(root, "BACnet_Write"), write, kWriteAttrs))
             cut << QStringLiteral("BACnet_Write");
         if (truncated && !cut.isEmpty())
-            *truncated = QStringLiteral("The file %1 was not loaded completely: %2 holds more than %3 rules; only "
-                                        "the first %3 were loaded.")
-                             .arg(QDir::toNativeSeparators(path), cut.join(QStringLiteral(" and ")))
-                             .arg(read.RowCount() - 1);
+            *truncated = Rules_Not_Loaded_Note(path, cut, read.RowCount() - 1);
     }
     read.notifyRows(1, read.RowCount() - 1);
     write.notifyRows(1, write.RowCount() - 1);

@@ -57,7 +57,7 @@ QString shownName(const QString &path)
 // looked up by name only when they are not; a value equal to the one above it
 // shares that row's string instead of decoding a new one.
 QString loadSection(const QString &path, pugi::xml_node section, const ModbusTableFormat &table, RuleGrid &grid,
-                    QString &truncated)
+                    bool &truncated)
 {
     const size_t n = table.columns.size();
     int row = 0;    // rows visited
@@ -70,10 +70,7 @@ QString loadSection(const QString &path, pugi::xml_node section, const ModbusTab
         if (node.type() != pugi::node_element)
             continue;
         if (row + 1 >= grid.RowCount()) {
-            truncated = QStringLiteral("The file %1 was not loaded completely: its section %2 holds more than %3 "
-                                   "rules; only the first %3 were loaded.")
-                        .arg(shownName(path), QString::fromLatin1(table.section))
-                        .arg(grid.RowCount() - 1);
+            truncated = true;
             break;
         }
         ++row;
@@ -297,20 +294,20 @@ QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, 
     if (!lr.ok)
         return lr.error;
     const pugi::xml_node box = xml::container(doc);
-    QStringList notes; // sections loaded only in part
+    QStringList cut; // sections loaded only in part
     for (auto [table, grid] : {std::pair{&format.read, &read}, std::pair{&format.write, &write}}) {
         const pugi::xml_node section = xml::child(box, table->section);
         if (!section)
             return QStringLiteral("The file %1 cannot be loaded: it has no section %2.")
                 .arg(shownName(path), QString::fromLatin1(table->section));
-        QString cut;
-        const QString err = loadSection(path, section, *table, *grid, cut);
+        bool truncatedHere = false;
+        const QString err = loadSection(path, section, *table, *grid, truncatedHere);
         if (!err.isEmpty())
             return err;
-        if (!cut.isEmpty())
-            notes << cut;
+        if (truncatedHere)
+            cut << QString::fromLatin1(table->section);
     }
-    const QString note = notes.join(u'\n');
+    const QString note = cut.isEmpty() ? QString() : Rules_Not_Loaded_Note(path, cut, read.RowCount() - 1);
     if (truncated) {
         *truncated = note;
         return {};
