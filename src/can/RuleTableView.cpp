@@ -14,6 +14,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace kt
 {
@@ -54,11 +55,46 @@ public:
         setSectionsClickable(true);
     }
 
+    void setModel(QAbstractItemModel *m) override
+    {
+        for (const QMetaObject::Connection &c : m_watch)
+            disconnect(c);
+        m_watch.clear();
+        m_widest = -1;
+        QHeaderView::setModel(m);
+        if (!m)
+            return;
+        // The widest entry is looked for again only when the numbers change.
+        const auto forget = [this] { m_widest = -1; };
+        m_watch = {connect(m, &QAbstractItemModel::headerDataChanged, this,
+                           [this](Qt::Orientation o, int, int) {
+                               if (o == Qt::Vertical)
+                                   m_widest = -1;
+                           }),
+                   connect(m, &QAbstractItemModel::modelReset, this, forget),
+                   connect(m, &QAbstractItemModel::layoutChanged, this, forget),
+                   connect(m, &QAbstractItemModel::rowsInserted, this, forget),
+                   connect(m, &QAbstractItemModel::rowsRemoved, this, forget)};
+    }
+
     QSize sizeHint() const override
     {
         QAbstractItemModel *m = model();
         if (!m || count() == 0)
             return QHeaderView::sizeHint();
+        if (m_widest < 0 || m_widest >= count() || isSectionHidden(m_widest))
+            m_widest = widestSection(m);
+        if (m_widest < 0)
+            return QHeaderView::sizeHint();
+        QSize hint = sectionSizeFromContents(m_widest);
+        hint.setHeight(std::max(hint.height(), defaultSectionSize()));
+        return hint;
+    }
+
+private:
+    // The shown section whose number has the most characters.
+    int widestSection(QAbstractItemModel *m) const
+    {
         int widest = -1;
         qsizetype widestLength = -1;
         for (int i = 0; i < count(); ++i) {
@@ -70,12 +106,11 @@ public:
                 widest = i;
             }
         }
-        if (widest < 0)
-            return QHeaderView::sizeHint();
-        QSize hint = sectionSizeFromContents(widest);
-        hint.setHeight(std::max(hint.height(), defaultSectionSize()));
-        return hint;
+        return widest;
     }
+
+    mutable int m_widest = -1;
+    std::vector<QMetaObject::Connection> m_watch;
 };
 
 } // namespace
