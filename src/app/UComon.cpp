@@ -35,7 +35,8 @@ bool Update_Read_Back = true;
 QString EDE_Import_Dir;
 QStringList RowClipboard;
 
-namespace kt {
+namespace kt
+{
 
 void Set_Folders(const QString &home)
 {
@@ -52,7 +53,10 @@ void Set_Folders(const QString &home)
     }
 }
 
-QString Settings_File() { return Exe_Dir + QStringLiteral("/Marqueline.xml"); }
+QString Settings_File()
+{
+    return Exe_Dir + QStringLiteral("/Marqueline.xml");
+}
 
 void Read_Settings()
 {
@@ -100,7 +104,10 @@ QString Write_Settings()
     return xml::save(doc, Settings_File());
 }
 
-QString Project_File(const QString &name) { return Project_Dir + u'/' + name; }
+QString Project_File(const QString &name)
+{
+    return Project_Dir + u'/' + name;
+}
 
 void Set_Files()
 {
@@ -137,7 +144,8 @@ bool Split_IP_Text(const QString &text, QStringList &parts)
     return true;
 }
 
-namespace {
+namespace
+{
 bool inRange(const QString &text, qint32 lo, qint32 hi)
 {
     const auto v = parseInt(text);

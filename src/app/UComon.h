@@ -48,7 +48,8 @@ extern QString EDE_Import_Dir;
 // The data cells of the rule row copied last, shared by every rule editor.
 extern QStringList RowClipboard;
 
-namespace kt {
+namespace kt
+{
 
 // Default device address of a new installation.
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace kt {
+namespace kt
+{
 
 RuleGrid::RuleGrid(int rowCount, std::vector<ColumnDesc> columns)
     : m_rows(rowCount), m_cols(std::move(columns)), m_cells(size_t(rowCount) * m_cols.size())
@@ -99,10 +100,14 @@ void RuleGrid::notifyRows(int firstRow, int lastRow) const
         onRowsChanged(firstRow, lastRow);
 }
 
-namespace {
+namespace
+{
 // Only rule rows are ever copied, pasted, opened or removed: the header row
 // and anything outside the table are left alone.
-bool isRuleRow(const RuleGrid &grid, int row) { return row >= 1 && row < grid.RowCount(); }
+bool isRuleRow(const RuleGrid &grid, int row)
+{
+    return row >= 1 && row < grid.RowCount();
+}
 } // namespace
 
 void Copy_Grid_Row(const RuleGrid &grid, int row)

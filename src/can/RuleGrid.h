@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 enum class ColKind {
     Check,    // "Y" / "N" check box
@@ -22,13 +23,13 @@ enum class ColKind {
 };
 
 struct ColumnDesc {
-    QString title;      // header text (row 0)
+    QString title; // header text (row 0)
     ColKind kind = ColKind::Edit;
-    QStringList items;  // list columns
-    int width = 64;     // pixels
-    quint32 color = 0;  // background 0xRRGGBB, 0 = default
+    QStringList items; // list columns
+    int width = 64;    // pixels
+    quint32 color = 0; // background 0xRRGGBB, 0 = default
     bool hidden = false;
-    int maxLength = 0;  // 0 = no limit
+    int maxLength = 0; // 0 = no limit
     // Edit columns holding numbers: while a cell is edited the editor also
     // shows the typed value in decimal and hexadecimal.
     bool numberEcho = false;
@@ -37,7 +38,8 @@ struct ColumnDesc {
     bool freeText = false;
 };
 
-class RuleGrid {
+class RuleGrid
+{
 public:
     // `rowCount` counts the header row; `columns` is the full layout,
     // column 0 (the row numbers) included.

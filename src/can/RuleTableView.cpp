@@ -47,7 +47,8 @@ void placeEcho(QLineEdit *edit, QLabel *echo)
 // model changes), which is a large part of opening a 512-row editor. The
 // widest entry of a number column is the one with the most characters, so
 // only that section is measured.
-class RowNumberHeader final : public QHeaderView {
+class RowNumberHeader final : public QHeaderView
+{
 public:
     explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
     {

@@ -19,7 +19,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr int kDeviceRows = kt::kDaliDevices + 1; // header + 64 devices
 constexpr int kGroupRows = 18;                    // header + 16 groups + broadcast
@@ -282,7 +283,10 @@ void TFDALI_Access::Btn_OKClick()
     accept();
 }
 
-void TFDALI_Access::Btn_CancelClick() { reject(); }
+void TFDALI_Access::Btn_CancelClick()
+{
+    reject();
+}
 
 void TFDALI_Access::Set_Enable_All(const QString &value)
 {
@@ -290,9 +294,15 @@ void TFDALI_Access::Set_Enable_All(const QString &value)
     Fill_Column(DeviceGrid, ColEnable, value);
 }
 
-void TFDALI_Access::Btn_SelectAllClick() { Set_Enable_All(QStringLiteral("Y")); }
+void TFDALI_Access::Btn_SelectAllClick()
+{
+    Set_Enable_All(QStringLiteral("Y"));
+}
 
-void TFDALI_Access::Btn_ClearAllClick() { Set_Enable_All(QStringLiteral("N")); }
+void TFDALI_Access::Btn_ClearAllClick()
+{
+    Set_Enable_All(QStringLiteral("N"));
+}
 
 void TFDALI_Access::Fill_Column(kt::RuleGrid &grid, int col, const QString &value)
 {
@@ -305,18 +315,26 @@ QMenu *TFDALI_Access::Header_Menu(const kt::RuleTableView *view, int gridCol) co
 {
     if (view == ACG_DALI_Device) {
         switch (gridCol) {
-        case ColDimming: return PM_Dimming;
-        case ColMinMax: return PM_MinMax;
-        case ColRecall: return PM_Recall;
-        default: return nullptr;
+        case ColDimming:
+            return PM_Dimming;
+        case ColMinMax:
+            return PM_MinMax;
+        case ColRecall:
+            return PM_Recall;
+        default:
+            return nullptr;
         }
     }
     if (view == ACG_DALI_GroupBroad) {
         switch (gridCol) {
-        case GColDimming: return PM_Group_Dimming;
-        case GColMinMax: return PM_Group_MinMax;
-        case GColRecall: return PM_Group_Recall;
-        default: return nullptr;
+        case GColDimming:
+            return PM_Group_Dimming;
+        case GColMinMax:
+            return PM_Group_MinMax;
+        case GColRecall:
+            return PM_Group_Recall;
+        default:
+            return nullptr;
         }
     }
     return nullptr;

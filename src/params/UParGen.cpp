@@ -18,7 +18,8 @@
 #include <QScreen>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 constexpr int kClientWidth = 312;
 constexpr int kGroupLeft = 8;
@@ -179,9 +180,9 @@ TFParGen::TFParGen(QWidget *parent) : QDialog(parent)
     for (QLineEdit **row : rows)
         for (int i = 0; i < 4; ++i)
             order << row[i];
-    order << CB_ModTCPs_EN_GAT << Btn_Modbus_TCP_Slave_Collapse << Btn_Modbus_TCP_Slave_Expande
-          << E_DALI_Console_Port << Btn_DALI_Collapse << Btn_DALI_Expande << CB_DALI_Disable_Scan
-          << CB_DALI_En_DALI2 << CAN_Baud << Btn_CAN_Collapse << Btn_CAN_Expande;
+    order << CB_ModTCPs_EN_GAT << Btn_Modbus_TCP_Slave_Collapse << Btn_Modbus_TCP_Slave_Expande << E_DALI_Console_Port
+          << Btn_DALI_Collapse << Btn_DALI_Expande << CB_DALI_Disable_Scan << CB_DALI_En_DALI2 << CAN_Baud
+          << Btn_CAN_Collapse << Btn_CAN_Expande;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -382,7 +383,10 @@ void TFParGen::Btn_GB_Expande(QObject *sender)
         Set_Group_Collapsed(GB_Modbus_TCP_Slave, false);
 }
 
-void TFParGen::On_Change() { Is_Change = true; }
+void TFParGen::On_Change()
+{
+    Is_Change = true;
+}
 
 bool TFParGen::Controllo_Dati()
 {

@@ -9,7 +9,8 @@
 
 #include <QDir>
 
-namespace kt {
+namespace kt
+{
 
 const char *const kSnmpReadAttrs[RD_Count - 1] = {
     "Enable", "Community_Name", "Type",        "On_Change",  "On_Command", "On_Timer", "Time", "Position",
@@ -17,7 +18,8 @@ const char *const kSnmpReadAttrs[RD_Count - 1] = {
 const char *const kSnmpWriteAttrs[WR_Count - 1] = {"Enable",  "Community_Name", "Type",       "Position", "Bit",
                                                    "NumBits", "Description",    "Conversion", "Mnemonic"};
 
-namespace {
+namespace
+{
 
 constexpr const char *kRoot = "SNMP_Trap";
 constexpr const char *kReadBox = "SNMP_Trap_Read";

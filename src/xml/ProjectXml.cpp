@@ -11,16 +11,22 @@
 #include <limits>
 #include <sstream>
 
-namespace kt::xml {
+namespace kt::xml
+{
 
-namespace {
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single
-    | pugi::parse_comments | pugi::parse_declaration | pugi::parse_pi | pugi::parse_doctype;
+namespace
+{
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_comments |
+                                   pugi::parse_declaration | pugi::parse_pi | pugi::parse_doctype;
 }
 
-QByteArray utf8(const QString &s) { return s.toUtf8(); }
+QByteArray utf8(const QString &s)
+{
+    return s.toUtf8();
+}
 
-namespace {
+namespace
+{
 QString parseError(const QString &name, const pugi::xml_parse_result &res)
 {
     return QStringLiteral("The file %1 is not a valid XML file: %2 (at byte %3)")
@@ -55,8 +61,7 @@ LoadResult load(pugi::xml_document &doc, const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         r.exists = true;
-        r.error = QStringLiteral("Cannot read the file %1: %2")
-                      .arg(QDir::toNativeSeparators(path), f.errorString());
+        r.error = QStringLiteral("Cannot read the file %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
         return r;
     }
     // The file is read straight into a buffer the document takes over, so a

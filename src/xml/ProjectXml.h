@@ -8,15 +8,16 @@
 
 #include <vector>
 
-namespace kt::xml {
+namespace kt::xml
+{
 
 // Outcome of loading a file. A missing file is not an error: readers use
 // their defaults. A file that is not well-formed gives an error text that
 // names the file and the parser's reason.
 struct LoadResult {
     bool exists = false;
-    bool ok = false;      // parsed (implies exists)
-    QString error;        // set when exists && !ok
+    bool ok = false; // parsed (implies exists)
+    QString error;   // set when exists && !ok
 };
 
 // Loads `path` into `doc`, keeping whitespace-only texts, comments and the
@@ -41,7 +42,8 @@ QString attr(pugi::xml_node element, const char *name, bool *present = nullptr);
 // Decoded attribute values of one reading. Short values (numbers, types,
 // flags) repeat all over a rule table; the cache hands out one shared string
 // per distinct short value instead of decoding and allocating each one.
-class ShortTexts {
+class ShortTexts
+{
 public:
     QString get(const char *raw);
     // As attr(), through the cache.

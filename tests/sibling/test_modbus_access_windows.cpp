@@ -450,8 +450,9 @@ void TestModbusAccessWindows::tooManyRulesLoadTheFirst()
         bytes += "<row Slave_ID=\"" + QByteArray::number(i) +
                  "\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" MaxError=\"\" Position=\"\" Bit=\"\" "
                  "Mnemonic=\"\"/>";
-    bytes += "</Modbus_Read><Modbus_Write><row Slave_ID=\"9\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" "
-             "OnChange=\"\" MaxError=\"\" Position=\"\" Bit=\"\" Mnemonic=\"w\"/></Modbus_Write></EtherNetIP_to_Modbus>";
+    bytes +=
+        "</Modbus_Read><Modbus_Write><row Slave_ID=\"9\" Type=\"\" Address=\"\" NPoint=\"\" PollTime=\"\" "
+        "OnChange=\"\" MaxError=\"\" Position=\"\" Bit=\"\" Mnemonic=\"w\"/></Modbus_Write></EtherNetIP_to_Modbus>";
     QVERIFY(TestEnv::writeFile(ModbusM_SetAccess_File, bytes));
     auto w = makeEditor(QStringLiteral("serial"));
     show(*w);

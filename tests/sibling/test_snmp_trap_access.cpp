@@ -26,7 +26,8 @@
 using namespace kt;
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 QStringList numbers(const RuleGrid &g, int rows)
 {

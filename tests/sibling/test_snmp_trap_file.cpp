@@ -10,7 +10,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 struct Grids {
     RuleGrid read{kSnmpRows + 1, SNMP_Read_Columns()};

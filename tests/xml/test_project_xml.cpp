@@ -12,7 +12,8 @@
 
 namespace x = kt::xml;
 
-class TestProjectXml : public QObject {
+class TestProjectXml : public QObject
+{
     Q_OBJECT
 private slots:
     void container_data()
@@ -99,9 +100,21 @@ private slots:
     // mix of repeats, lengths around the cache limit and accents comes in.
     void shortTextsDecodeExactly()
     {
-        const QList<QByteArray> values{"0", "Y", "N", "", "512", "0", "Holding Register", "Holding Registers",
-                                       "Caff\xC3\xA8", "0123456789abcdef", "0123456789abcdefg", "Y", "",
-                                       "0123456789abcdef", "Caff\xC3\xA8"};
+        const QList<QByteArray> values{"0",
+                                       "Y",
+                                       "N",
+                                       "",
+                                       "512",
+                                       "0",
+                                       "Holding Register",
+                                       "Holding Registers",
+                                       "Caff\xC3\xA8",
+                                       "0123456789abcdef",
+                                       "0123456789abcdefg",
+                                       "Y",
+                                       "",
+                                       "0123456789abcdef",
+                                       "Caff\xC3\xA8"};
         x::ShortTexts texts;
         for (int round = 0; round < 2; ++round) {
             for (const QByteArray &v : values)
