@@ -2,6 +2,8 @@
 # Installs the build dependencies with apt-get when any is missing.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libpugixml-dev libgl-dev ccache)
+# Packaging and the checks of the installed files.
+pkgs+=(dpkg-dev desktop-file-utils appstream)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 // Stand-in for the device updater. It reads the job file Ethernet_Update.xml
-// from its own folder, checks the job completely (structure, values, that
-// every file it names exists, the sizes of the configuration banks) and
-// prints the memory writes it would carry out. It talks to no device.
+// from the folder it is started in, else from its own folder, checks the job
+// completely (structure, values, that every file it names exists, the sizes
+// of the configuration banks) and prints the memory writes it would carry
+// out. It talks to no device.
 //
 // Exit code 0 when the job is sound, 1 with a message on standard error
 // otherwise. KT_UPDATER_DELAY_MS=<n> makes it wait n ms before starting, to
@@ -271,7 +272,11 @@ int main(int argc, char *argv[])
     if (delayMs > 0)
         QThread::msleep(ulong(delayMs));
 
-    const QString jobPath = QCoreApplication::applicationDirPath() + QStringLiteral("/Ethernet_Update.xml");
+    // The job is written into the folder the updater is started in; an
+    // updater started elsewhere reads the one beside itself.
+    QString jobPath = QDir::currentPath() + QStringLiteral("/Ethernet_Update.xml");
+    if (!QFileInfo(jobPath).isFile())
+        jobPath = QCoreApplication::applicationDirPath() + QStringLiteral("/Ethernet_Update.xml");
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {

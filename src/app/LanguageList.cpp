@@ -36,6 +36,14 @@ bool takenAsLanguageFile(const QString &path)
 #endif
 }
 
+void sortLanguageFiles(QStringList &files)
+{
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
 } // namespace
 
 QStringList Language_Files(const QString &dir)
@@ -53,10 +61,20 @@ QStringList Language_Files(const QString &dir)
         if (takenAsLanguageFile(path))
             files.append(it.fileName());
     }
-    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        const int c = QString::compare(a, b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    sortLanguageFiles(files);
+    return files;
+}
+
+QStringList Language_Files(const QStringList &dirs)
+{
+    QStringList files;
+    for (const QString &dir : dirs) {
+        for (const QString &name : Language_Files(dir)) {
+            if (!files.contains(name))
+                files.append(name);
+        }
+    }
+    sortLanguageFiles(files);
     return files;
 }
 
@@ -86,6 +104,19 @@ QStringList Flag_Files(const QString &dir, const QString &language)
         const QString path = dir + u'/' + name;
         if (QFileInfo(path).isFile())
             out.append(path);
+    }
+    return out;
+}
+
+QStringList Flag_Files(const QStringList &dirs, const QString &language)
+{
+    QStringList out;
+    for (const QString &name : {language + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
+        for (const QString &dir : dirs) {
+            const QString path = dir + u'/' + name;
+            if (QFileInfo(path).isFile())
+                out.append(path);
+        }
     }
     return out;
 }

@@ -17,6 +17,9 @@ inline constexpr int kLanguagesPerPage = 6;
 // case; elsewhere the extension must be ".lng" exactly, the name the language
 // choice looks for.
 QStringList Language_Files(const QString &dir);
+// The same over several folders: a name found in an earlier folder hides the
+// file of the same name in a later one; one sorted list.
+QStringList Language_Files(const QStringList &dirs);
 
 // Language name of a file name: the name without its last four characters.
 QString Language_Of_File(const QString &fileName);
@@ -34,5 +37,8 @@ LanguagePage Language_Page(int count, int page);
 // Flag bitmaps tried for a language, in order: <name>.bmp, DefaultFlag.bmp
 // (only those that exist as files).
 QStringList Flag_Files(const QString &dir, const QString &language);
+// The same over several folders: <name>.bmp in each folder in turn, then
+// DefaultFlag.bmp in each folder in turn.
+QStringList Flag_Files(const QStringList &dirs, const QString &language);
 
 } // namespace kt

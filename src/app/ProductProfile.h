@@ -4,6 +4,8 @@
 // MIB registration, SNMP community names). Tests change the mutable ones,
 // for instance to point the version check at a loopback server.
 
+#include "KtBuildInfo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct ProductProfile {
     QString windowTitle = QStringLiteral("ZantorTec - Configurator KT40318 - DALI / CAN ");
     QString swCode = QStringLiteral("KT40318");
     QString swDesc = QStringLiteral("DALI / CAN - Converter");
-    QString swVersion = QStringLiteral("1.000");
+    QString swVersion = QStringLiteral(KT_VERSION); // set once in CMakeLists.txt
     QString deviceCode = QStringLiteral("KG40318");
 
     // Maker's web host (scheme http), used for the version check, the

@@ -119,7 +119,7 @@ void TFAbout::FormShow()
 {
     Label2->setText(SW_Desc);
     Label9->setText(QStringLiteral("KT40318"));
-    Label10->setText(QStringLiteral("1.000"));
+    Label10->setText(kt::profile().swVersion);
     Label12->setText(QStringLiteral("KM40318"));
     for (QLabel *l : {Label2, Label9, Label10, Label12})
         l->adjustSize();

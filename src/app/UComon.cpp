@@ -1,15 +1,22 @@
 #include "app/UComon.h"
 
 #include "app/IntText.h"
+#include "app/ProductProfile.h"
 #include "xml/ProjectXml.h"
 
+#include "KtBuildInfo.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 QString Exe_Dir;
 QString Master_Dir;
 QString Projects_Dir;
 QString Language_Dir;
+QString Shared_Language_Dir;
+QString Updater_Dir;
 QString Project_Name;
 QString Project_Dir;
 QString ParGen_File;
@@ -38,19 +45,99 @@ QStringList RowClipboard;
 namespace kt
 {
 
-void Set_Folders(const QString &home)
+namespace
 {
-    QString dir = QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+QString cleanDir(const QString &path)
+{
+    QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
-    Exe_Dir = dir;
+    return dir;
+}
+} // namespace
+
+void Set_Folders(const QString &home)
+{
+    FolderPlan plan;
+    plan.home = home;
+    Set_Folders(plan);
+}
+
+FolderPlan Plan_Folders(const FolderInputs &in)
+{
+    FolderPlan p;
+    const bool installed = !in.installPrefix.isEmpty();
+    const bool perUser = installed || !in.exeDirWritable;
+    if (!in.home.isEmpty()) {
+        p.home = in.home;
+    } else if (perUser) {
+        p.home = in.userDataDir;
+        p.createHome = true;
+    } else {
+        p.home = in.exeDir;
+    }
+    if (installed) {
+        p.sharedLanguageDir = in.installPrefix + QStringLiteral("/" KT_INSTALL_LANGUAGEDIR);
+        p.updaterDir = in.installPrefix + QStringLiteral("/" KT_INSTALL_UPDATERDIR);
+    } else if (perUser) {
+        p.sharedLanguageDir = in.exeDir + QStringLiteral("/LANGUAGE");
+        p.updaterDir = in.exeDir;
+    }
+    return p;
+}
+
+QString Installed_Prefix(const QString &exeDir)
+{
+    const QString dir = cleanDir(exeDir);
+    const QString bin = QStringLiteral("/" KT_INSTALL_BINDIR);
+    if (!dir.endsWith(bin))
+        return QString();
+    const QString prefix = dir.left(dir.size() - bin.size());
+    if (!QFileInfo(prefix + QStringLiteral("/" KT_INSTALL_LANGUAGEDIR)).isDir())
+        return QString();
+    return prefix.isEmpty() ? QStringLiteral("/") : prefix;
+}
+
+QString User_Data_Dir()
+{
+    // Named after the product rather than the running program, so that the
+    // configurator and kt40318-cli share one folder.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + profile().swCode;
+}
+
+void Set_Folders(const FolderPlan &plan)
+{
+    Exe_Dir = cleanDir(plan.home);
     Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
     Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
     Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
+    Shared_Language_Dir = plan.sharedLanguageDir.isEmpty() ? QString() : cleanDir(plan.sharedLanguageDir);
+    Updater_Dir = plan.updaterDir.isEmpty() ? QString() : cleanDir(plan.updaterDir);
+    if (plan.createHome && !QFileInfo(Exe_Dir).isDir())
+        QDir().mkpath(Exe_Dir);
     for (const QString &d : {Master_Dir, Projects_Dir, Language_Dir}) {
         if (!QFileInfo(d).isDir())
             QDir().mkdir(d); // one level; a failure shows later where the folder is needed
     }
+}
+
+void Set_Program_Folders(const QString &home)
+{
+    FolderInputs in;
+    in.exeDir = QCoreApplication::applicationDirPath();
+    in.installPrefix = Installed_Prefix(in.exeDir);
+    in.exeDirWritable = QFileInfo(in.exeDir).isWritable();
+    in.home = home;
+    in.userDataDir = User_Data_Dir();
+    Set_Folders(Plan_Folders(in));
+}
+
+QStringList Language_Dirs()
+{
+    QStringList dirs{Language_Dir};
+    if (!Shared_Language_Dir.isEmpty() && Shared_Language_Dir != Language_Dir)
+        dirs.append(Shared_Language_Dir);
+    return dirs;
 }
 
 QString Settings_File()

@@ -11,6 +11,11 @@ extern QString Exe_Dir;
 extern QString Master_Dir;
 extern QString Projects_Dir;
 extern QString Language_Dir;
+// Second place searched for language files and flags after Language_Dir (the
+// installed or read-only program's own LANGUAGE); empty when there is none.
+extern QString Shared_Language_Dir;
+// Folder of the updater program; empty means Exe_Dir.
+extern QString Updater_Dir;
 
 // Active project; a project is open when Project_Dir is not empty.
 extern QString Project_Name;
@@ -55,8 +60,59 @@ namespace kt
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
 
 // Sets Exe_Dir to `home` (no trailing separator) and derives the three
-// folders; creates each missing one as a single level, silently.
+// folders; creates each missing one as a single level, silently. No second
+// language folder; the updater is looked for in Exe_Dir.
 void Set_Folders(const QString &home);
+
+// Where the program keeps its files. The folder playing the program folder's
+// role ("home": MASTER, PROJECTS, LANGUAGE, Marqueline.xml, the updater job)
+// is the executable's own folder in the build tree or a portable copy, and
+// the per-user data folder when the program runs from an installed prefix or
+// from a folder it may not write. A --home DIR always wins.
+struct FolderInputs {
+    QString exeDir;        // folder of the executable
+    QString installPrefix; // prefix of the installed copy holding it, empty when not installed
+    bool exeDirWritable = true;
+    QString home;        // --home DIR, empty when not given
+    QString userDataDir; // per-user data folder (User_Data_Dir)
+};
+struct FolderPlan {
+    QString home;              // becomes Exe_Dir
+    bool createHome = false;   // home is created with its parents when missing
+    QString sharedLanguageDir; // becomes Shared_Language_Dir
+    QString updaterDir;        // becomes Updater_Dir (empty: the home)
+};
+// The decision alone, from its inputs:
+// - installed: home = --home or userDataDir (created); languages also from
+//   <prefix>/share/kt40318/LANGUAGE; updater in <prefix>/libexec/kt40318;
+// - not installed, folder not writable: home = --home or userDataDir
+//   (created); languages also from <exeDir>/LANGUAGE; updater in exeDir;
+// - not installed, writable: home = --home or exeDir; nothing else (as when
+//   the folders were always beside the executable).
+FolderPlan Plan_Folders(const FolderInputs &in);
+
+// Prefix of the installed layout holding `exeDir`: exeDir is <prefix>/bin and
+// <prefix>/share/kt40318/LANGUAGE is a folder. Empty otherwise.
+QString Installed_Prefix(const QString &exeDir);
+
+// The per-user data folder, e.g. ~/.local/share/KT40318 (the application
+// data location of the product, the same for both programs).
+QString User_Data_Dir();
+
+// Applies a plan: Exe_Dir and the three folders as Set_Folders(home) does,
+// plus Shared_Language_Dir and Updater_Dir. A home to create is made with its
+// parents; the three folders as one level each. Failures are silent here and
+// show where a folder is needed.
+void Set_Folders(const FolderPlan &plan);
+
+// Plans and applies the folders of the running program: its executable's
+// folder, the installed prefix found there, whether that folder is writable,
+// `home` (--home DIR, or empty) and User_Data_Dir().
+void Set_Program_Folders(const QString &home);
+
+// Folders searched for language files and flags, in order: Language_Dir,
+// then Shared_Language_Dir when set. A file in the first wins.
+QStringList Language_Dirs();
 
 // Path of the settings file beside the executable.
 QString Settings_File();

@@ -213,7 +213,7 @@ void TFMarquelineFirmWare::FormCreate(const QString &home)
 {
     UiStrings.clear();
     Layout_Profile();
-    kt::Set_Folders(home);
+    kt::Set_Program_Folders(home);
     kt::Read_Settings();
     Set_Update_Timer();
     const kt::ProductProfile &p = kt::profile();

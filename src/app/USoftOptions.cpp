@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -119,6 +120,13 @@ void TFSoftOptions::FormCreate()
     CB_DoubleClick_Auto_Size = new QCheckBox(TS_Soft_Settings);
     CB_DoubleClick_Auto_Size->setObjectName(QStringLiteral("CB_DoubleClick_Auto_Size"));
     CB_DoubleClick_Auto_Size->move(16, 44);
+    // Where the projects are kept (beside the program, or in the user's own
+    // data folder when the program is installed).
+    L_Projects_Dir = makeLabel(TS_Soft_Settings, QStringLiteral("L_Projects_Dir"), 16, 84);
+    L_Projects_Dir->setFixedWidth(450);
+    L_Projects_Dir->setWordWrap(true);
+    L_Projects_Dir->setTextFormat(Qt::PlainText);
+    L_Projects_Dir->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     for (QCheckBox *cb : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) {
         cb->setFixedWidth(450);
@@ -168,6 +176,13 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(S(313));
     CB_Soft_Set_Jump_Table->setText(S(320));
     CB_DoubleClick_Auto_Size->setText(S(321));
+    Show_Projects_Dir();
+}
+
+void TFSoftOptions::Show_Projects_Dir()
+{
+    L_Projects_Dir->setText(S(322) + u'\n' + QDir::toNativeSeparators(Projects_Dir));
+    L_Projects_Dir->adjustSize();
 }
 
 void TFSoftOptions::FormShow()
@@ -179,6 +194,7 @@ void TFSoftOptions::FormShow()
     CB_Soft_Set_Jump_Table->setChecked(Enable_Jump_Field_Tables);
     CB_DoubleClick_Auto_Size->setChecked(Enable_Double_Click_Auto_Size);
     Update_CheckBox();
+    Show_Projects_Dir();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
 }
@@ -195,7 +211,7 @@ void TFSoftOptions::showEvent(QShowEvent *event)
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = kt::Language_Files(Language_Dir);
+    SL_Languages = kt::Language_Files(kt::Language_Dirs());
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -226,7 +242,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         // The language's own flag, else the default one; a bitmap that does
         // not load counts as missing. With neither, the flag stays hidden.
         QPixmap flag;
-        for (const QString &path : kt::Flag_Files(Language_Dir, name)) {
+        for (const QString &path : kt::Flag_Files(kt::Language_Dirs(), name)) {
             if (flag.load(path))
                 break;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Software options: the language of the interface (pages of six language
 // files with their flags), the connection options with the manual version
-// check, and the table-editing settings.
+// check, and the table-editing settings with the folder of the projects.
 
 #include <QDialog>
 #include <QStringList>
@@ -57,6 +57,7 @@ public:
     QLabel *LL_Check_Update = nullptr;
     QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
     QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
+    QLabel *L_Projects_Dir = nullptr; // "Projects are kept in:" and Projects_Dir
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
 
@@ -67,4 +68,5 @@ protected:
 private:
     void FormCreate();
     void Show_Language_Labels();
+    void Show_Projects_Dir();
 };

@@ -42,7 +42,8 @@ class QString;
 
 namespace kt {
 // Creates every window in the start order; the main window's creation runs
-// first with `home` as the folder beside the executable. The dialogs are
+// first with `home` as the folder playing the program's own folder (--home;
+// empty: the program's own choice, Set_Program_Folders). The dialogs are
 // children of the main window and die with it.
 void Create_Windows(const QString &home);
 // Destroys the main window (and with it every dialog) and clears the globals.

@@ -8,7 +8,8 @@ namespace kt::cli {
 
 void writeOut(const QString &text);
 void writeErr(const QString &text);
-// Takes "--home DIR" out of the arguments; the default is the tool's folder.
+// Takes "--home DIR" out of the arguments; empty when not given (the folders
+// are then chosen by Set_Program_Folders).
 QString takeHome(QStringList &args);
 
 int cmdStrings(QStringList args);

@@ -55,7 +55,7 @@ int cmdCheck(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(projectDir)));
         return 2;
     }
-    kt::Set_Folders(home);
+    kt::Set_Program_Folders(home);
     kt::Read_Settings();
     Select_Language();
     Project_Dir = QFileInfo(projectDir).absoluteFilePath();

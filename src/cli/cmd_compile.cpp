@@ -27,7 +27,7 @@ int cmdCompile(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.first())));
         return 2;
     }
-    kt::Set_Folders(home);
+    kt::Set_Program_Folders(home);
     Project_Dir = project.absoluteFilePath();
     Project_Name = project.fileName();
     kt::Set_Files();

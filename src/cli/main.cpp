@@ -2,11 +2,14 @@
 //   strings [--home DIR] [--language NAME]   the text table after the language choice
 //   strings --english                        the built-in English table (translator template)
 // Further commands live in files of their own (cmd_*.cpp) and are listed in
-// the table at the bottom of this file.
+// the table at the bottom of this file. --help lists them, --version prints
+// the version.
 
 #include "app/UComon.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
+
+#include "KtBuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +41,9 @@ void writeErr(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
-// Takes "--home DIR" out of the arguments; the default is the tool's folder.
+// Takes "--home DIR" out of the arguments; empty when not given, which lets
+// Set_Program_Folders choose (the tool's folder, or the per-user data folder
+// when installed).
 QString takeHome(QStringList &args)
 {
     const qsizetype i = args.indexOf(QStringLiteral("--home"));
@@ -47,7 +52,7 @@ QString takeHome(QStringList &args)
         args.remove(i, 2);
         return home;
     }
-    return QCoreApplication::applicationDirPath();
+    return QString();
 }
 
 } // namespace kt::cli
@@ -62,7 +67,7 @@ int cmdStrings(QStringList args)
         return 0;
     }
     const QString home = takeHome(args);
-    kt::Set_Folders(home);
+    kt::Set_Program_Folders(home);
     kt::Read_Settings();
     const qsizetype li = args.indexOf(QStringLiteral("--language"));
     if (li >= 0) {
@@ -87,6 +92,10 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage();
     const QString cmd = args.takeFirst();
+    if (cmd == u"--version") {
+        kt::cli::writeOut(QStringLiteral("kt40318-cli " KT_VERSION "\n"));
+        return 0;
+    }
     // One line per command.
     const struct {
         const char *name;
@@ -102,5 +111,12 @@ int main(int argc, char *argv[])
     for (const auto &c : commands)
         if (cmd == QLatin1String(c.name))
             return c.run(args);
+    if (cmd == u"--help" || cmd == u"-h") {
+        QString text = QStringLiteral("usage: kt40318-cli COMMAND [ARGUMENTS] | --help | --version\n\nCommands:\n");
+        for (const auto &c : commands)
+            text += QStringLiteral("  %1\n").arg(QLatin1String(c.name));
+        kt::cli::writeOut(text + QStringLiteral("\nSee kt40318-cli(1) for the arguments of each command.\n"));
+        return 0;
+    }
     return usage();
 }

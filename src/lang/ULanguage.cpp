@@ -145,17 +145,31 @@ void Load_Language_File(const QString &path)
         Apply_Language_Line(line);
 }
 
+namespace
+{
+// The language file of that name in the first language folder holding one.
+QString findLanguageFile(const QString &fileName)
+{
+    for (const QString &dir : kt::Language_Dirs()) {
+        const QString path = dir + u'/' + fileName;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+} // namespace
+
 void Select_Language()
 {
     Build_UiStrings();
-    const QString file = Language_Dir + u'/' + Language_Name + QStringLiteral(".lng");
-    if (!Language_Name.isEmpty() && QFileInfo(file).isFile()) {
+    const QString file = Language_Name.isEmpty() ? QString() : findLanguageFile(Language_Name + QStringLiteral(".lng"));
+    if (!file.isEmpty()) {
         Load_Language_File(file);
         return;
     }
     Language_Name = QStringLiteral("English");
-    const QString english = Language_Dir + QStringLiteral("/English.lng");
-    if (QFileInfo(english).isFile())
+    const QString english = findLanguageFile(QStringLiteral("English.lng"));
+    if (!english.isEmpty())
         Load_Language_File(english);
 }
 

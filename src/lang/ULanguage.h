@@ -31,7 +31,8 @@ QStringList Language_File_Lines(const QByteArray &bytes);
 void Apply_Language_Line(const QString &line);
 
 // Build_UiStrings, then the language file of Language_Name; a missing file
-// makes Language_Name "English" and uses English.lng when present.
+// makes Language_Name "English" and uses English.lng when present. Each file
+// is looked for in Language_Dir first, then in Shared_Language_Dir.
 void Select_Language();
 
 namespace kt {

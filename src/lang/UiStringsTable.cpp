@@ -91,6 +91,7 @@ const BuiltinText kBuiltinTexts[] = {
     {319, "Software Settings"},
     {320, "Jump into next field in the tables by pressing the Enter Key"},
     {321, "Enable Auto Size of Table Columns by Double Click"},
+    {322, "Projects are kept in:"},
 
     // communication parameters dialog
     {400, "Set Communication"},

@@ -61,7 +61,9 @@ QLabel *makeDot(QWidget *parent)
 TFBoot::TFBoot(QWidget *parent)
     : QDialog(parent), m_echo(std::make_unique<kt::IcmpEchoClient>()), m_clock(std::make_unique<kt::SystemPingClock>()),
       m_launcher([](const QString &program, const QString &parameter, bool hidden) {
-          return kt::Start_Program(program, parameter, hidden);
+          // Started in the folder of its job file, which is not the
+          // updater's own folder when the program is installed.
+          return kt::Start_Program(program, parameter, hidden, kt::kUpdaterWaitMs, Exe_Dir);
       }),
       m_comPorts([] { return kt::List_COM_Ports(); })
 {

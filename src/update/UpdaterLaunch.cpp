@@ -15,14 +15,16 @@ namespace kt
 
 QString Updater_Program()
 {
+    const QString dir = Updater_Dir.isEmpty() ? Exe_Dir : Updater_Dir;
 #ifdef Q_OS_WIN
-    return Exe_Dir + QStringLiteral("/Ethernet_Update.exe");
+    return dir + QStringLiteral("/Ethernet_Update.exe");
 #else
-    return Exe_Dir + QStringLiteral("/Ethernet_Update");
+    return dir + QStringLiteral("/Ethernet_Update");
 #endif
 }
 
-LaunchResult Start_Program(const QString &program, const QString &parameter, bool hidden, int timeoutMs)
+LaunchResult Start_Program(const QString &program, const QString &parameter, bool hidden, int timeoutMs,
+                           const QString &workingDir)
 {
     LaunchResult r;
     const QFileInfo info(program);
@@ -34,7 +36,7 @@ LaunchResult Start_Program(const QString &program, const QString &parameter, boo
     // Owned here until the wait ends; left to itself after a time-out.
     auto *process = new QProcess;
     process->setProgram(info.absoluteFilePath());
-    process->setWorkingDirectory(info.absolutePath());
+    process->setWorkingDirectory(workingDir.isEmpty() ? info.absolutePath() : workingDir);
 #ifdef Q_OS_WIN
     process->setNativeArguments(parameter);
     if (hidden) {

@@ -33,14 +33,14 @@ struct LaunchResult {
     QPointer<QProcess> stillRunning;
 };
 
-// Exe_Dir + Ethernet_Update (with .exe on Windows).
+// Updater_Dir (Exe_Dir when empty) + Ethernet_Update (with .exe on Windows).
 QString Updater_Program();
 
-// Starts `program` with the command line `parameter` in the program's own
-// folder, hidden when `hidden` (Windows), and waits until it ends or
-// `timeoutMs` have passed.
+// Starts `program` with the command line `parameter` in `workingDir` (the
+// program's own folder when empty), hidden when `hidden` (Windows), and waits
+// until it ends or `timeoutMs` have passed.
 LaunchResult Start_Program(const QString &program, const QString &parameter, bool hidden,
-                           int timeoutMs = kUpdaterWaitMs);
+                           int timeoutMs = kUpdaterWaitMs, const QString &workingDir = QString());
 
 // The text to show the user about a launch, empty when there is nothing to
 // say (the program ended with exit code 0). `isError` tells an error from a
