@@ -11,6 +11,7 @@
 #include "update/UpdateTestKit.h"
 #include "update/UpdaterLaunch.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
