@@ -52,8 +52,8 @@ set(CPACK_PACKAGE_VENDOR ZantorTec)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the KG40318 DALI / CAN converter")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Configurator of the KG40318 DALI / CAN converter
-KT40318 prepares the configuration of the KG40318 protocol converter between
+# The long description; the summary above becomes its first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KT40318 prepares the configuration of the KG40318 protocol converter between
 a DALI lighting bus and a CAN bus: projects, communication parameters, the
 DALI short addresses in use, the rules for CAN frames received and sent, and
 the compiled bank files, which it hands to the device updater over Ethernet.
