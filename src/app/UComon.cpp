@@ -38,7 +38,7 @@ QStringList RowClipboard;
 namespace kt
 {
 
-void Set_Folders(const QString &home)
+void Set_Folders(const QString &home, bool create)
 {
     QString dir = QDir::cleanPath(QFileInfo(home).absoluteFilePath());
     while (dir.size() > 1 && dir.endsWith(u'/'))
@@ -48,7 +48,7 @@ void Set_Folders(const QString &home)
     Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
     Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
     for (const QString &d : {Master_Dir, Projects_Dir, Language_Dir}) {
-        if (!QFileInfo(d).isDir())
+        if (create && !QFileInfo(d).isDir())
             QDir().mkdir(d); // one level; a failure shows later where the folder is needed
     }
 }

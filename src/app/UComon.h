@@ -55,8 +55,9 @@ namespace kt
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
 
 // Sets Exe_Dir to `home` (no trailing separator) and derives the three
-// folders; creates each missing one as a single level, silently.
-void Set_Folders(const QString &home);
+// folders; with `create`, creates each missing one as a single level,
+// silently (a tool that only reads passes false).
+void Set_Folders(const QString &home, bool create = true);
 
 // Path of the settings file beside the executable.
 QString Settings_File();
