@@ -24,7 +24,6 @@ kt::CanDialogLayout receiveLayout()
         headers,
         hints,
         2058,
-        2059,
         kt::canRecColumns(),
         kt::Rec_Byte1,
     };
@@ -49,17 +48,7 @@ QString TFReceiveCAN::filePath() const
     return CAN_Rec_Frames_File;
 }
 
-kt::CanLoadResult TFReceiveCAN::loadFile(const QString &path)
+std::unique_ptr<kt::TableFormat> TFReceiveCAN::format() const
 {
-    return kt::loadCanRecFrames(grid(), path);
-}
-
-QString TFReceiveCAN::checkRows(const std::vector<QStringList> &rows) const
-{
-    return kt::checkCanRecRows(rows, MAX_Byte);
-}
-
-QString TFReceiveCAN::saveRows(const std::vector<QStringList> &rows, const QString &path) const
-{
-    return kt::saveCanRecFrames(rows, path);
+    return kt::canRecFormat(MAX_Byte);
 }

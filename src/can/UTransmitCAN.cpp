@@ -23,7 +23,6 @@ kt::CanDialogLayout transmitLayout()
         headers,
         hints,
         2161,
-        2164,
         kt::canSendColumns(),
         kt::Send_Byte1,
     };
@@ -60,17 +59,7 @@ QString TFTransmitCAN::filePath() const
     return CAN_Send_Frames_File;
 }
 
-kt::CanLoadResult TFTransmitCAN::loadFile(const QString &path)
+std::unique_ptr<kt::TableFormat> TFTransmitCAN::format() const
 {
-    return kt::loadCanSendFrames(grid(), path, options());
-}
-
-QString TFTransmitCAN::checkRows(const std::vector<QStringList> &rows) const
-{
-    return kt::checkCanSendRows(rows, options());
-}
-
-QString TFTransmitCAN::saveRows(const std::vector<QStringList> &rows, const QString &path) const
-{
-    return kt::saveCanSendFrames(rows, path);
+    return kt::canSendFormat(options());
 }
