@@ -24,7 +24,7 @@ kt::CanDialogLayout receiveLayout()
         headers,
         hints,
         2058,
-        kt::canRecColumns(),
+        kt::canRecColumns(0), // byte lists filled at every showing
         kt::Rec_Byte1,
     };
 }

@@ -23,7 +23,7 @@ kt::CanDialogLayout transmitLayout()
         headers,
         hints,
         2161,
-        kt::canSendColumns(),
+        kt::canSendColumns(0), // byte lists filled at every showing
         kt::Send_Byte1,
     };
 }
