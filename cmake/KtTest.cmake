@@ -11,6 +11,7 @@ function(kt_add_test name source)
     target_link_libraries(${name} PRIVATE kt_core Qt6::Test ${KT_LIBS})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  kt_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     KT_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

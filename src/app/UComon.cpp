@@ -56,11 +56,11 @@ QString cleanDir(const QString &path)
 }
 } // namespace
 
-void Set_Folders(const QString &home)
+void Set_Folders(const QString &home, bool create)
 {
     FolderPlan plan;
     plan.home = home;
-    Set_Folders(plan);
+    Set_Folders(plan, create);
 }
 
 FolderPlan Plan_Folders(const FolderInputs &in)
@@ -105,7 +105,7 @@ QString User_Data_Dir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + profile().swCode;
 }
 
-void Set_Folders(const FolderPlan &plan)
+void Set_Folders(const FolderPlan &plan, bool create)
 {
     Exe_Dir = cleanDir(plan.home);
     Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
@@ -113,15 +113,15 @@ void Set_Folders(const FolderPlan &plan)
     Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
     Shared_Language_Dir = plan.sharedLanguageDir.isEmpty() ? QString() : cleanDir(plan.sharedLanguageDir);
     Updater_Dir = plan.updaterDir.isEmpty() ? QString() : cleanDir(plan.updaterDir);
-    if (plan.createHome && !QFileInfo(Exe_Dir).isDir())
+    if (create && plan.createHome && !QFileInfo(Exe_Dir).isDir())
         QDir().mkpath(Exe_Dir);
     for (const QString &d : {Master_Dir, Projects_Dir, Language_Dir}) {
-        if (!QFileInfo(d).isDir())
+        if (create && !QFileInfo(d).isDir())
             QDir().mkdir(d); // one level; a failure shows later where the folder is needed
     }
 }
 
-void Set_Program_Folders(const QString &home)
+void Set_Program_Folders(const QString &home, bool create)
 {
     FolderInputs in;
     in.exeDir = QCoreApplication::applicationDirPath();
@@ -129,7 +129,7 @@ void Set_Program_Folders(const QString &home)
     in.exeDirWritable = QFileInfo(in.exeDir).isWritable();
     in.home = home;
     in.userDataDir = User_Data_Dir();
-    Set_Folders(Plan_Folders(in));
+    Set_Folders(Plan_Folders(in), create);
 }
 
 QStringList Language_Dirs()

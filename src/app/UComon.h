@@ -60,9 +60,10 @@ namespace kt
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
 
 // Sets Exe_Dir to `home` (no trailing separator) and derives the three
-// folders; creates each missing one as a single level, silently. No second
+// folders; with `create` (a tool that only reads passes false), creates
+// each missing one as a single level, silently. No second
 // language folder; the updater is looked for in Exe_Dir.
-void Set_Folders(const QString &home);
+void Set_Folders(const QString &home, bool create = true);
 
 // Where the program keeps its files. The folder playing the program folder's
 // role ("home": MASTER, PROJECTS, LANGUAGE, Marqueline.xml, the updater job)
@@ -103,12 +104,12 @@ QString User_Data_Dir();
 // plus Shared_Language_Dir and Updater_Dir. A home to create is made with its
 // parents; the three folders as one level each. Failures are silent here and
 // show where a folder is needed.
-void Set_Folders(const FolderPlan &plan);
+void Set_Folders(const FolderPlan &plan, bool create = true);
 
 // Plans and applies the folders of the running program: its executable's
 // folder, the installed prefix found there, whether that folder is writable,
 // `home` (--home DIR, or empty) and User_Data_Dir().
-void Set_Program_Folders(const QString &home);
+void Set_Program_Folders(const QString &home, bool create = true);
 
 // Folders searched for language files and flags, in order: Language_Dir,
 // then Shared_Language_Dir when set. A file in the first wins.

@@ -4,7 +4,7 @@
 #include "app/LanguageList.h"
 #include "app/Messages.h"
 #include "app/UComon.h"
-#include "app/UMarquelineFirmWare.h"
+#include "app/UMarquelineFirmWare.h" // Open_Url, Download_Page_Url
 #include "app/VersionCheck.h"
 #include "app/Windows.h"
 #include "lang/ULanguage.h"
@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -290,8 +291,8 @@ void TFSoftOptions::LangClick(int k)
     Language_Name = name;
     Select_Language();
     Language_Name = stored;
-    if (FMarquelineFirmWare)
-        FMarquelineFirmWare->Change_Language();
+    if (isSignalConnected(QMetaMethod::fromSignal(&TFSoftOptions::Language_Chosen)))
+        emit Language_Chosen();
     else
         Set_Lang();
     Show_Language_Labels();
@@ -327,14 +328,8 @@ void TFSoftOptions::Btn_OKClick()
     Enable_Update = CB_Update->isChecked();
     Enable_Jump_Field_Tables = CB_Soft_Set_Jump_Table->isChecked();
     Enable_Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
-    if (FMarquelineFirmWare && FMarquelineFirmWare->Timer_Update) {
-        // A running timer keeps its countdown: enabling it again does not
-        // restart it.
-        QTimer *timer = FMarquelineFirmWare->Timer_Update;
-        if (!(Enable_Internet && Enable_Update))
-            timer->stop();
-        else if (!timer->isActive())
-            timer->start();
-    }
+    // The main window's update timer follows (a running timer keeps its
+    // countdown).
+    emit Settings_Stored();
     accept();
 }

@@ -34,6 +34,13 @@ public:
     void LL_Check_UpdateLinkClick(const QString &link);
     void Btn_OKClick();
 
+signals:
+    // OK stored the settings: whoever runs the update check follows them.
+    void Settings_Stored();
+    // A language was chosen: every window takes its texts again.
+    void Language_Chosen();
+
+public:
     // Sorted file names of the language files found at the last showing.
     QStringList SL_Languages;
     int Show_Page = 1;

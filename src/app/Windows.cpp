@@ -58,6 +58,11 @@ void Create_Windows(const QString &home)
     FSNMP_Trap_Access = new TFSNMP_Trap_Access(main);
     FReceiveCAN = new TFReceiveCAN(main);
     FTransmitCAN = new TFTransmitCAN(main);
+    // The options dialog tells the main window what changed.
+    QObject::connect(FSoftOptions, &TFSoftOptions::Settings_Stored, FMarquelineFirmWare,
+                     &TFMarquelineFirmWare::Set_Update_Timer);
+    QObject::connect(FSoftOptions, &TFSoftOptions::Language_Chosen, FMarquelineFirmWare,
+                     &TFMarquelineFirmWare::Change_Language);
 }
 
 void Destroy_Windows()

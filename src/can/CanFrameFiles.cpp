@@ -261,78 +261,102 @@ int canRowsInUse(const std::vector<QStringList> &rows, int cobIdColumn)
     return n;
 }
 
-QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte, int *errorRow, int *errorCol)
+namespace
 {
-    setPlace(errorRow, errorCol, 0, 0);
-    const int used = canRowsInUse(rows, Rec_COBID);
+// The first failing check of each enabled rule in use, rule by rule.
+// `rowProblem` gives the grid column and the check text of a rule's first
+// failure (an empty text when the rule passes); `baseSlot` starts the message.
+template <typename RowCheck>
+std::vector<TableProblem> rowProblems(const std::vector<QStringList> &rows, int cobIdColumn, int enableColumn,
+                                      int baseSlot, RowCheck rowProblem)
+{
+    std::vector<TableProblem> out;
+    const int used = canRowsInUse(rows, cobIdColumn);
     for (int i = 0; i < used; ++i) {
         const QStringList &row = rows[size_t(i)];
-        const int r = i + 1;
-        const auto fail = [&](int col, const QString &text) {
-            setPlace(errorRow, errorCol, r, col);
-            return rowError(2044, r, text);
-        };
-        if (!isOn(cellAt(row, Rec_Enable)))
+        if (!isOn(cellAt(row, enableColumn)))
             continue;
+        const auto [col, text] = rowProblem(row);
+        if (!text.isEmpty())
+            out.push_back({0, i + 1, col, rowError(baseSlot, i + 1, text)});
+    }
+    return out;
+}
+
+QString firstOf(const std::vector<TableProblem> &problems, int *errorRow, int *errorCol)
+{
+    if (problems.empty()) {
+        setPlace(errorRow, errorCol, 0, 0);
+        return {};
+    }
+    setPlace(errorRow, errorCol, problems.front().row, problems.front().column);
+    return problems.front().message;
+}
+} // namespace
+
+std::vector<TableProblem> canRecProblems(const std::vector<QStringList> &rows, int maxByte)
+{
+    return rowProblems(rows, Rec_COBID, Rec_Enable, 2044, [maxByte](const QStringList &row) -> std::pair<int, QString> {
         const qint32 cob = textToInt(cellAt(row, Rec_COBID), -1);
         if (cellAt(row, Rec_CAN_Type).trimmed() == QLatin1String(kCanType11)) {
             if (cob < 0 || cob > kMax11Bit)
-                return fail(Rec_COBID, S(2045));
+                return {Rec_COBID, S(2045)};
         } else if (cob < 0 || cob > kMax29Bit) {
-            return fail(Rec_COBID, S(2046));
+            return {Rec_COBID, S(2046)};
         }
         const qint32 dim = textToInt(cellAt(row, Rec_Dim), -1);
         if (dim < 1 || dim > 8)
-            return fail(Rec_Dim, S(2047));
+            return {Rec_Dim, S(2047)};
         const qint32 timeout = textToInt(cellAt(row, Rec_TimeOut), -1);
         if (timeout < 0 || timeout > kMaxMilliseconds)
-            return fail(Rec_TimeOut, S(2048));
+            return {Rec_TimeOut, S(2048)};
         if (const int k = badByte(row, Rec_Byte1, dim, maxByte)) {
             const int slot = k == 1 ? 2049 : 2049 + k;
-            return fail(Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(2050));
+            return {Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(2050)};
         }
-    }
-    return {};
+        return {};
+    });
+}
+
+std::vector<TableProblem> canSendProblems(const std::vector<QStringList> &rows, const CanSendOptions &options)
+{
+    return rowProblems(
+        rows, Send_COBID, Send_Enable, 2147, [&options](const QStringList &row) -> std::pair<int, QString> {
+            const qint32 cob = textToInt(cellAt(row, Send_COBID), -1);
+            // Hard_Type 0 would give every rule the editor's one frame type.
+            const bool is11 = options.Hard_Type != 0 ? cellAt(row, Send_CAN_Type).trimmed() == QLatin1String(kCanType11)
+                                                     : options.CAN_Type == 0;
+            if (is11) {
+                if (cob < 0 || cob > kMax11Bit)
+                    return {Send_COBID, S(2148)};
+            } else if (cob < 0 || cob > kMax29Bit) {
+                return {Send_COBID, S(2149)};
+            }
+            const qint32 dim = textToInt(cellAt(row, Send_Dim), -1);
+            if (dim < 1 || dim > 8)
+                return {Send_Dim, S(2150)};
+            if (options.Hard_Type == 1 && isOn(cellAt(row, Send_OnTimer))) {
+                const qint32 time = textToInt(cellAt(row, Send_Time), -1);
+                if (time < 0 || time > kMaxMilliseconds)
+                    return {Send_Time, S(2151)};
+            }
+            if (const int k = badByte(row, Send_Byte1, dim, options.MAX_Byte)) {
+                const int slot = k == 1 ? 2152 : 2152 + k;
+                return {Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(2153)};
+            }
+            return {};
+        });
+}
+
+QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte, int *errorRow, int *errorCol)
+{
+    return firstOf(canRecProblems(rows, maxByte), errorRow, errorCol);
 }
 
 QString checkCanSendRows(const std::vector<QStringList> &rows, const CanSendOptions &options, int *errorRow,
                          int *errorCol)
 {
-    setPlace(errorRow, errorCol, 0, 0);
-    const int used = canRowsInUse(rows, Send_COBID);
-    for (int i = 0; i < used; ++i) {
-        const QStringList &row = rows[size_t(i)];
-        const int r = i + 1;
-        const auto fail = [&](int col, const QString &text) {
-            setPlace(errorRow, errorCol, r, col);
-            return rowError(2147, r, text);
-        };
-        if (!isOn(cellAt(row, Send_Enable)))
-            continue;
-        const qint32 cob = textToInt(cellAt(row, Send_COBID), -1);
-        // Hard_Type 0 would give every rule the editor's one frame type.
-        const bool is11 = options.Hard_Type != 0 ? cellAt(row, Send_CAN_Type).trimmed() == QLatin1String(kCanType11)
-                                                 : options.CAN_Type == 0;
-        if (is11) {
-            if (cob < 0 || cob > kMax11Bit)
-                return fail(Send_COBID, S(2148));
-        } else if (cob < 0 || cob > kMax29Bit) {
-            return fail(Send_COBID, S(2149));
-        }
-        const qint32 dim = textToInt(cellAt(row, Send_Dim), -1);
-        if (dim < 1 || dim > 8)
-            return fail(Send_Dim, S(2150));
-        if (options.Hard_Type == 1 && isOn(cellAt(row, Send_OnTimer))) {
-            const qint32 time = textToInt(cellAt(row, Send_Time), -1);
-            if (time < 0 || time > kMaxMilliseconds)
-                return fail(Send_Time, S(2151));
-        }
-        if (const int k = badByte(row, Send_Byte1, dim, options.MAX_Byte)) {
-            const int slot = k == 1 ? 2152 : 2152 + k;
-            return fail(Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(2153));
-        }
-    }
-    return {};
+    return firstOf(canSendProblems(rows, options), errorRow, errorCol);
 }
 
 // ---- Writing --------------------------------------------------------------------
@@ -357,24 +381,201 @@ QString saveCanSendFrames(const std::vector<QStringList> &rows, const QString &p
     return saveFileAtomic(path, canSendFramesBytes(rows));
 }
 
+// ---- Table formats ------------------------------------------------------------
+
+namespace
+{
+ColumnDesc canColumn(ColKind kind, int width, quint32 color, QStringList items = {})
+{
+    ColumnDesc d;
+    d.kind = kind;
+    d.width = width;
+    d.color = color;
+    d.items = std::move(items);
+    return d;
+}
+
+constexpr quint32 kEnableColor = 0xFFD8B0, kFrameColor = 0xE0FAFE, kGreenColor = 0xA8FFA8, kBytesColor = 0xFCD6F4;
+
+// Columns 0 .. 4 of both tables: row number, Enable, COB-ID, type, Dim.
+std::vector<ColumnDesc> canFrameColumns()
+{
+    std::vector<ColumnDesc> cols;
+    cols.push_back(canColumn(ColKind::ReadOnly, 40, 0));
+    cols.push_back(canColumn(ColKind::Check, 50, kEnableColor));
+    cols.push_back(canColumn(ColKind::Edit, 90, kFrameColor));
+    cols.back().numberEcho = true;
+    cols.push_back(
+        canColumn(ColKind::List, 90, kFrameColor, {QString::fromLatin1(kCanType11), QString::fromLatin1(kCanType29)}));
+    cols.push_back(canColumn(ColKind::Edit, 70, kFrameColor));
+    return cols;
+}
+
+void titleColumns(std::vector<ColumnDesc> &cols, const std::vector<int> &headers)
+{
+    for (size_t c = 0; c < cols.size() && c < headers.size(); ++c)
+        cols[c].title = S(headers[c]);
+}
+
+QStringList byteItems(int maxByte)
+{
+    QStringList items{QStringLiteral("None")};
+    items.reserve(maxByte + 1);
+    for (int i = 0; i < maxByte; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+class CanRecFormat final : public TableFormat
+{
+public:
+    explicit CanRecFormat(int maxByte) : m_maxByte(maxByte) {}
+    QString fileName() const override { return QStringLiteral("CAN_Rec_Frames.xml"); }
+    TablePages makePages() const override
+    {
+        RuleGrid grid(kCanRuleRows + 1, canRecColumns(m_maxByte));
+        resetCanGrid(grid);
+        return singlePage(std::move(grid));
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        const CanLoadResult r = loadCanRecFrames(*pages.at(0), path);
+        TableResult out;
+        out.error = r.error;
+        if (r.error.isEmpty() && r.truncated())
+            out.notes << S(2059);
+        return out;
+    }
+    TableResult check(const TablePages &pages) const override
+    {
+        TableResult out;
+        out.problems = canRecProblems(canGridRows(*pages.at(0)), m_maxByte);
+        return out;
+    }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = saveCanRecFrames(canGridRows(*pages.at(0)), path);
+        return out;
+    }
+    // The file check looks at the rules loaded only.
+    bool checkReportsNotes() const override { return false; }
+
+private:
+    int m_maxByte;
+};
+
+class CanSendFormat final : public TableFormat
+{
+public:
+    explicit CanSendFormat(const CanSendOptions &options) : m_options(options) {}
+    QString fileName() const override { return QStringLiteral("CAN_Send_Frames.xml"); }
+    TablePages makePages() const override
+    {
+        RuleGrid grid(kCanRuleRows + 1, canSendColumns(m_options.MAX_Byte));
+        resetCanGrid(grid);
+        return singlePage(std::move(grid));
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        const CanLoadResult r = loadCanSendFrames(*pages.at(0), path, m_options);
+        TableResult out;
+        out.error = r.error;
+        if (r.error.isEmpty() && r.truncated())
+            out.notes << S(2164);
+        return out;
+    }
+    TableResult check(const TablePages &pages) const override
+    {
+        TableResult out;
+        out.problems = canSendProblems(canGridRows(*pages.at(0)), m_options);
+        return out;
+    }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = saveCanSendFrames(canGridRows(*pages.at(0)), path);
+        return out;
+    }
+    // The file check looks at the rules loaded only.
+    bool checkReportsNotes() const override { return false; }
+
+private:
+    CanSendOptions m_options;
+};
+} // namespace
+
+std::vector<int> canRecHeaderSlots()
+{
+    std::vector<int> headers;
+    for (int slot = 2008; slot <= 2022; ++slot)
+        headers.push_back(slot);
+    return headers;
+}
+
+std::vector<int> canSendHeaderSlots()
+{
+    // The OnCMD texts sit at the end of the window's slot range.
+    std::vector<int> headers{2108, 2109, 2110, 2111, 2112, 2113, 2162, 2114, 2115};
+    for (int slot = 2116; slot <= 2124; ++slot)
+        headers.push_back(slot);
+    return headers;
+}
+
+std::vector<ColumnDesc> canRecColumns(int maxByte)
+{
+    std::vector<ColumnDesc> cols = canFrameColumns();
+    cols.push_back(canColumn(ColKind::Edit, 75, kGreenColor)); // TimeOut
+    const QStringList items = byteItems(maxByte);
+    for (int k = 0; k < 8; ++k)
+        cols.push_back(canColumn(ColKind::List, 48, kBytesColor, items));
+    cols.push_back(canColumn(ColKind::Edit, 185, 0));
+    titleColumns(cols, canRecHeaderSlots());
+    return cols;
+}
+
+std::vector<ColumnDesc> canSendColumns(int maxByte)
+{
+    std::vector<ColumnDesc> cols = canFrameColumns();
+    cols.push_back(canColumn(ColKind::Check, 65, kGreenColor)); // OnChange
+    cols.push_back(canColumn(ColKind::Check, 50, kGreenColor)); // OnCMD
+    cols.push_back(canColumn(ColKind::Check, 55, kGreenColor)); // OnTimer
+    cols.push_back(canColumn(ColKind::Edit, 70, kGreenColor));  // Time
+    const QStringList items = byteItems(maxByte);
+    for (int k = 0; k < 8; ++k)
+        cols.push_back(canColumn(ColKind::List, 48, kBytesColor, items));
+    cols.push_back(canColumn(ColKind::Edit, 110, 0));
+    titleColumns(cols, canSendHeaderSlots());
+    return cols;
+}
+
+void setCanByteItems(RuleGrid &grid, int firstByteColumn, int maxByte)
+{
+    const QStringList items = byteItems(maxByte);
+    for (int k = 0; k < 8; ++k)
+        grid.column(firstByteColumn + k).items = items;
+}
+
+std::unique_ptr<TableFormat> canRecFormat(int maxByte)
+{
+    return std::make_unique<CanRecFormat>(maxByte);
+}
+
+std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options)
+{
+    return std::make_unique<CanSendFormat>(options);
+}
+
 // ---- kt40318-cli check --------------------------------------------------------------
 
 QString Check_CAN_Rec_Frames(const QString &path)
 {
-    std::vector<QStringList> rows;
-    const CanLoadResult r = readCanRecRows(path, rows);
-    if (!r.error.isEmpty())
-        return r.error;
-    return checkCanRecRows(rows);
+    return Check_Table_File(*canRecFormat(), path).firstMessage();
 }
 
 QString Check_CAN_Send_Frames(const QString &path)
 {
-    std::vector<QStringList> rows;
-    const CanLoadResult r = readCanSendRows(path, rows);
-    if (!r.error.isEmpty())
-        return r.error;
-    return checkCanSendRows(rows);
+    return Check_Table_File(*canSendFormat(), path).firstMessage();
 }
 
 // ---- Plain reading for the image compiler ---------------------------------------------

@@ -9,6 +9,7 @@
 // attributes of one <row> element per rule.
 
 #include "can/RuleGrid.h"
+#include "can/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -120,6 +121,11 @@ QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte = kCan
 QString checkCanSendRows(const std::vector<QStringList> &rows, const CanSendOptions &options = {},
                          int *errorRow = nullptr, int *errorCol = nullptr);
 
+// Every problem of the rules in use, in row order: the first failing check
+// of each enabled rule. The first one is the text checkCan*Rows returns.
+std::vector<TableProblem> canRecProblems(const std::vector<QStringList> &rows, int maxByte = kCanRecMaxByte);
+std::vector<TableProblem> canSendProblems(const std::vector<QStringList> &rows, const CanSendOptions &options = {});
+
 // ---- Writing -------------------------------------------------------------
 
 // The whole file for the table in use, cells as typed.
@@ -128,6 +134,22 @@ QByteArray canSendFramesBytes(const std::vector<QStringList> &rows);
 // Writes the file atomically; returns an empty text or the error to show.
 QString saveCanRecFrames(const std::vector<QStringList> &rows, const QString &path);
 QString saveCanSendFrames(const std::vector<QStringList> &rows, const QString &path);
+
+// ---- Table formats -----------------------------------------------------------
+
+// Header slots of the grid columns 0 .. N - 1.
+std::vector<int> canRecHeaderSlots();
+std::vector<int> canSendHeaderSlots();
+// The full column layouts (titles from the current text table, the byte
+// lists offering "None" and 0 .. maxByte - 1).
+std::vector<ColumnDesc> canRecColumns(int maxByte = kCanRecMaxByte);
+std::vector<ColumnDesc> canSendColumns(int maxByte = kCanSendMaxByte);
+// The byte lists of a grid for `maxByte` positions.
+void setCanByteItems(RuleGrid &grid, int firstByteColumn, int maxByte);
+
+// The two files as table formats: one page of 512 rules each.
+std::unique_ptr<TableFormat> canRecFormat(int maxByte = kCanRecMaxByte);
+std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options = {});
 
 // ---- kt40318-cli check -----------------------------------------------------
 

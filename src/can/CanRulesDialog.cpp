@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "app/UComon.h"
+#include "can/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 
 #include <QShowEvent>
@@ -11,7 +12,8 @@ namespace kt
 {
 
 CanRulesDialog::CanRulesDialog(CanDialogLayout layout, QWidget *parent)
-    : QDialog(parent), m_layout(std::move(layout)), m_grid(kCanRuleRows + 1, m_layout.columns)
+    : QDialog(parent), m_layout(std::move(layout)),
+      m_grid(std::make_shared<RuleGrid>(kCanRuleRows + 1, m_layout.columns))
 {
     applyWindowLook(this);
     setModal(true);
@@ -54,13 +56,6 @@ CanRulesDialog::CanRulesDialog(CanDialogLayout layout, QWidget *parent)
     Set_Lang();
 }
 
-CanRulesDialog::~CanRulesDialog()
-{
-    // The grid is a member and goes before QDialog deletes its children, so
-    // the view over it goes first.
-    delete m_view;
-}
-
 void CanRulesDialog::Set_Lang()
 {
     setWindowTitle(S(m_layout.captionSlot));
@@ -70,11 +65,11 @@ void CanRulesDialog::Set_Lang()
         all[i]->setText(S(m_layout.buttonSlots[i]));
         all[i]->setToolTip(S(m_layout.buttonHintSlots[i]));
     }
-    for (int c = 0; c < m_grid.FullColCount() && size_t(c) < m_layout.headerSlots.size(); ++c) {
-        m_grid.column(c).title = S(m_layout.headerSlots[size_t(c)]);
-        m_grid.setCell(c, 0, m_grid.column(c).title);
+    for (int c = 0; c < m_grid->FullColCount() && size_t(c) < m_layout.headerSlots.size(); ++c) {
+        m_grid->column(c).title = S(m_layout.headerSlots[size_t(c)]);
+        m_grid->setCell(c, 0, m_grid->column(c).title);
     }
-    m_grid.notifyRows(0, 0);
+    m_grid->notifyRows(0, 0);
     Hints.clear();
     for (int slot : m_layout.hintSlots)
         Hints << S(slot);
@@ -90,7 +85,7 @@ void CanRulesDialog::setByteLists(int maxByte)
     for (int i = 0; i < maxByte; ++i)
         items << QString::number(i);
     for (int k = 0; k < 8; ++k)
-        m_grid.column(m_layout.firstByteColumn + k).items = items;
+        m_grid->column(m_layout.firstByteColumn + k).items = items;
     m_byteListsFor = maxByte;
 }
 
@@ -105,14 +100,10 @@ bool CanRulesDialog::FormShow()
         Hints << S(slot);
     m_view->setHeaderHints(Hints);
 
-    const CanLoadResult r = loadFile(filePath());
-    if (!r.error.isEmpty()) {
-        Show_Error(r.error);
+    TablePages shown = pages();
+    if (!Load_Table_Pages(*format(), filePath(), shown))
         return false;
-    }
-    if (r.truncated())
-        Show_Warning(S(m_layout.truncatedSlot));
-    m_grid.setCurrent(1, 1);
+    m_grid->setCurrent(1, 1);
     if (m_view->focusPolicy() != Qt::NoFocus)
         m_view->setFocus();
     return true;
@@ -129,11 +120,7 @@ void CanRulesDialog::showEvent(QShowEvent *event)
 
 bool CanRulesDialog::Controllo_dati()
 {
-    const QString error = checkRows(canGridRows(m_grid));
-    if (error.isEmpty())
-        return true;
-    Show_Error(error);
-    return false;
+    return Check_Table_Pages(*format(), pages());
 }
 
 void CanRulesDialog::Btn_OKClick()
@@ -142,11 +129,8 @@ void CanRulesDialog::Btn_OKClick()
     m_view->commitEditing();
     if (!Controllo_dati())
         return;
-    const QString error = saveRows(canGridRows(m_grid), filePath());
-    if (!error.isEmpty()) {
-        Show_Error(error);
+    if (!Save_Table_Pages(*format(), filePath(), pages()))
         return;
-    }
     accept();
 }
 
@@ -157,25 +141,25 @@ void CanRulesDialog::Btn_CancelClick()
 
 void CanRulesDialog::Btn_DelRowClick()
 {
-    const int row = m_grid.Row;
+    const int row = m_grid->Row;
     if (Ask_Yes_No(S(m_layout.deleteQuestionSlot) + QString::number(row)))
-        Delete_Grid_Row(row, m_grid);
+        Delete_Grid_Row(row, *m_grid);
 }
 
 void CanRulesDialog::Btn_InsRowClick()
 {
-    Insert_Grid_Row(m_grid.Row, m_grid, true);
+    Insert_Grid_Row(m_grid->Row, *m_grid, true);
 }
 
 void CanRulesDialog::Btn_CopyRowClick()
 {
-    Copy_Grid_Row(m_grid, m_grid.Row);
+    Copy_Grid_Row(*m_grid, m_grid->Row);
     Do_Copy = true;
 }
 
 void CanRulesDialog::Btn_PasteRowClick()
 {
-    Paste_Grid_Row(m_grid, m_grid.Row, Do_Copy);
+    Paste_Grid_Row(*m_grid, m_grid->Row, Do_Copy);
 }
 
 } // namespace kt

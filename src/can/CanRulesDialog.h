@@ -1,7 +1,8 @@
 #pragma once
 // What the CAN receive and transmit editors have in common: the title panel,
-// one rule grid, the six buttons, the show / OK / Cancel cycle and the row
-// buttons. Each editor supplies its layout (columns, texts) and its file.
+// one rule grid, the six buttons and the row buttons; the show / OK / Cancel
+// cycle runs over the editor's table format (can/TableEditorCycle.h). Each
+// editor supplies its layout (columns, texts), its file and its format.
 
 #include "app/EditorChrome.h"
 #include "can/CanFrameFiles.h"
@@ -11,22 +12,11 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include <memory>
 #include <vector>
 
 namespace kt
 {
-
-// One column of a CAN rule table: its kind, width, background colour and,
-// for a list column, its items.
-inline ColumnDesc Can_Column(ColKind kind, int width, quint32 color, QStringList items = {})
-{
-    ColumnDesc d;
-    d.kind = kind;
-    d.width = width;
-    d.color = color;
-    d.items = std::move(items);
-    return d;
-}
 
 struct CanDialogLayout {
     const char *gridName; // object name of the grid control
@@ -39,7 +29,6 @@ struct CanDialogLayout {
     std::vector<int> headerSlots; // header of grid columns 0 .. N - 1
     std::vector<int> hintSlots;   // hint of grid columns 1 .. N - 1
     int deleteQuestionSlot;
-    int truncatedSlot;               // file with more rules than rows
     std::vector<ColumnDesc> columns; // full layout, titles filled by Set_Lang
     int firstByteColumn;             // Byte1 .. Byte8 list columns
 };
@@ -48,8 +37,6 @@ class CanRulesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ~CanRulesDialog() override;
-
     // Rebuilds the grid from the editor's file. Returns false when the file
     // exists but cannot be read; the error was shown and the grid is as it was.
     bool FormShow();
@@ -63,7 +50,7 @@ public:
     void Btn_PasteRowClick();
     void Set_Lang();
 
-    RuleGrid &grid() { return m_grid; }
+    RuleGrid &grid() { return *m_grid; }
     RuleTableView *gridView() const { return m_view; }
 
     // The copied flag: a row was copied in this window since it was shown.
@@ -86,9 +73,8 @@ protected:
     // as MAX_Byte).
     virtual void prepareShow() = 0;
     virtual QString filePath() const = 0;
-    virtual CanLoadResult loadFile(const QString &path) = 0;
-    virtual QString checkRows(const std::vector<QStringList> &rows) const = 0;
-    virtual QString saveRows(const std::vector<QStringList> &rows, const QString &path) const = 0;
+    // The editor's table format with the fields of this showing.
+    virtual std::unique_ptr<TableFormat> format() const = 0;
 
     void showEvent(QShowEvent *event) override;
 
@@ -99,7 +85,8 @@ private:
     void setByteLists(int maxByte);
 
     CanDialogLayout m_layout;
-    RuleGrid m_grid;
+    TablePages pages() const { return {m_grid}; }
+    std::shared_ptr<RuleGrid> m_grid; // shared with the view
     RuleTableView *m_view = nullptr;
     int m_byteListsFor = -1;
 };

@@ -1,9 +1,5 @@
 #include "can/RuleGrid.h"
 
-#include "app/Messages.h"
-#include "app/UComon.h"
-#include "lang/ULanguage.h"
-
 #include <QDir>
 
 #include <algorithm>
@@ -110,37 +106,34 @@ bool isRuleRow(const RuleGrid &grid, int row)
 }
 } // namespace
 
-void Copy_Grid_Row(const RuleGrid &grid, int row)
+QStringList Copy_Row_Cells(const RuleGrid &grid, int row)
+{
+    return isRuleRow(grid, row) ? grid.rowData(row) : QStringList();
+}
+
+PasteCheck Check_Paste(const RuleGrid &grid, int row, bool copied, const QStringList &clipboard)
+{
+    if (!copied)
+        return PasteCheck::NothingCopied;
+    const int n = grid.FullColCount();
+    if (n - 1 != clipboard.size())
+        return PasteCheck::OtherWidth;
+    if (!isRuleRow(grid, row))
+        return PasteCheck::NotARuleRow;
+    for (int c = 1; c < n; ++c) {
+        if (grid.column(c).kind != ColKind::Check && !grid.cell(c, row).trimmed().isEmpty())
+            return PasteCheck::NeedsConfirmation;
+    }
+    return PasteCheck::Ready;
+}
+
+void Write_Row_Cells(RuleGrid &grid, int row, const QStringList &clipboard)
 {
     if (!isRuleRow(grid, row))
         return;
-    RowClipboard = grid.rowData(row);
-}
-
-bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
-{
-    if (!copied) {
-        Show_Error(S(902));
-        return false;
-    }
-    const int n = grid.FullColCount();
-    if (n - 1 != RowClipboard.size()) {
-        Show_Error(S(901));
-        return false;
-    }
-    if (!isRuleRow(grid, row))
-        return false;
-    bool used = false;
-    for (int c = 1; c < n && !used; ++c) {
-        if (grid.column(c).kind != ColKind::Check && !grid.cell(c, row).trimmed().isEmpty())
-            used = true;
-    }
-    if (used && !Ask_Yes_No(S(900)))
-        return false;
-    for (int c = 1; c < n; ++c)
-        grid.setCell(c, row, RowClipboard.at(c - 1));
+    for (int c = 1; c < grid.FullColCount(); ++c)
+        grid.setCell(c, row, c - 1 < clipboard.size() ? clipboard.at(c - 1) : QString());
     grid.notifyRows(row, row);
-    return true;
 }
 
 void Insert_Grid_Row(int row, RuleGrid &grid, bool enable)
@@ -172,37 +165,28 @@ void Delete_Grid_Row(int row, RuleGrid &grid)
     grid.notifyRows(row, last);
 }
 
-bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth)
+int Widest_In_Column(const RuleGrid &grid, int col, const std::function<int(const QString &)> &textWidth)
 {
-    if (!Enable_Double_Click_Auto_Size || row != 0 || col < 0 || col >= grid.FullColCount())
-        return false;
     int widest = 0;
     for (int r = 0; r < grid.RowCount(); ++r)
         widest = std::max(widest, textWidth(grid.cell(col, r)));
-    grid.setColumnWidth(col, widest);
-    return true;
+    return widest;
 }
 
-bool Grid_Enter_Key(RuleGrid &grid, char16_t &key)
+GridCell Enter_Jump_Target(const RuleGrid &grid, int col, int row)
 {
-    if (!Enable_Jump_Field_Tables || key != 13)
-        return false;
-    if (grid.Col > 0 && grid.Row > 0) {
-        // Hidden columns are skipped: the jump follows the columns shown.
-        int next = grid.Col + 1;
-        while (next < grid.FullColCount() && grid.column(next).hidden)
-            ++next;
-        if (next < grid.FullColCount()) {
-            grid.setCurrent(next, grid.Row);
-        } else {
-            int first = 1;
-            while (first < grid.FullColCount() - 1 && grid.column(first).hidden)
-                ++first;
-            grid.setCurrent(first, grid.Row < grid.RowCount() - 1 ? grid.Row + 1 : 1);
-        }
-    }
-    key = 0;
-    return true;
+    if (col <= 0 || row <= 0)
+        return {col, row};
+    // Hidden columns are skipped: the jump follows the columns shown.
+    int next = col + 1;
+    while (next < grid.FullColCount() && grid.column(next).hidden)
+        ++next;
+    if (next < grid.FullColCount())
+        return {next, row};
+    int first = 1;
+    while (first < grid.FullColCount() - 1 && grid.column(first).hidden)
+        ++first;
+    return {first, row < grid.RowCount() - 1 ? row + 1 : 1};
 }
 
 QString Rules_Not_Loaded_Note(const QString &path, const QStringList &sections, int capacity)

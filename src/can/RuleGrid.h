@@ -87,48 +87,51 @@ public:
     void setCurrent(int col, int row);
     void notifyRows(int firstRow, int lastRow) const;
 
-    // Tells a view whether this grid still exists: a window that holds its
-    // grid as a member destroys it before its child views.
-    std::shared_ptr<const bool> aliveToken() const { return m_alive.flag; }
-
 private:
-    struct AliveToken {
-        std::shared_ptr<bool> flag = std::make_shared<bool>(true);
-        AliveToken() = default;
-        AliveToken(const AliveToken &) {}
-        AliveToken &operator=(const AliveToken &) { return *this; }
-        ~AliveToken() { *flag = false; }
-    };
-
     int m_rows;
     std::vector<ColumnDesc> m_cols;
     std::vector<QString> m_cells; // row-major, m_rows x N
     quint64 m_titlesRevision = 0;
     quint64 m_numbersRevision = 0;
-    AliveToken m_alive;
 };
 
-// Row operations shared by every rule editor.
+// Row operations shared by every rule editor. They neither ask nor show
+// anything and read no setting: each returns what it found, and the window
+// (through can/RowCommands.h) asks and shows.
 
-// Copies the data cells (columns 1 .. N - 1) of `row` into RowClipboard.
-void Copy_Grid_Row(const RuleGrid &grid, int row);
-// Writes RowClipboard into `row` after the checks: nothing copied in this grid
-// since the editor was shown (slot 902), a buffer of another width (slot 901),
-// a used target row (question, slot 900). Returns true when pasted.
-bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied);
+// The data cells (columns 1 .. N - 1) of `row`; empty outside the rule rows.
+QStringList Copy_Row_Cells(const RuleGrid &grid, int row);
+
+// What pasting `clipboard` into `row` needs, in the order of the checks.
+enum class PasteCheck {
+    Ready,             // may be written
+    NothingCopied,     // nothing copied in this grid since the editor was shown
+    OtherWidth,        // the copied row has another number of cells
+    NotARuleRow,       // the header row or outside the table: nothing happens
+    NeedsConfirmation, // the target row is in use: the user must agree first
+};
+PasteCheck Check_Paste(const RuleGrid &grid, int row, bool copied, const QStringList &clipboard);
+// Writes `clipboard` into the data cells of `row` (a rule row).
+void Write_Row_Cells(RuleGrid &grid, int row, const QStringList &clipboard);
+
 // Opens an empty row at `row`; the last row's content is lost. With `enable`
 // the new row's column 1 is "Y".
 void Insert_Grid_Row(int row, RuleGrid &grid, bool enable);
 // Removes the rule at `row`; the last row is left empty.
 void Delete_Grid_Row(int row, RuleGrid &grid);
-// Double click on cell (col, row): with the auto-size setting on and a header
-// cell, sizes the column to its widest content as measured by `textWidth`.
-// Returns true when the column was resized.
-bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth);
-// Key press: with the Enter-jump setting on, Enter moves to the next cell
-// (next column, or column 1 of the next row, or row 1 after the last row) and
-// is consumed (`key` set to 0). Returns true when the key was consumed.
-bool Grid_Enter_Key(RuleGrid &grid, char16_t &key);
+
+// The cell Enter moves to from (col, row): the next shown column, or the
+// first shown column of the next row, or row 1 after the last row. From a
+// header cell (col or row 0) there is no move: the same cell comes back.
+struct GridCell {
+    int col = 1;
+    int row = 1;
+};
+GridCell Enter_Jump_Target(const RuleGrid &grid, int col, int row);
+
+// The widest content of column `col` (header included) as measured by
+// `textWidth`.
+int Widest_In_Column(const RuleGrid &grid, int col, const std::function<int(const QString &)> &textWidth);
 
 // The note of a file whose tables named in `sections` hold more rules than
 // the `capacity` rows of an editor's table: the first ones were loaded.

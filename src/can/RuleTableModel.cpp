@@ -16,9 +16,9 @@ QColor toColor(quint32 rgb)
 }
 } // namespace
 
-RuleTableModel::RuleTableModel(RuleGrid &grid, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_gridAlive(grid.aliveToken()),
-      m_titlesSeen(grid.titlesRevision()), m_numbersSeen(grid.numbersRevision())
+RuleTableModel::RuleTableModel(std::shared_ptr<RuleGrid> grid, QObject *parent)
+    : QAbstractTableModel(parent), m_owner(std::move(grid)), m_grid(*m_owner), m_titlesSeen(m_grid.titlesRevision()),
+      m_numbersSeen(m_grid.numbersRevision())
 {
     m_grid.onRowsChanged = [this](int first, int last) { onGridRows(first, last); };
     m_grid.onLayoutChanged = [this] { emit gridLayoutChanged(); };
@@ -27,8 +27,7 @@ RuleTableModel::RuleTableModel(RuleGrid &grid, QObject *parent)
 
 RuleTableModel::~RuleTableModel()
 {
-    if (!*m_gridAlive)
-        return; // the grid went first; nothing left to detach from
+    // The grid may live on (its window or another view holds it too).
     m_grid.onRowsChanged = nullptr;
     m_grid.onLayoutChanged = nullptr;
     m_grid.onCurrentChanged = nullptr;
@@ -88,12 +87,12 @@ void RuleTableModel::onGridRows(int firstRow, int lastRow)
 
 int RuleTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !*m_gridAlive ? 0 : std::max(0, m_grid.RowCount() - 1);
+    return parent.isValid() ? 0 : std::max(0, m_grid.RowCount() - 1);
 }
 
 int RuleTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !*m_gridAlive ? 0 : std::max(0, m_grid.FullColCount() - 1);
+    return parent.isValid() ? 0 : std::max(0, m_grid.FullColCount() - 1);
 }
 
 QVariant RuleTableModel::data(const QModelIndex &index, int role) const

@@ -24,6 +24,8 @@
 #include <QColor>
 #include <QStringList>
 
+#include <memory>
+
 namespace kt
 {
 
@@ -46,11 +48,13 @@ public:
         FreeTextRole,
     };
 
-    // `grid` is not owned and must outlive the model.
-    explicit RuleTableModel(RuleGrid &grid, QObject *parent = nullptr);
+    // The model shares the ownership of `grid`: the cells live at least as
+    // long as the model.
+    explicit RuleTableModel(std::shared_ptr<RuleGrid> grid, QObject *parent = nullptr);
     ~RuleTableModel() override;
 
     RuleGrid &grid() const { return m_grid; }
+    const std::shared_ptr<RuleGrid> &sharedGrid() const { return m_owner; }
 
     // Grid coordinates <-> model indexes.
     QModelIndex indexOf(int gridCol, int gridRow) const;
@@ -91,8 +95,8 @@ signals:
 private:
     void onGridRows(int firstRow, int lastRow);
 
+    std::shared_ptr<RuleGrid> m_owner;
     RuleGrid &m_grid;
-    std::shared_ptr<const bool> m_gridAlive;
     QStringList m_hints;
     QColor m_selected{0xB6, 0xCA, 0xEA};
     // Header revisions of the grid last announced to the views.

@@ -1,6 +1,7 @@
 #include "can/RuleTableView.h"
 
 #include "app/IntText.h"
+#include "app/UComon.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -301,15 +302,15 @@ RuleTableView::RuleTableView(QWidget *parent) : QTableView(parent)
     init();
 }
 
-RuleTableView::RuleTableView(RuleGrid &grid, QWidget *parent) : QTableView(parent)
+RuleTableView::RuleTableView(std::shared_ptr<RuleGrid> grid, QWidget *parent) : QTableView(parent)
 {
     init();
-    setGrid(grid);
+    setGrid(std::move(grid));
 }
 
 RuleTableView::~RuleTableView()
 {
-    // The model lets go of the grid's callbacks before the grid may go.
+    // The model lets go of the grid's callbacks before the view goes.
     setModel(nullptr);
     delete m_model;
 }
@@ -352,12 +353,12 @@ void RuleTableView::init()
         corner->installEventFilter(this);
 }
 
-void RuleTableView::setGrid(RuleGrid &grid)
+void RuleTableView::setGrid(std::shared_ptr<RuleGrid> grid)
 {
     RuleTableModel *old = m_model;
     setModel(nullptr);
     delete old;
-    m_model = new RuleTableModel(grid, this);
+    m_model = new RuleTableModel(std::move(grid), this);
     setModel(m_model);
     connect(m_model, &RuleTableModel::gridLayoutChanged, this, &RuleTableView::applyGridLayout);
     connect(m_model, &RuleTableModel::gridCurrentChanged, this, &RuleTableView::showGridCurrent);
@@ -474,7 +475,9 @@ void RuleTableView::onHeaderDoubleClicked(int section)
 {
     if (!m_autoSize || !m_model)
         return;
-    Auto_Size_Grid_Col(m_model->grid(), 0, section + 1, [this](const QString &t) { return fittingWidth(t); });
+    Auto_Size_Grid_Col(
+        m_model->grid(), 0, section + 1, [this](const QString &t) { return fittingWidth(t); },
+        Enable_Double_Click_Auto_Size);
 }
 
 void RuleTableView::runEnterKey()
@@ -482,7 +485,7 @@ void RuleTableView::runEnterKey()
     if (!m_model)
         return;
     char16_t key = 13;
-    Grid_Enter_Key(m_model->grid(), key);
+    Grid_Enter_Key(m_model->grid(), key, Enable_Jump_Field_Tables);
 }
 
 void RuleTableView::keyPressEvent(QKeyEvent *event)
@@ -500,7 +503,7 @@ void RuleTableView::keyPressEvent(QKeyEvent *event)
         return;
     if (m_enterJump && m_model) {
         char16_t key = 13;
-        if (Grid_Enter_Key(m_model->grid(), key))
+        if (Grid_Enter_Key(m_model->grid(), key, Enable_Jump_Field_Tables))
             return;
     }
     if (currentIndex().isValid() && (currentIndex().flags() & Qt::ItemIsEditable))

@@ -18,6 +18,7 @@
 //                           Auto_Size_Grid_Col (acts only while
 //                           Enable_Double_Click_Auto_Size is on).
 
+#include "can/RowCommands.h"
 #include "can/RuleGrid.h"
 #include "can/RuleTableModel.h"
 
@@ -56,14 +57,13 @@ class RuleTableView final : public QTableView
     Q_OBJECT
 public:
     explicit RuleTableView(QWidget *parent = nullptr);
-    // Shows `grid` (not owned; it must outlive the view). A window holding
-    // its RuleGrid as a member must delete the view in its own destructor:
-    // Qt deletes child widgets only after the members are gone.
-    explicit RuleTableView(RuleGrid &grid, QWidget *parent = nullptr);
+    // Shows `grid`, sharing its ownership: the cells live as long as the view
+    // needs them, whichever of the view and the window goes first.
+    explicit RuleTableView(std::shared_ptr<RuleGrid> grid, QWidget *parent = nullptr);
     ~RuleTableView() override;
 
     // Replaces the grid shown; builds a new model for it.
-    void setGrid(RuleGrid &grid);
+    void setGrid(std::shared_ptr<RuleGrid> grid);
     RuleGrid *grid() const;
     RuleTableModel *ruleModel() const { return m_model; }
 

@@ -5,28 +5,9 @@
 namespace
 {
 
-using kt::ColKind;
-using kt::ColumnDesc;
-
 kt::CanDialogLayout receiveLayout()
 {
-    constexpr quint32 enable = 0xFFD8B0, frame = 0xE0FAFE, time = 0xA8FFA8, bytes = 0xFCD6F4;
-    std::vector<ColumnDesc> cols;
-    cols.push_back(kt::Can_Column(ColKind::ReadOnly, 40, 0));
-    cols.push_back(kt::Can_Column(ColKind::Check, 50, enable));
-    cols.push_back(kt::Can_Column(ColKind::Edit, 90, frame));
-    cols.back().numberEcho = true;
-    cols.push_back(kt::Can_Column(ColKind::List, 90, frame,
-                                  {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
-    cols.push_back(kt::Can_Column(ColKind::Edit, 70, frame));
-    cols.push_back(kt::Can_Column(ColKind::Edit, 75, time));
-    for (int k = 0; k < 8; ++k)
-        cols.push_back(kt::Can_Column(ColKind::List, 48, bytes)); // items set at every showing
-    cols.push_back(kt::Can_Column(ColKind::Edit, 185, 0));
-
-    std::vector<int> headers;
-    for (int slot = 2008; slot <= 2022; ++slot)
-        headers.push_back(slot);
+    const std::vector<int> headers = kt::canRecHeaderSlots();
     // Slot 2033 belongs to this window but names no column.
     std::vector<int> hints{2029, 2030, 2031, 2032};
     for (int slot = 2034; slot <= 2043; ++slot)
@@ -43,8 +24,7 @@ kt::CanDialogLayout receiveLayout()
         headers,
         hints,
         2058,
-        2059,
-        cols,
+        kt::canRecColumns(0), // byte lists filled at every showing
         kt::Rec_Byte1,
     };
 }
@@ -68,17 +48,7 @@ QString TFReceiveCAN::filePath() const
     return CAN_Rec_Frames_File;
 }
 
-kt::CanLoadResult TFReceiveCAN::loadFile(const QString &path)
+std::unique_ptr<kt::TableFormat> TFReceiveCAN::format() const
 {
-    return kt::loadCanRecFrames(grid(), path);
-}
-
-QString TFReceiveCAN::checkRows(const std::vector<QStringList> &rows) const
-{
-    return kt::checkCanRecRows(rows, MAX_Byte);
-}
-
-QString TFReceiveCAN::saveRows(const std::vector<QStringList> &rows, const QString &path) const
-{
-    return kt::saveCanRecFrames(rows, path);
+    return kt::canRecFormat(MAX_Byte);
 }

@@ -17,7 +17,5 @@ public:
 protected:
     void prepareShow() override;
     QString filePath() const override;
-    kt::CanLoadResult loadFile(const QString &path) override;
-    QString checkRows(const std::vector<QStringList> &rows) const override;
-    QString saveRows(const std::vector<QStringList> &rows, const QString &path) const override;
+    std::unique_ptr<kt::TableFormat> format() const override;
 };

@@ -5,32 +5,9 @@
 namespace
 {
 
-using kt::ColKind;
-using kt::ColumnDesc;
-
 kt::CanDialogLayout transmitLayout()
 {
-    constexpr quint32 enable = 0xFFD8B0, frame = 0xE0FAFE, events = 0xA8FFA8, bytes = 0xFCD6F4;
-    std::vector<ColumnDesc> cols;
-    cols.push_back(kt::Can_Column(ColKind::ReadOnly, 40, 0));
-    cols.push_back(kt::Can_Column(ColKind::Check, 50, enable));
-    cols.push_back(kt::Can_Column(ColKind::Edit, 90, frame));
-    cols.back().numberEcho = true;
-    cols.push_back(kt::Can_Column(ColKind::List, 90, frame,
-                                  {QString::fromLatin1(kt::kCanType11), QString::fromLatin1(kt::kCanType29)}));
-    cols.push_back(kt::Can_Column(ColKind::Edit, 70, frame));
-    cols.push_back(kt::Can_Column(ColKind::Check, 65, events)); // OnChange
-    cols.push_back(kt::Can_Column(ColKind::Check, 50, events)); // OnCMD
-    cols.push_back(kt::Can_Column(ColKind::Check, 55, events)); // OnTimer
-    cols.push_back(kt::Can_Column(ColKind::Edit, 70, events));  // Time
-    for (int k = 0; k < 8; ++k)
-        cols.push_back(kt::Can_Column(ColKind::List, 48, bytes)); // items set at every showing
-    cols.push_back(kt::Can_Column(ColKind::Edit, 110, 0));
-
-    // The OnCMD texts sit at the end of the window's slot range.
-    std::vector<int> headers{2108, 2109, 2110, 2111, 2112, 2113, 2162, 2114, 2115};
-    for (int slot = 2116; slot <= 2124; ++slot)
-        headers.push_back(slot);
+    const std::vector<int> headers = kt::canSendHeaderSlots();
     std::vector<int> hints{2131, 2132, 2133, 2134, 2135, 2163};
     for (int slot = 2136; slot <= 2146; ++slot)
         hints.push_back(slot);
@@ -46,8 +23,7 @@ kt::CanDialogLayout transmitLayout()
         headers,
         hints,
         2161,
-        2164,
-        cols,
+        kt::canSendColumns(0), // byte lists filled at every showing
         kt::Send_Byte1,
     };
 }
@@ -83,17 +59,7 @@ QString TFTransmitCAN::filePath() const
     return CAN_Send_Frames_File;
 }
 
-kt::CanLoadResult TFTransmitCAN::loadFile(const QString &path)
+std::unique_ptr<kt::TableFormat> TFTransmitCAN::format() const
 {
-    return kt::loadCanSendFrames(grid(), path, options());
-}
-
-QString TFTransmitCAN::checkRows(const std::vector<QStringList> &rows) const
-{
-    return kt::checkCanSendRows(rows, options());
-}
-
-QString TFTransmitCAN::saveRows(const std::vector<QStringList> &rows, const QString &path) const
-{
-    return kt::saveCanSendFrames(rows, path);
+    return kt::canSendFormat(options());
 }

@@ -27,9 +27,7 @@ public:
 protected:
     void prepareShow() override;
     QString filePath() const override;
-    kt::CanLoadResult loadFile(const QString &path) override;
-    QString checkRows(const std::vector<QStringList> &rows) const override;
-    QString saveRows(const std::vector<QStringList> &rows, const QString &path) const override;
+    std::unique_ptr<kt::TableFormat> format() const override;
 
 private:
     kt::CanSendOptions options() const;

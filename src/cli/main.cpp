@@ -1,9 +1,9 @@
 // kt40318-cli: the configurator's work without windows.
 //   strings [--home DIR] [--language NAME]   the text table after the language choice
 //   strings --english                        the built-in English table (translator template)
-// Further commands live in files of their own (cmd_*.cpp) and are listed in
-// the table at the bottom of this file. --help lists them, --version prints
-// the version.
+// Further commands live in files of their own (cmd_*.cpp) and are listed,
+// with their one-line usage, in the table below. Without arguments or with
+// --help the tool lists them; --version prints the version.
 
 #include "app/UComon.h"
 #include "cli/Commands.h"
@@ -17,7 +17,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 int usage()
 {
@@ -27,7 +28,8 @@ int usage()
 
 } // namespace
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 void writeOut(const QString &text)
 {
@@ -57,7 +59,8 @@ QString takeHome(QStringList &args)
 
 } // namespace kt::cli
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 int cmdStrings(QStringList args)
 {
@@ -85,38 +88,70 @@ int cmdStrings(QStringList args)
 
 } // namespace kt::cli
 
+namespace
+{
+
+QByteArray helpText();
+
+int cmdHelp(QStringList)
+{
+    const QByteArray text = helpText();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return 0;
+}
+
+// One line per command: its name, its function, how it is called and what
+// it does.
+const struct Command {
+    const char *name;
+    int (*run)(QStringList);
+    const char *usage;
+} kCommands[] = {
+    {"strings", kt::cli::cmdStrings,
+     "strings [--home DIR] [--language NAME] | strings --english   print the text table as a language file"},
+    {"check", kt::cli::cmdCheck,
+     "check [--all] [--home DIR] PROJECT_DIR   check every editor's file (--all: every problem of every file)"},
+    {"compile", kt::cli::cmdCompile,
+     "compile [--home DIR] PROJECT_DIR   write bin/bank1.bin and bin/bank2.bin of a project"},
+    {"dump", kt::cli::cmdDump, "dump FILE   show the fields of a bank file"},
+    {"gsdml", kt::cli::cmdGsdml,
+     "gsdml [--home DIR] PROJECT_DIR OUTPUT_FOLDER [USER_PART]   write the GSDML file of a project"},
+    {"mib", kt::cli::cmdMib, "mib PROJECT_DIR OUTPUT_FILE   write the SNMP MIB of a project"},
+    {"help", cmdHelp, "help | --help   list the commands"},
+};
+
+QByteArray helpText()
+{
+    QByteArray text = "usage: kt40318-cli COMMAND [ARGUMENTS] | --help | --version\ncommands:\n";
+    for (const Command &c : kCommands)
+        text += QByteArray("  ") + c.usage + '\n';
+    return text;
+}
+
+// The command list on stderr, for a call the tool does not understand.
+int listCommands()
+{
+    std::fputs(helpText().constData(), stderr);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return usage();
+        return listCommands();
     const QString cmd = args.takeFirst();
     if (cmd == u"--version") {
         kt::cli::writeOut(QStringLiteral("kt40318-cli " KT_VERSION "\n"));
         return 0;
     }
-    // One line per command.
-    const struct {
-        const char *name;
-        int (*run)(QStringList);
-    } commands[] = {
-        {"strings", kt::cli::cmdStrings},
-        {"check", kt::cli::cmdCheck},
-        {"compile", kt::cli::cmdCompile},
-        {"dump", kt::cli::cmdDump},
-        {"gsdml", kt::cli::cmdGsdml},
-        {"mib", kt::cli::cmdMib},
-    };
-    for (const auto &c : commands)
+    if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h"))
+        return cmdHelp(args);
+    for (const Command &c : kCommands)
         if (cmd == QLatin1String(c.name))
             return c.run(args);
-    if (cmd == u"--help" || cmd == u"-h") {
-        QString text = QStringLiteral("usage: kt40318-cli COMMAND [ARGUMENTS] | --help | --version\n\nCommands:\n");
-        for (const auto &c : commands)
-            text += QStringLiteral("  %1\n").arg(QLatin1String(c.name));
-        kt::cli::writeOut(text + QStringLiteral("\nSee kt40318-cli(1) for the arguments of each command.\n"));
-        return 0;
-    }
-    return usage();
+    return listCommands();
 }

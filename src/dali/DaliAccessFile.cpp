@@ -1,11 +1,14 @@
 #include "dali/DaliAccessFile.h"
 
+#include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 
 QByteArray name(int device, const char *suffix)
 {
@@ -20,10 +23,22 @@ QString valueOf(pugi::xml_node box, const QByteArray &elementName)
 
 } // namespace
 
-QString DALI_Device_Element(int device) { return QString::fromLatin1(name(device, "")); }
-QString DALI_Dimming_Element(int device) { return QString::fromLatin1(name(device, "_DIMMING_MODE")); }
-QString DALI_MinMax_Element(int device) { return QString::fromLatin1(name(device, "_MIN_MAN_VALUE")); }
-QString DALI_Recall_Element(int device) { return QString::fromLatin1(name(device, "_RECALL_LEVEL")); }
+QString DALI_Device_Element(int device)
+{
+    return QString::fromLatin1(name(device, ""));
+}
+QString DALI_Dimming_Element(int device)
+{
+    return QString::fromLatin1(name(device, "_DIMMING_MODE"));
+}
+QString DALI_MinMax_Element(int device)
+{
+    return QString::fromLatin1(name(device, "_MIN_MAN_VALUE"));
+}
+QString DALI_Recall_Element(int device)
+{
+    return QString::fromLatin1(name(device, "_RECALL_LEVEL"));
+}
 
 QString Load_DALI_Access(const QString &path, DALI_Selection &out)
 {
@@ -57,8 +72,85 @@ QString Save_DALI_Access(const QString &path, const DALI_Selection &selected)
 
 QString Check_DALI_Access_File(const QString &path)
 {
+    return Check_Table_File(*DALI_Access_Format(), path).firstMessage();
+}
+
+std::vector<ColumnDesc> DALI_Device_Columns()
+{
+    const QStringList dimming{QString::fromLatin1(kDaliDimNormal), QString::fromLatin1(kDaliDimStartBreak)};
+    const QStringList recall{QString::fromLatin1(kDaliRecallNone), QString::fromLatin1(kDaliRecallMinMax),
+                             QString::fromLatin1(kDaliRecallOldValue)};
+    std::vector<ColumnDesc> c(6);
+    c[0] = {QString(), ColKind::ReadOnly, {}, 200};
+    c[1] = {QString(), ColKind::Check, {}, 90};
+    c[2] = {QString(), ColKind::ReadOnly, {}, 70};
+    c[3] = {QString(), ColKind::List, dimming, 110};
+    c[4] = {QString(), ColKind::Check, {}, 100};
+    c[5] = {QString(), ColKind::List, recall, 250};
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i].title = S(758 + int(i));
+    return c;
+}
+
+void DALI_Reset_Device_Grid(RuleGrid &grid)
+{
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.setCell(DALI_ColName, r, S(610 + r - 1));
+        grid.setCell(DALI_ColEnable, r, QStringLiteral("N"));
+        grid.setCell(DALI_ColAddress, r, QString::number(r - 1));
+        grid.setCell(DALI_ColDimming, r, QString::fromLatin1(kDaliDimNormal));
+        grid.setCell(DALI_ColMinMax, r, QStringLiteral("N"));
+        grid.setCell(DALI_ColRecall, r, QString::fromLatin1(kDaliRecallNone));
+    }
+    grid.notifyRows(1, grid.RowCount() - 1);
+}
+
+DALI_Selection DALI_Grid_Selection(const RuleGrid &grid)
+{
     DALI_Selection sel{};
-    return Load_DALI_Access(path, sel);
+    for (int n = 0; n < kDaliDevices && n + 1 < grid.RowCount(); ++n)
+        sel[size_t(n)] = grid.cell(DALI_ColEnable, n + 1).trimmed().toUpper() == QLatin1String("Y");
+    return sel;
+}
+
+namespace
+{
+class DaliAccessFormat final : public TableFormat
+{
+public:
+    QString fileName() const override { return QStringLiteral("DALI_Access.xml"); }
+    TablePages makePages() const override
+    {
+        RuleGrid grid(kDaliDevices + 1, DALI_Device_Columns());
+        DALI_Reset_Device_Grid(grid);
+        return singlePage(std::move(grid));
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        DALI_Selection sel{};
+        TableResult out;
+        out.error = Load_DALI_Access(path, sel);
+        if (out.failed())
+            return out;
+        RuleGrid &grid = *pages.at(0);
+        for (int n = 0; n < kDaliDevices; ++n)
+            grid.setCell(DALI_ColEnable, n + 1, sel[size_t(n)] ? QStringLiteral("Y") : QStringLiteral("N"));
+        grid.notifyRows(1, kDaliDevices);
+        return out;
+    }
+    TableResult check(const TablePages &) const override { return {}; }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = Save_DALI_Access(path, DALI_Grid_Selection(*pages.at(0)));
+        return out;
+    }
+};
+} // namespace
+
+std::unique_ptr<TableFormat> DALI_Access_Format()
+{
+    return std::make_unique<DaliAccessFormat>();
 }
 
 QByteArray DALI_Maps_Csv(const DALI_Selection &selected, const QString &headerLine)

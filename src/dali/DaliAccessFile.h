@@ -9,12 +9,16 @@
 // element up by name (first match); comparisons are exact, case and blanks
 // count. A missing file means no device present and every option off.
 
+#include "can/RuleGrid.h"
+#include "can/TableFormat.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 
-namespace kt {
+namespace kt
+{
 
 inline constexpr int kDaliDevices = 64;
 
@@ -29,10 +33,10 @@ inline constexpr const char *kDaliRecallMinMax = "Recall Min-Max Level for Switc
 inline constexpr const char *kDaliRecallOldValue = "Recall Old Value Level for Switch";
 
 // Element names for a device number 0 .. 63 (decimal, no leading zeros).
-QString DALI_Device_Element(int device);                // DALI_ID_DEVICE_<n>
-QString DALI_Dimming_Element(int device);               // ..._DIMMING_MODE
-QString DALI_MinMax_Element(int device);                // ..._MIN_MAN_VALUE
-QString DALI_Recall_Element(int device);                // ..._RECALL_LEVEL
+QString DALI_Device_Element(int device);  // DALI_ID_DEVICE_<n>
+QString DALI_Dimming_Element(int device); // ..._DIMMING_MODE
+QString DALI_MinMax_Element(int device);  // ..._MIN_MAN_VALUE
+QString DALI_Recall_Element(int device);  // ..._RECALL_LEVEL
 
 // ---------------------------------------------------------------------------
 // Editor side.
@@ -53,6 +57,26 @@ QString Save_DALI_Access(const QString &path, const DALI_Selection &selected);
 // Check of a saved file as the editor would do on OK: any selection is
 // valid, so only a file that cannot be loaded gives an error text.
 QString Check_DALI_Access_File(const QString &path);
+
+// The device table as a table format: one page of 64 device rows (row r is
+// device r - 1), columns name, Enable, and the option columns this product
+// keeps hidden (address, dimming mode, min-max value, recall level). Any
+// selection is valid: only a file that cannot be read gives an error.
+enum DALI_Device_Col {
+    DALI_ColName = 0,
+    DALI_ColEnable,
+    DALI_ColAddress,
+    DALI_ColDimming,
+    DALI_ColMinMax,
+    DALI_ColRecall
+};
+std::vector<ColumnDesc> DALI_Device_Columns();
+// Every device "N", the options at their defaults, names and titles from the
+// current text table.
+void DALI_Reset_Device_Grid(RuleGrid &grid);
+// Devices whose Enable cell, trimmed and upper-cased, is "Y".
+DALI_Selection DALI_Grid_Selection(const RuleGrid &grid);
+std::unique_ptr<TableFormat> DALI_Access_Format();
 
 // The DALI maps export: a header line, then for every selected device in
 // order one line with its grid row (device + 1) and the eight byte positions

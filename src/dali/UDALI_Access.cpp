@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/UComon.h"
 #include "can/RuleTableView.h"
+#include "can/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 
@@ -28,19 +29,6 @@ constexpr int kGroupRows = 18;                    // header + 16 groups + broadc
 const QStringList kDimmingItems{QString::fromLatin1(kt::kDaliDimNormal), QString::fromLatin1(kt::kDaliDimStartBreak)};
 const QStringList kRecallItems{QString::fromLatin1(kt::kDaliRecallNone), QString::fromLatin1(kt::kDaliRecallMinMax),
                                QString::fromLatin1(kt::kDaliRecallOldValue)};
-
-std::vector<kt::ColumnDesc> deviceColumns()
-{
-    using kt::ColKind;
-    std::vector<kt::ColumnDesc> c(6);
-    c[0] = {QString(), ColKind::ReadOnly, {}, 200};
-    c[1] = {QString(), ColKind::Check, {}, 90};
-    c[2] = {QString(), ColKind::ReadOnly, {}, 70};
-    c[3] = {QString(), ColKind::List, kDimmingItems, 110};
-    c[4] = {QString(), ColKind::Check, {}, 100};
-    c[5] = {QString(), ColKind::List, kRecallItems, 250};
-    return c;
-}
 
 std::vector<kt::ColumnDesc> groupColumns()
 {
@@ -74,7 +62,9 @@ QString extensionOf(const QString &path)
 TFDALI_Access::SaveFileFunction TFDALI_Access::Save_File_Name = defaultSaveFileName;
 
 TFDALI_Access::TFDALI_Access(QWidget *parent)
-    : QDialog(parent), DeviceGrid(kDeviceRows, deviceColumns()), GroupGrid(kGroupRows, groupColumns())
+    : QDialog(parent), m_deviceGrid(std::make_shared<kt::RuleGrid>(kDeviceRows, kt::DALI_Device_Columns())),
+      m_groupGrid(std::make_shared<kt::RuleGrid>(kGroupRows, groupColumns())), DeviceGrid(*m_deviceGrid),
+      GroupGrid(*m_groupGrid)
 {
     setObjectName(QStringLiteral("FDALI_Access"));
     kt::applyWindowLook(this);
@@ -103,14 +93,14 @@ TFDALI_Access::TFDALI_Access(QWidget *parent)
     Splitter_GroupBroad = new QSplitter(Qt::Vertical, this);
     Splitter_GroupBroad->setObjectName(QStringLiteral("Splitter_GroupBroad"));
     Splitter_GroupBroad->setChildrenCollapsible(false);
-    ACG_DALI_Device = new kt::RuleTableView(DeviceGrid, Splitter_GroupBroad);
+    ACG_DALI_Device = new kt::RuleTableView(m_deviceGrid, Splitter_GroupBroad);
     ACG_DALI_Device->setObjectName(QStringLiteral("ACG_DALI_Device"));
     P_GroupBroad = new QFrame(Splitter_GroupBroad);
     P_GroupBroad->setObjectName(QStringLiteral("P_GroupBroad"));
     P_GroupBroad->setMinimumHeight(30);
     auto *groupLay = new QVBoxLayout(P_GroupBroad);
     groupLay->setContentsMargins(0, 0, 0, 0);
-    ACG_DALI_GroupBroad = new kt::RuleTableView(GroupGrid, P_GroupBroad);
+    ACG_DALI_GroupBroad = new kt::RuleTableView(m_groupGrid, P_GroupBroad);
     ACG_DALI_GroupBroad->setObjectName(QStringLiteral("ACG_DALI_GroupBroad"));
     groupLay->addWidget(ACG_DALI_GroupBroad);
     Splitter_GroupBroad->addWidget(ACG_DALI_Device);
@@ -235,16 +225,11 @@ void TFDALI_Access::Set_Lang()
 void TFDALI_Access::FormShow()
 {
     m_Maps_Dir = Project_Dir;
-    kt::DALI_Selection sel{};
-    m_Load_Error = kt::Load_DALI_Access(DALI_Access_File, sel);
-    if (!m_Load_Error.isEmpty()) {
-        // Not well-formed: report it and leave the grid as it is.
-        Show_Error(m_Load_Error);
-    } else {
-        for (int n = 0; n < kt::kDaliDevices; ++n)
-            DeviceGrid.setCell(ColEnable, n + 1, sel[size_t(n)] ? QStringLiteral("Y") : QStringLiteral("N"));
-        DeviceGrid.notifyRows(1, kDeviceRows - 1);
-    }
+    kt::TablePages shown{m_deviceGrid};
+    const kt::TableResult loaded = kt::DALI_Access_Format()->load(DALI_Access_File, shown);
+    m_Load_Error = loaded.error;
+    // Not well-formed: reported, and the grid is left as it is.
+    kt::Report_Table_Load(loaded);
     if (ACG_DALI_Device->focusPolicy() != Qt::NoFocus && ACG_DALI_Device->isEnabled())
         ACG_DALI_Device->setFocus();
     Btn_DALI_Maps->setVisible(false);
@@ -258,10 +243,7 @@ bool TFDALI_Access::Controllo_dati()
 
 kt::DALI_Selection TFDALI_Access::Selection() const
 {
-    kt::DALI_Selection sel{};
-    for (int n = 0; n < kt::kDaliDevices; ++n)
-        sel[size_t(n)] = DeviceGrid.cell(ColEnable, n + 1).trimmed().toUpper() == QLatin1String("Y");
-    return sel;
+    return kt::DALI_Grid_Selection(DeviceGrid);
 }
 
 void TFDALI_Access::Btn_OKClick()
@@ -275,11 +257,8 @@ void TFDALI_Access::Btn_OKClick()
     }
     if (!Controllo_dati())
         return;
-    const QString err = kt::Save_DALI_Access(DALI_Access_File, Selection());
-    if (!err.isEmpty()) {
-        Show_Error(err);
+    if (!kt::Save_Table_Pages(*kt::DALI_Access_Format(), DALI_Access_File, {m_deviceGrid}))
         return;
-    }
     accept();
 }
 

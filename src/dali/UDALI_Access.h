@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -22,12 +23,19 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 
-namespace kt {
+namespace kt
+{
 class RuleTableView;
 }
 
-class TFDALI_Access final : public QDialog {
+class TFDALI_Access final : public QDialog
+{
     Q_OBJECT
+    // The grids' cells, shared with their views; declared first so the
+    // references below can be bound to them.
+    std::shared_ptr<kt::RuleGrid> m_deviceGrid;
+    std::shared_ptr<kt::RuleGrid> m_groupGrid;
+
 public:
     explicit TFDALI_Access(QWidget *parent = nullptr);
     void Set_Lang();
@@ -59,8 +67,8 @@ public:
     static SaveFileFunction Save_File_Name;
 
     // The data of the two grids and their views.
-    kt::RuleGrid DeviceGrid;
-    kt::RuleGrid GroupGrid;
+    kt::RuleGrid &DeviceGrid;
+    kt::RuleGrid &GroupGrid;
     kt::RuleTableView *ACG_DALI_Device = nullptr;
     kt::RuleTableView *ACG_DALI_GroupBroad = nullptr;
 
@@ -92,8 +100,7 @@ protected:
 
 private:
     void FormCreate();
-    QMenu *makeMenu(const QString &name, kt::RuleGrid &grid, int col,
-                    const QList<QPair<QString, QString>> &items);
+    QMenu *makeMenu(const QString &name, kt::RuleGrid &grid, int col, const QList<QPair<QString, QString>> &items);
     void Fill_Column(kt::RuleGrid &grid, int col, const QString &value);
     void Set_Enable_All(const QString &value);
 

@@ -271,105 +271,122 @@ int destinationError(const QString &dNet, const QString &dLen, const QString &dA
     return parts.size() < n ? s.tooFew : 0;
 }
 
-BACnet_Error checkRead(const RuleGrid &g, int type)
+// The column a destination check's slot points at.
+int destinationColumn(int slot, const Slots &s, int dNet, int dLen, int dAdd)
+{
+    if (slot == s.dNet)
+        return dNet;
+    if (slot == s.dLenNumber || slot == s.dLenWrong)
+        return dLen;
+    return dAdd;
+}
+
+// The first failing check of read rule `r` (row 0 when it passes).
+BACnet_Error checkReadRow(const RuleGrid &g, int type, int r)
 {
     using namespace bacnet_read;
-    const int key = BACnet_Key_Column(type);
-    for (int r = 1; r < g.RowCount(); ++r) {
-        if (g.cell(key, r).trimmed().isEmpty())
-            break;
-        if (g.cell(Enable, r) != kY)
-            continue;
-        auto fail = [r](int slot) { return BACnet_Error{false, r, slot, {}}; };
-        if (const int e = addressError(type, g.cell(Address, r), kReadSlots))
-            return fail(e);
-        const int code = BACnet_Object_Code(g.cell(ObjectType, r), false);
-        if (!code)
-            return fail(kReadSlots.objectType);
-        if (!instanceOk(g.cell(Instance, r)))
-            return fail(kReadSlots.instance);
-        if (!BACnet_Property_Result(g.cell(Property, r), code, false))
-            return fail(kReadSlots.property);
-        if (!inRange(g.cell(NByte, r), 0, 255))
-            return fail(1443);
-        if (up(g.cell(EnDest, r)) == kY) {
-            if (const int e = destinationError(g.cell(DNet, r), g.cell(DLen, r), g.cell(DAdd, r), kReadSlots))
-                return fail(e);
-        }
-        if (!inRange(g.cell(PollTime, r), 0, 100000000))
-            return fail(1444);
-        if (!inRange(g.cell(MaxErr, r), 0, 65535))
-            return fail(1445);
+    auto fail = [r](int slot, int column) { return BACnet_Error{false, r, slot, {}, column}; };
+    if (const int e = addressError(type, g.cell(Address, r), kReadSlots))
+        return fail(e, Address);
+    const int code = BACnet_Object_Code(g.cell(ObjectType, r), false);
+    if (!code)
+        return fail(kReadSlots.objectType, ObjectType);
+    if (!instanceOk(g.cell(Instance, r)))
+        return fail(kReadSlots.instance, Instance);
+    if (!BACnet_Property_Result(g.cell(Property, r), code, false))
+        return fail(kReadSlots.property, Property);
+    if (!inRange(g.cell(NByte, r), 0, 255))
+        return fail(1443, NByte);
+    if (up(g.cell(EnDest, r)) == kY) {
+        if (const int e = destinationError(g.cell(DNet, r), g.cell(DLen, r), g.cell(DAdd, r), kReadSlots))
+            return fail(e, destinationColumn(e, kReadSlots, DNet, DLen, DAdd));
     }
+    if (!inRange(g.cell(PollTime, r), 0, 100000000))
+        return fail(1444, PollTime);
+    if (!inRange(g.cell(MaxErr, r), 0, 65535))
+        return fail(1445, MaxErr);
     return {};
 }
 
-BACnet_Error checkWrite(const RuleGrid &g, int type)
+// The first failing check of write rule `r` (row 0 when it passes).
+BACnet_Error checkWriteRow(const RuleGrid &g, int type, int r)
 {
     using namespace bacnet_write;
+    auto fail = [r](int slot, int column, const QString &suffix = {}) {
+        return BACnet_Error{true, r, slot, suffix, column};
+    };
+    if (const int e = addressError(type, g.cell(Address, r), kWriteSlots))
+        return fail(e, Address);
+    const int code = BACnet_Object_Code(g.cell(ObjectType, r), true);
+    if (!code)
+        return fail(kWriteSlots.objectType, ObjectType);
+    if (!instanceOk(g.cell(Instance, r)))
+        return fail(kWriteSlots.instance, Instance);
+    const int prop = BACnet_Property_Result(g.cell(Property, r), code, true);
+    if (!prop)
+        return fail(kWriteSlots.property, Property);
+    if (prop == 100) {
+        const QString dt = up(g.cell(DataType, r));
+        bool ok = code >= 128;
+        switch (code) {
+        case 3:
+        case 10:
+        case 11:
+            ok = dt == QLatin1String("UNSIGNED INT");
+            break;
+        case 8:
+            ok = dt == QLatin1String("SIGNED INT");
+            break;
+        case 5:
+        case 12:
+            ok = dt == QLatin1String("REAL");
+            break;
+        case 9:
+            ok = dt == QLatin1String("DOUBLE");
+            break;
+        case 7:
+        case 13:
+            ok = dt == QLatin1String("ENUMERATED");
+            break;
+        default:
+            break;
+        }
+        if (!ok) {
+            const QString expected = BACnet_Expected_Data_Type(code);
+            return expected.isEmpty() ? fail(1452, DataType) : fail(1458, DataType, expected);
+        }
+    }
+    if (!inRange(g.cell(Priority, r), 0, 16))
+        return fail(1453, Priority);
+    const int maxBytes = BACnet_NByte_Max(g.cell(DataType, r));
+    if (!inRange(g.cell(NByte, r), 0, maxBytes))
+        return fail(1454, NByte, QString::number(maxBytes));
+    if (up(g.cell(EnDest, r)) == kY) {
+        if (const int e = destinationError(g.cell(DNet, r), g.cell(DLen, r), g.cell(DAdd, r), kWriteSlots))
+            return fail(e, destinationColumn(e, kWriteSlots, DNet, DLen, DAdd));
+    }
+    if (g.cell(Timer, r).toUpper() == kY && !inRange(g.cell(PollTime, r), 0, 100000000))
+        return fail(1455, PollTime);
+    if (!inRange(g.cell(MaxErr, r), 0, 65535))
+        return fail(1456, MaxErr);
+    return {};
+}
+
+// The failing rules of one table in row order: the rules in use end at the
+// first empty key cell, disabled rules are skipped.
+template <typename RowCheck>
+void checkTable(const RuleGrid &g, int type, RowCheck checkRow, std::vector<BACnet_Error> &out)
+{
     const int key = BACnet_Key_Column(type);
     for (int r = 1; r < g.RowCount(); ++r) {
         if (g.cell(key, r).trimmed().isEmpty())
             break;
-        if (g.cell(Enable, r) != kY)
+        if (g.cell(1, r) != kY)
             continue;
-        auto fail = [r](int slot, const QString &suffix = {}) { return BACnet_Error{true, r, slot, suffix}; };
-        if (const int e = addressError(type, g.cell(Address, r), kWriteSlots))
-            return fail(e);
-        const int code = BACnet_Object_Code(g.cell(ObjectType, r), true);
-        if (!code)
-            return fail(kWriteSlots.objectType);
-        if (!instanceOk(g.cell(Instance, r)))
-            return fail(kWriteSlots.instance);
-        const int prop = BACnet_Property_Result(g.cell(Property, r), code, true);
-        if (!prop)
-            return fail(kWriteSlots.property);
-        if (prop == 100) {
-            const QString dt = up(g.cell(DataType, r));
-            bool ok = code >= 128;
-            switch (code) {
-            case 3:
-            case 10:
-            case 11:
-                ok = dt == QLatin1String("UNSIGNED INT");
-                break;
-            case 8:
-                ok = dt == QLatin1String("SIGNED INT");
-                break;
-            case 5:
-            case 12:
-                ok = dt == QLatin1String("REAL");
-                break;
-            case 9:
-                ok = dt == QLatin1String("DOUBLE");
-                break;
-            case 7:
-            case 13:
-                ok = dt == QLatin1String("ENUMERATED");
-                break;
-            default:
-                break;
-            }
-            if (!ok) {
-                const QString expected = BACnet_Expected_Data_Type(code);
-                return expected.isEmpty() ? fail(1452) : fail(1458, expected);
-            }
-        }
-        if (!inRange(g.cell(Priority, r), 0, 16))
-            return fail(1453);
-        const int maxBytes = BACnet_NByte_Max(g.cell(DataType, r));
-        if (!inRange(g.cell(NByte, r), 0, maxBytes))
-            return fail(1454, QString::number(maxBytes));
-        if (up(g.cell(EnDest, r)) == kY) {
-            if (const int e = destinationError(g.cell(DNet, r), g.cell(DLen, r), g.cell(DAdd, r), kWriteSlots))
-                return fail(e);
-        }
-        if (g.cell(Timer, r).toUpper() == kY && !inRange(g.cell(PollTime, r), 0, 100000000))
-            return fail(1455);
-        if (!inRange(g.cell(MaxErr, r), 0, 65535))
-            return fail(1456);
+        BACnet_Error e = checkRow(g, type, r);
+        if (!e.ok())
+            out.push_back(std::move(e));
     }
-    return {};
 }
 
 } // namespace
@@ -670,28 +687,81 @@ QString BACnet_Error::text() const
     return S(writeTable ? 1446 : 1437) + QString::number(row) + S(slot) + suffix;
 }
 
+std::vector<BACnet_Error> BACnet_All_Errors(const RuleGrid &read, const RuleGrid &write, int bacnetType)
+{
+    std::vector<BACnet_Error> out;
+    checkTable(read, bacnetType, checkReadRow, out);
+    checkTable(write, bacnetType, checkWriteRow, out);
+    return out;
+}
+
 BACnet_Error BACnet_First_Error(const RuleGrid &read, const RuleGrid &write, int bacnetType)
 {
-    const BACnet_Error r = checkRead(read, bacnetType);
-    if (!r.ok())
-        return r;
-    return checkWrite(write, bacnetType);
+    const std::vector<BACnet_Error> all = BACnet_All_Errors(read, write, bacnetType);
+    return all.empty() ? BACnet_Error{} : all.front();
+}
+
+namespace
+{
+class BacnetAccessFormat final : public TableFormat
+{
+public:
+    explicit BacnetAccessFormat(int bacnetType) : m_type(bacnetType) {}
+    QString fileName() const override { return QStringLiteral("BACnet_Master_Access.xml"); }
+    TablePages makePages() const override
+    {
+        TablePages pages;
+        pages.push_back(std::make_shared<RuleGrid>(kBacnetRows, BACnet_Read_Columns()));
+        pages.push_back(std::make_shared<RuleGrid>(kBacnetRows, BACnet_Write_Columns()));
+        BACnet_Reset_Grid(*pages[0]);
+        BACnet_Reset_Grid(*pages[1]);
+        BACnet_Show_Address_Column(*pages[0], *pages[1], m_type);
+        return pages;
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        TableResult out;
+        QString note;
+        out.error = Load_BACnet_Access(path, *pages.at(0), *pages.at(1), &note);
+        if (!out.failed() && !note.isEmpty())
+            out.notes << note;
+        return out;
+    }
+    TableResult check(const TablePages &pages) const override
+    {
+        TableResult out;
+        for (const BACnet_Error &e : BACnet_All_Errors(*pages.at(0), *pages.at(1), m_type))
+            out.problems.push_back({e.writeTable ? 1 : 0, e.row, e.column, e.text()});
+        return out;
+    }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = Save_BACnet_Access(path, *pages.at(0), *pages.at(1), m_type);
+        return out;
+    }
+
+private:
+    int m_type;
+};
+} // namespace
+
+std::unique_ptr<TableFormat> BACnet_Access_Format(int bacnetType)
+{
+    return std::make_unique<BacnetAccessFormat>(bacnetType);
+}
+
+int BACnet_Type_Beside(const QString &path)
+{
+    const QString parGen = QFileInfo(path).absoluteDir().filePath(QStringLiteral("ParGen.xml"));
+    const BACnet_Type_Read type = Read_BACnet_Type(parGen);
+    return type.found ? type.value : 0;
 }
 
 QString Check_BACnet_Access_File(const QString &path)
 {
-    const QString parGen = QFileInfo(path).absoluteDir().filePath(QStringLiteral("ParGen.xml"));
-    const BACnet_Type_Read type = Read_BACnet_Type(parGen);
-    RuleGrid read(kBacnetRows, BACnet_Read_Columns());
-    RuleGrid write(kBacnetRows, BACnet_Write_Columns());
-    QString truncated;
-    const QString err = Load_BACnet_Access(path, read, write, &truncated);
-    if (!err.isEmpty())
-        return err;
     // Rules past 512 would be lost by the editor's OK: reported first.
-    if (!truncated.isEmpty())
-        return truncated;
-    return BACnet_First_Error(read, write, type.found ? type.value : 0).text();
+    return Check_Table_File(*BACnet_Access_Format(BACnet_Type_Beside(path)), path).firstMessage();
 }
 
 // ---------------------------------------------------------------------------

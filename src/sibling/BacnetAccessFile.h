@@ -14,6 +14,7 @@
 
 #include "app/UComon.h"
 #include "can/RuleGrid.h"
+#include "can/TableFormat.h"
 #include "sibling/EdeFile.h"
 
 #include <QByteArray>
@@ -157,11 +158,22 @@ struct BACnet_Error {
     int row = 0;    // 0 when no rule fails
     int slot = 0;   // the check's message slot
     QString suffix; // appended after the slot text (expected type, maximum)
+    int column = 0; // grid column of the cell at fault
     bool ok() const { return row == 0; }
     // "Error in Read, row " / "Error in Write, row " + row + check text.
     QString text() const;
 };
 BACnet_Error BACnet_First_Error(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+// Every failing rule of both tables (the first failing check of each), read
+// table first, rows in order; the first one is BACnet_First_Error.
+std::vector<BACnet_Error> BACnet_All_Errors(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+
+// The file as a table format for a BACnet type: read rules page 0, write
+// rules page 1; the load's note (rules past 512) is reported first by the
+// file check.
+std::unique_ptr<TableFormat> BACnet_Access_Format(int bacnetType);
+// The BACnet type of the ParGen.xml beside a file (0 when missing).
+int BACnet_Type_Beside(const QString &path);
 
 // The check of kt40318-cli: loads the file as the window does (BACnet type
 // from the ParGen.xml beside it, 0 when missing) and returns the load error

@@ -7,7 +7,8 @@
 
 #include <QFileInfo>
 
-namespace kt {
+namespace kt
+{
 
 int DMX_Num_Channels(const QString &parGenPath)
 {
@@ -43,14 +44,21 @@ QString Load_DMX_Rows(const QString &path, int channels, std::vector<DMX_Row> &r
     return {};
 }
 
-QString DMX_First_Error(const std::vector<DMX_Row> &rows)
+std::vector<TableProblem> DMX_All_Errors(const std::vector<DMX_Row> &rows)
 {
+    std::vector<TableProblem> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const qint32 v = textToInt(rows[i].value, -1);
         if (v < 0 || v > 255)
-            return S(1307) + QString::number(i + 1) + S(1308);
+            out.push_back({0, int(i) + 1, kDmxValueCol, S(1307) + QString::number(i + 1) + S(1308)});
     }
-    return {};
+    return out;
+}
+
+QString DMX_First_Error(const std::vector<DMX_Row> &rows)
+{
+    const std::vector<TableProblem> all = DMX_All_Errors(rows);
+    return all.empty() ? QString() : all.front().message;
 }
 
 QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows)
@@ -65,11 +73,85 @@ QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows)
     return xml::save(doc, path);
 }
 
+std::vector<ColumnDesc> DMX_Columns()
+{
+    // In-place editing is off in this profile: every column is read-only.
+    std::vector<ColumnDesc> cols(3);
+    cols[0].width = 100;
+    cols[0].kind = ColKind::ReadOnly;
+    cols[1].width = 100;
+    cols[1].kind = ColKind::ReadOnly;
+    cols[1].color = 0xE0FFFF; // light cyan
+    cols[2].width = 250;
+    cols[2].kind = ColKind::ReadOnly;
+    for (int c = 0; c < 3; ++c)
+        cols[size_t(c)].title = S(1304 + c);
+    return cols;
+}
+
+std::vector<DMX_Row> DMX_Grid_Rows(const RuleGrid &grid)
+{
+    std::vector<DMX_Row> out(size_t(std::max(0, grid.RowCount() - 1)));
+    for (int r = 1; r < grid.RowCount(); ++r)
+        out[size_t(r - 1)] = {grid.cell(kDmxValueCol, r), grid.cell(kDmxMnemonicCol, r)};
+    return out;
+}
+
+namespace
+{
+class DmxFormat final : public TableFormat
+{
+public:
+    explicit DmxFormat(int channels) : m_channels(channels) {}
+    QString fileName() const override { return QStringLiteral("DMX_Default_Values.xml"); }
+    TablePages makePages() const override
+    {
+        RuleGrid grid(m_channels + 1, DMX_Columns());
+        for (int r = 1; r < grid.RowCount(); ++r)
+            grid.setCell(kDmxValueCol, r, QStringLiteral("0"));
+        return singlePage(std::move(grid));
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        std::vector<DMX_Row> rows;
+        TableResult out;
+        out.error = Load_DMX_Rows(path, m_channels, rows);
+        if (out.failed())
+            return out;
+        RuleGrid &grid = *pages.at(0);
+        for (int r = 1; r <= m_channels && r < grid.RowCount(); ++r) {
+            grid.setCell(kDmxValueCol, r, rows[size_t(r - 1)].value);
+            grid.setCell(kDmxMnemonicCol, r, rows[size_t(r - 1)].mnemonic);
+        }
+        grid.Number_Rows();
+        return out;
+    }
+    TableResult check(const TablePages &pages) const override
+    {
+        TableResult out;
+        out.problems = DMX_All_Errors(DMX_Grid_Rows(*pages.at(0)));
+        return out;
+    }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = Save_DMX_Rows(path, DMX_Grid_Rows(*pages.at(0)));
+        return out;
+    }
+
+private:
+    int m_channels;
+};
+} // namespace
+
+std::unique_ptr<TableFormat> DMX_Format(int channels)
+{
+    return std::make_unique<DmxFormat>(channels);
+}
+
 QString Check_DMX_File(const QString &path)
 {
-    std::vector<DMX_Row> rows;
-    const QString err = Load_DMX_Rows(path, DMX_Num_Channels(ParGen_File), rows);
-    return err.isEmpty() ? DMX_First_Error(rows) : err;
+    return Check_Table_File(*DMX_Format(DMX_Num_Channels(ParGen_File)), path).firstMessage();
 }
 
 } // namespace kt

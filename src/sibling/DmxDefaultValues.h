@@ -5,11 +5,15 @@
 // File form: root DMX_Default_Values first (nothing before it), one Row per
 // channel, channel 1 first, with the attributes Default_Value and Mnemonic.
 
+#include "can/RuleGrid.h"
+#include "can/TableFormat.h"
+
 #include <QString>
 
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 inline constexpr int kDmxDefaultChannels = 512;
 // Counts outside 1 .. kDmxMaxChannels are treated like a missing count: a
@@ -36,6 +40,21 @@ QString Load_DMX_Rows(const QString &path, int channels, std::vector<DMX_Row> &r
 // The first error of the check, as the editor shows it ("Error row " + row +
 // "!! Default Value must be between 0 and 255"), or "" when all rows pass.
 QString DMX_First_Error(const std::vector<DMX_Row> &rows);
+
+// Every row whose value is out of range, in channel order; the first one is
+// DMX_First_Error's text.
+std::vector<TableProblem> DMX_All_Errors(const std::vector<DMX_Row> &rows);
+
+// Grid columns of the table: channel number, default value, mnemonic.
+inline constexpr int kDmxValueCol = 1;
+inline constexpr int kDmxMnemonicCol = 2;
+// The column layout, titles from the current text table.
+std::vector<ColumnDesc> DMX_Columns();
+// The rows of a grid (column 1 value, column 2 mnemonic).
+std::vector<DMX_Row> DMX_Grid_Rows(const RuleGrid &grid);
+// The file as a table format for `channels` channels: one page of one row
+// per channel.
+std::unique_ptr<TableFormat> DMX_Format(int channels);
 
 // Rewrites the whole file (atomically); "" or the error text.
 QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows);

@@ -4,8 +4,10 @@
 #include "app/Messages.h"
 #include "app/UComon.h"
 #include "can/RuleTableView.h"
+#include "can/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QShowEvent>
@@ -18,9 +20,9 @@ namespace kt
 namespace
 {
 
-RuleTableView *makeGridView(RuleGrid &grid, QWidget *page, const QString &name)
+RuleTableView *makeGridView(std::shared_ptr<RuleGrid> grid, QWidget *page, const QString &name)
 {
-    auto *view = new RuleTableView(grid, page);
+    auto *view = new RuleTableView(std::move(grid), page);
     view->setObjectName(name);
     auto *lay = new QVBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -32,8 +34,9 @@ RuleTableView *makeGridView(RuleGrid &grid, QWidget *page, const QString &name)
 
 ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QString *file,
                                        const ModbusDialogSlots &textSlots, QWidget *parent)
-    : QDialog(parent), readGrid(Make_Modbus_Grid(format.read, kModbusNByteIn)),
-      writeGrid(Make_Modbus_Grid(format.write, kModbusNByteOut)), m_format(format), m_file(file), m_slots(textSlots)
+    : QDialog(parent), m_readGrid(std::make_shared<RuleGrid>(Make_Modbus_Grid(format.read, kModbusNByteIn))),
+      m_writeGrid(std::make_shared<RuleGrid>(Make_Modbus_Grid(format.write, kModbusNByteOut))), readGrid(*m_readGrid),
+      writeGrid(*m_writeGrid), m_format(format), m_file(file), m_slots(textSlots)
 {
     applyWindowLook(this);
     setSizeGripEnabled(true);
@@ -49,8 +52,8 @@ ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QSt
     TS_Modbus_Read->setObjectName(QStringLiteral("TS_Modbus_Read"));
     TS_Modbus_Write = new QWidget(PageControl1);
     TS_Modbus_Write->setObjectName(QStringLiteral("TS_Modbus_Write"));
-    ACG_Modbus_Read = makeGridView(readGrid, TS_Modbus_Read, QStringLiteral("ACG_Modbus_Read"));
-    ACG_Modbus_Write = makeGridView(writeGrid, TS_Modbus_Write, QStringLiteral("ACG_Modbus_Write"));
+    ACG_Modbus_Read = makeGridView(m_readGrid, TS_Modbus_Read, QStringLiteral("ACG_Modbus_Read"));
+    ACG_Modbus_Write = makeGridView(m_writeGrid, TS_Modbus_Write, QStringLiteral("ACG_Modbus_Write"));
     PageControl1->addTab(TS_Modbus_Read, QString());
     PageControl1->addTab(TS_Modbus_Write, QString());
 
@@ -84,13 +87,6 @@ ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const QSt
     }
 }
 
-ModbusAccessDialog::~ModbusAccessDialog()
-{
-    // The views let go of the grids before the grids are destroyed.
-    delete ACG_Modbus_Read;
-    delete ACG_Modbus_Write;
-}
-
 void ModbusAccessDialog::applyTexts()
 {
     setWindowTitle(S(m_slots.title));
@@ -118,19 +114,12 @@ bool ModbusAccessDialog::FormShow()
     NByte_OUT = kModbusNByteOut;
     Set_Modbus_Position_Items(readGrid, m_format.read, NByte_IN);
     Set_Modbus_Position_Items(writeGrid, m_format.write, NByte_OUT);
-    QString truncated;
-    const QString err = Load_Modbus_Access(*m_file, m_format, readGrid, writeGrid, &truncated);
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    if (!err.isEmpty()) {
-        Show_Error(err);
-        return false;
-    }
     // Too many rules: the first ones of each table are there to work on,
     // and the user is told that OK keeps only those.
-    if (!truncated.isEmpty())
-        Show_Warning(truncated);
-    return true;
+    TablePages shown = pages();
+    return Load_Table_Pages(*format(), *m_file, shown);
 }
 
 void ModbusAccessDialog::showEvent(QShowEvent *event)
@@ -144,13 +133,14 @@ void ModbusAccessDialog::showEvent(QShowEvent *event)
         rejectWhenShown(this);
 }
 
+std::unique_ptr<TableFormat> ModbusAccessDialog::format() const
+{
+    return Modbus_Access_Format(m_format, QFileInfo(*m_file).fileName(), NByte_IN, NByte_OUT);
+}
+
 bool ModbusAccessDialog::Controllo_dati()
 {
-    const ModbusError e = Modbus_First_Error(m_format, readGrid, writeGrid, NByte_IN, NByte_OUT);
-    if (e.slot == 0)
-        return true;
-    Show_Error(e.text);
-    return false;
+    return Check_Table_Pages(*format(), pages());
 }
 
 void ModbusAccessDialog::saveAndClose()
@@ -160,11 +150,8 @@ void ModbusAccessDialog::saveAndClose()
     ACG_Modbus_Write->commitEditing();
     if (!Controllo_dati())
         return;
-    const QString err = Save_Modbus_Access(*m_file, m_format, readGrid, writeGrid);
-    if (!err.isEmpty()) {
-        Show_Error(err);
+    if (!Save_Table_Pages(*format(), *m_file, pages()))
         return;
-    }
     accept();
 }
 

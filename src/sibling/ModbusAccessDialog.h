@@ -16,6 +16,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -44,12 +46,16 @@ struct ModbusDialogSlots {
 class ModbusAccessDialog : public QDialog
 {
     Q_OBJECT
+    // The grids' cells, shared with their views; declared first so the
+    // references below can be bound to them.
+    std::shared_ptr<RuleGrid> m_readGrid;
+    std::shared_ptr<RuleGrid> m_writeGrid;
+
 public:
     // `file` points at the global holding the file's full path, read at
     // every showing and every save.
     ModbusAccessDialog(const ModbusFileFormat &format, const QString *file, const ModbusDialogSlots &textSlots,
                        QWidget *parent);
-    ~ModbusAccessDialog() override;
 
     // Rebuilds both tables from the file (see above). A file that cannot be
     // loaded is reported; the tables keep what was loaded so far and the
@@ -69,8 +75,8 @@ public:
     RuleGrid &currentGrid();
     RuleTableView *currentView() const;
 
-    RuleGrid readGrid;
-    RuleGrid writeGrid;
+    RuleGrid &readGrid;
+    RuleGrid &writeGrid;
 
     int NByte_IN = kModbusNByteIn;
     int NByte_OUT = kModbusNByteOut;
@@ -104,6 +110,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The file's format for the data areas of this showing, and its pages.
+    std::unique_ptr<TableFormat> format() const;
+    TablePages pages() const { return {m_readGrid, m_writeGrid}; }
+
     const ModbusFileFormat &m_format;
     const QString *m_file;
     ModbusDialogSlots m_slots;

@@ -6,6 +6,7 @@
 #include "xml/ProjectXml.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -129,62 +130,74 @@ bool isBitType(const QString &type, bool writeTable)
     return !writeTable && t.compare(QLatin1String("Input Status"), Qt::CaseInsensitive) == 0;
 }
 
-ModbusError checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid, int nByte)
+// The first failing check of rule row `r` (slot 0 when it passes).
+ModbusError checkRow(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid, int r,
+                     int nByte)
+{
+    auto fail = [&](int slot, int col, const QString &tail = QString()) {
+        ModbusError e;
+        e.slot = slot;
+        e.row = r;
+        e.column = col;
+        e.write = table.write;
+        e.text = S(format.errorRowSlot) + QString::number(r) + S(slot) + tail;
+        return e;
+    };
+    auto number = [&](int col) { return qint64(textToInt(grid.cell(col, r), -1)); };
+    auto outside = [&](int col, qint64 lo, qint64 hi) {
+        const qint64 v = number(col);
+        return v < lo || v > hi;
+    };
+
+    if (table.ipCol > 0 && !Check_IP_Address(grid.cell(table.ipCol, r)))
+        return fail(table.ipSlot, table.ipCol);
+    if (table.portCol > 0 && outside(table.portCol, 0, 65535))
+        return fail(table.portSlot, table.portCol);
+    if (outside(table.slaveCol, 1, 247))
+        return fail(table.slaveSlot, table.slaveCol);
+    const QString type = grid.cell(table.typeCol, r);
+    if (type.trimmed().isEmpty())
+        return fail(table.typeSlot, table.typeCol);
+    const bool bit = isBitType(type, table.write);
+    if (outside(table.addressCol, 0, 65535))
+        return fail(table.addressSlot, table.addressCol);
+    const int npointMax = bit ? table.npointMaxBit : table.npointMaxRegister;
+    if (outside(table.npointCol, 1, npointMax))
+        return fail(table.npointSlot, table.npointCol, QString::number(npointMax));
+    if (outside(table.pollCol, table.pollMin, 100000000))
+        return fail(table.pollSlot, table.pollCol);
+    if (outside(table.maxErrorCol, 0, 100000000))
+        return fail(table.maxErrorSlot, table.maxErrorCol);
+    if (outside(table.positionCol, 0, nByte - 1))
+        return fail(table.positionSlot, table.positionCol, QString::number(nByte - 1));
+    // Bit types need a start bit; the check only asks for one (its
+    // message names the list's range), and the last byte takes the text
+    // converted with fallback 0, whatever it holds.
+    if (bit && grid.cell(table.bitCol, r).trimmed().isEmpty())
+        return fail(table.bitSlot, table.bitCol);
+    const qint64 position = number(table.positionCol);
+    const qint64 npoint = number(table.npointCol);
+    const qint64 startBit = textToInt(grid.cell(table.bitCol, r), 0);
+    const qint64 lastByte = bit ? position + (npoint + startBit - 1) / 8 : position + 2 * npoint - 1;
+    if (lastByte >= nByte)
+        return fail(table.lastByteSlot, table.positionCol);
+    return {};
+}
+
+// The failing rules of one table in row order: the rules in use end at the
+// first empty key cell, disabled rules are skipped.
+void checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid, int nByte,
+                std::vector<ModbusError> &out)
 {
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (grid.cell(table.keyCol, r).trimmed().isEmpty())
             break;
         if (grid.cell(1, r).trimmed() != kYes)
             continue;
-
-        auto fail = [&](int slot, const QString &tail = QString()) {
-            ModbusError e;
-            e.slot = slot;
-            e.row = r;
-            e.write = table.write;
-            e.text = S(format.errorRowSlot) + QString::number(r) + S(slot) + tail;
-            return e;
-        };
-        auto number = [&](int col) { return qint64(textToInt(grid.cell(col, r), -1)); };
-        auto outside = [&](int col, qint64 lo, qint64 hi) {
-            const qint64 v = number(col);
-            return v < lo || v > hi;
-        };
-
-        if (table.ipCol > 0 && !Check_IP_Address(grid.cell(table.ipCol, r)))
-            return fail(table.ipSlot);
-        if (table.portCol > 0 && outside(table.portCol, 0, 65535))
-            return fail(table.portSlot);
-        if (outside(table.slaveCol, 1, 247))
-            return fail(table.slaveSlot);
-        const QString type = grid.cell(table.typeCol, r);
-        if (type.trimmed().isEmpty())
-            return fail(table.typeSlot);
-        const bool bit = isBitType(type, table.write);
-        if (outside(table.addressCol, 0, 65535))
-            return fail(table.addressSlot);
-        const int npointMax = bit ? table.npointMaxBit : table.npointMaxRegister;
-        if (outside(table.npointCol, 1, npointMax))
-            return fail(table.npointSlot, QString::number(npointMax));
-        if (outside(table.pollCol, table.pollMin, 100000000))
-            return fail(table.pollSlot);
-        if (outside(table.maxErrorCol, 0, 100000000))
-            return fail(table.maxErrorSlot);
-        if (outside(table.positionCol, 0, nByte - 1))
-            return fail(table.positionSlot, QString::number(nByte - 1));
-        // Bit types need a start bit; the check only asks for one (its
-        // message names the list's range), and the last byte takes the text
-        // converted with fallback 0, whatever it holds.
-        if (bit && grid.cell(table.bitCol, r).trimmed().isEmpty())
-            return fail(table.bitSlot);
-        const qint64 position = number(table.positionCol);
-        const qint64 npoint = number(table.npointCol);
-        const qint64 startBit = textToInt(grid.cell(table.bitCol, r), 0);
-        const qint64 lastByte = bit ? position + (npoint + startBit - 1) / 8 : position + 2 * npoint - 1;
-        if (lastByte >= nByte)
-            return fail(table.lastByteSlot);
+        ModbusError e = checkRow(format, table, grid, r, nByte);
+        if (e.slot != 0)
+            out.push_back(std::move(e));
     }
-    return {};
 }
 
 } // namespace
@@ -353,23 +366,79 @@ bool Check_IP_Address(const QString &text)
     return true;
 }
 
+std::vector<ModbusError> Modbus_All_Errors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
+                                           int nByteIn, int nByteOut)
+{
+    std::vector<ModbusError> out;
+    checkTable(format, format.read, read, nByteIn, out);
+    checkTable(format, format.write, write, nByteOut, out);
+    return out;
+}
+
 ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write, int nByteIn,
                                int nByteOut)
 {
-    ModbusError e = checkTable(format, format.read, read, nByteIn);
-    if (e.slot == 0)
-        e = checkTable(format, format.write, write, nByteOut);
-    return e;
+    const std::vector<ModbusError> all = Modbus_All_Errors(format, read, write, nByteIn, nByteOut);
+    return all.empty() ? ModbusError{} : all.front();
+}
+
+namespace
+{
+class ModbusAccessFormat final : public TableFormat
+{
+public:
+    ModbusAccessFormat(const ModbusFileFormat &format, QString fileName, int nByteIn, int nByteOut)
+        : m_format(format), m_fileName(std::move(fileName)), m_nByteIn(nByteIn), m_nByteOut(nByteOut)
+    {
+    }
+    QString fileName() const override { return m_fileName; }
+    TablePages makePages() const override
+    {
+        TablePages pages;
+        pages.push_back(std::make_shared<RuleGrid>(Make_Modbus_Grid(m_format.read, m_nByteIn)));
+        pages.push_back(std::make_shared<RuleGrid>(Make_Modbus_Grid(m_format.write, m_nByteOut)));
+        return pages;
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        TableResult out;
+        QString note;
+        out.error = Load_Modbus_Access(path, m_format, *pages.at(0), *pages.at(1), &note);
+        if (!out.failed() && !note.isEmpty())
+            out.notes << note;
+        return out;
+    }
+    TableResult check(const TablePages &pages) const override
+    {
+        TableResult out;
+        for (const ModbusError &e : Modbus_All_Errors(m_format, *pages.at(0), *pages.at(1), m_nByteIn, m_nByteOut))
+            out.problems.push_back({e.write ? 1 : 0, e.row, e.column, e.text});
+        return out;
+    }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = Save_Modbus_Access(path, m_format, *pages.at(0), *pages.at(1));
+        return out;
+    }
+
+private:
+    const ModbusFileFormat &m_format;
+    QString m_fileName;
+    int m_nByteIn;
+    int m_nByteOut;
+};
+} // namespace
+
+std::unique_ptr<TableFormat> Modbus_Access_Format(const ModbusFileFormat &format, const QString &fileName, int nByteIn,
+                                                  int nByteOut)
+{
+    return std::make_unique<ModbusAccessFormat>(format, fileName, nByteIn, nByteOut);
 }
 
 QString Check_Modbus_Access_File(const QString &path, const ModbusFileFormat &format)
 {
-    RuleGrid read = Make_Modbus_Grid(format.read, kModbusNByteIn);
-    RuleGrid write = Make_Modbus_Grid(format.write, kModbusNByteOut);
-    const QString err = Load_Modbus_Access(path, format, read, write);
-    if (!err.isEmpty())
-        return err;
-    return Modbus_First_Error(format, read, write).text;
+    return Check_Table_File(*Modbus_Access_Format(format, QFileInfo(path).fileName()), path).firstMessage();
 }
 
 } // namespace kt

@@ -14,6 +14,7 @@
 // Everything here is plain data: the windows only show these grids.
 
 #include "can/RuleGrid.h"
+#include "can/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -132,13 +133,25 @@ bool Check_IP_Address(const QString &text);
 
 // First failure of the validation, or slot 0 when every rule is valid.
 struct ModbusError {
-    int slot = 0; // message slot of the failing check
-    int row = 0;  // table row
+    int slot = 0;   // message slot of the failing check
+    int row = 0;    // table row
+    int column = 0; // grid column of the cell at fault
     bool write = false;
     QString text; // the whole message as shown
 };
 ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
                                int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);
+
+// Every failing rule of both tables, read table first, rows in order (the
+// first failing check of each rule); the first one is Modbus_First_Error.
+std::vector<ModbusError> Modbus_All_Errors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
+                                           int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);
+
+// A file of `format` as a table format: the read table is page 0, the write
+// table page 1. The load's note (rules that did not fit) is reported first
+// by the file check.
+std::unique_ptr<TableFormat> Modbus_Access_Format(const ModbusFileFormat &format, const QString &fileName,
+                                                  int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);
 
 // A saved file checked as the editor would on OK: the load error, else the
 // first validation error, else "".

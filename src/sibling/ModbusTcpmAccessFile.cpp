@@ -97,6 +97,11 @@ const ModbusFileFormat &ModbusTCPM_Format()
     return format;
 }
 
+std::unique_ptr<TableFormat> ModbusTCPM_Access_Format()
+{
+    return Modbus_Access_Format(ModbusTCPM_Format(), QStringLiteral("ModbusTCPM_SetAccess.xml"));
+}
+
 QString Check_ModbusTCPM_SetAccess_File(const QString &path)
 {
     return Check_Modbus_Access_File(path, ModbusTCPM_Format());

@@ -89,6 +89,11 @@ const ModbusFileFormat &ModbusM_Format()
     return format;
 }
 
+std::unique_ptr<TableFormat> ModbusM_Access_Format()
+{
+    return Modbus_Access_Format(ModbusM_Format(), QStringLiteral("ModbusM_SetAccess.xml"));
+}
+
 QString Check_ModbusM_SetAccess_File(const QString &path)
 {
     return Check_Modbus_Access_File(path, ModbusM_Format());

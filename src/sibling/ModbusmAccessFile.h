@@ -12,6 +12,8 @@ namespace kt
 {
 
 const ModbusFileFormat &ModbusM_Format();
+// The file as a table format (read rules page 0, write rules page 1).
+std::unique_ptr<TableFormat> ModbusM_Access_Format();
 
 // The editor's OK check of a saved file: load error, else first rule error,
 // else "".

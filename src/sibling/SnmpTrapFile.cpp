@@ -153,53 +153,69 @@ constexpr TableCols kReadCols{RD_Community, RD_Type,    RD_OnTimer,     RD_Time,
 constexpr TableCols kWriteCols{WR_Community, WR_Type,        -1, -1,           WR_Position, WR_Bit,
                                WR_NumBits,   WR_Description, -1, WR_Conversion};
 
-// Validates the enabled rows of one table; returns the slot of the first
-// failing check and its row through `badRow`, or 0.
-int checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, QStringList &descriptions, int &badRow)
+// A description taken on the way, with its place.
+struct PlacedText {
+    int page;
+    int row;
+    QString text;
+};
+
+// The first failing check of enabled row `r`: its slot and column, or slot 0.
+std::pair<int, int> checkRow(const RuleGrid &grid, const TableCols &c, const TableSlots &s, int page, int r,
+                             std::vector<PlacedText> &descriptions)
+{
+    if (Check_Error_CommName_Desc(grid.cell(c.community, r), 0))
+        return {s.community, c.community};
+    const QString type = grid.cell(c.type, r);
+    if (type.trimmed().isEmpty())
+        return {s.type, c.type};
+    if (c.onTimer >= 0 && grid.cell(c.onTimer, r).toUpper() == kYes) {
+        const qint32 t = textToInt(grid.cell(c.time, r), -1);
+        if (t < 1 || t > 1000000000)
+            return {s.time, c.time};
+    }
+    // Position and Start Bit count as missing only when really empty
+    // (no trimming here, unlike Type and Conversion).
+    if (grid.cell(c.position, r).isEmpty())
+        return {s.position, c.position};
+    const QString bit = grid.cell(c.bit, r);
+    if (bit.isEmpty())
+        return {s.bit, c.bit};
+    const bool isInt = type.toUpper() == QLatin1String("INT");
+    if (!isInt && bit.trimmed() != QLatin1String("0"))
+        return {s.stringBit, c.bit};
+    const qint32 n = textToInt(grid.cell(c.numBits, r), -1);
+    if (isInt && (n < 1 || n > 64))
+        return {s.intBits, c.numBits};
+    if (!isInt && (n < 1 || n > 16))
+        return {s.stringBytes, c.numBits};
+    const QString desc = grid.cell(c.description, r);
+    if (Check_Error_CommName_Desc(desc, 1))
+        return {s.description, c.description};
+    descriptions.push_back({page, r, desc});
+    if (c.ip >= 0) {
+        QStringList parts;
+        if (!Split_IP_Text(grid.cell(c.ip, r), parts))
+            return {s.ip, c.ip};
+    }
+    if (!grid.column(c.conversion).hidden && grid.cell(c.conversion, r).trimmed().isEmpty())
+        return {s.conversion, c.conversion};
+    return {0, 0};
+}
+
+// Validates the enabled rows of one table in order: the first failing check
+// of each, as (slot, column) problems of `page`.
+void checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, int page,
+                std::vector<PlacedText> &descriptions, std::vector<TableProblem> &out)
 {
     const int end = tableEnd(grid, c.community);
     for (int r = 1; r < end; ++r) {
         if (!isEnabled(grid, r))
             continue;
-        badRow = r;
-        if (Check_Error_CommName_Desc(grid.cell(c.community, r), 0))
-            return s.community;
-        const QString type = grid.cell(c.type, r);
-        if (type.trimmed().isEmpty())
-            return s.type;
-        if (c.onTimer >= 0 && grid.cell(c.onTimer, r).toUpper() == kYes) {
-            const qint32 t = textToInt(grid.cell(c.time, r), -1);
-            if (t < 1 || t > 1000000000)
-                return s.time;
-        }
-        // Position and Start Bit count as missing only when really empty
-        // (no trimming here, unlike Type and Conversion).
-        if (grid.cell(c.position, r).isEmpty())
-            return s.position;
-        const QString bit = grid.cell(c.bit, r);
-        if (bit.isEmpty())
-            return s.bit;
-        const bool isInt = type.toUpper() == QLatin1String("INT");
-        if (!isInt && bit.trimmed() != QLatin1String("0"))
-            return s.stringBit;
-        const qint32 n = textToInt(grid.cell(c.numBits, r), -1);
-        if (isInt && (n < 1 || n > 64))
-            return s.intBits;
-        if (!isInt && (n < 1 || n > 16))
-            return s.stringBytes;
-        const QString desc = grid.cell(c.description, r);
-        if (Check_Error_CommName_Desc(desc, 1))
-            return s.description;
-        descriptions << desc;
-        if (c.ip >= 0) {
-            QStringList parts;
-            if (!Split_IP_Text(grid.cell(c.ip, r), parts))
-                return s.ip;
-        }
-        if (!grid.column(c.conversion).hidden && grid.cell(c.conversion, r).trimmed().isEmpty())
-            return s.conversion;
+        const auto [slot, column] = checkRow(grid, c, s, page, r, descriptions);
+        if (slot)
+            out.push_back({page, r, column, S(1960) + QString::number(r) + S(slot)});
     }
-    return 0;
 }
 
 } // namespace
@@ -364,22 +380,35 @@ bool Check_Error_CommName_Desc(const QString &text, int Check_Type)
     return false;
 }
 
+std::vector<TableProblem> SNMP_All_Errors(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
+{
+    std::vector<PlacedText> descriptions;
+    std::vector<TableProblem> out;
+    checkTable(read, kReadCols, kReadSlots, 0, descriptions, out);
+    checkTable(write, kWriteCols, kWriteSlots, 1, descriptions, out);
+    if (SL_Check_Desc) {
+        // The descriptions the check took up to its first failure, that row
+        // included.
+        SL_Check_Desc->clear();
+        for (const PlacedText &d : descriptions)
+            if (out.empty() || std::pair(d.page, d.row) <= std::pair(out.front().page, out.front().row))
+                *SL_Check_Desc << d.text;
+    }
+    // A description used twice: reported at its second use.
+    for (size_t j = 1; j < descriptions.size(); ++j)
+        for (size_t i = 0; i < j; ++i)
+            if (descriptions[i].text == descriptions[j].text) {
+                const int column = descriptions[j].page == 0 ? int(RD_Description) : int(WR_Description);
+                out.push_back({descriptions[j].page, descriptions[j].row, column, S(1980)});
+                break;
+            }
+    return out;
+}
+
 QString SNMP_First_Error(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
 {
-    QStringList descriptions;
-    int row = 0;
-    int slot = checkTable(read, kReadCols, kReadSlots, descriptions, row);
-    if (!slot)
-        slot = checkTable(write, kWriteCols, kWriteSlots, descriptions, row);
-    if (SL_Check_Desc)
-        *SL_Check_Desc = descriptions;
-    if (slot)
-        return S(1960) + QString::number(row) + S(slot);
-    for (qsizetype i = 0; i < descriptions.size(); ++i)
-        for (qsizetype j = i + 1; j < descriptions.size(); ++j)
-            if (descriptions.at(i) == descriptions.at(j))
-                return S(1980);
-    return {};
+    const std::vector<TableProblem> all = SNMP_All_Errors(read, write, SL_Check_Desc);
+    return all.empty() ? QString() : all.front().message;
 }
 
 QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write)
@@ -397,14 +426,58 @@ QString Save_SNMP_Trap(const QString &path, const RuleGrid &read, const RuleGrid
     return saveFileAtomic(path, SNMP_Trap_Bytes(read, write));
 }
 
+namespace
+{
+class SnmpTrapFormat final : public TableFormat
+{
+public:
+    QString fileName() const override { return QStringLiteral("SNMP_Trap.xml"); }
+    TablePages makePages() const override
+    {
+        TablePages pages;
+        pages.push_back(std::make_shared<RuleGrid>(kSnmpRows + 1, SNMP_Read_Columns()));
+        pages.push_back(std::make_shared<RuleGrid>(kSnmpRows + 1, SNMP_Write_Columns()));
+        SNMP_Clear_Grid(*pages[0]);
+        SNMP_Clear_Grid(*pages[1]);
+        return pages;
+    }
+    TableResult load(const QString &path, TablePages &pages) const override
+    {
+        const SnmpLoadReport report = Load_SNMP_Trap(path, *pages.at(0), *pages.at(1));
+        TableResult out;
+        out.error = report.error;
+        if (!out.failed()) {
+            const QString surplus = SNMP_Surplus_Text(path, report);
+            if (!surplus.isEmpty())
+                out.notes << surplus;
+        }
+        return out;
+    }
+    TableResult check(const TablePages &pages) const override
+    {
+        TableResult out;
+        out.problems = SNMP_All_Errors(*pages.at(0), *pages.at(1));
+        return out;
+    }
+    TableResult save(const QString &path, const TablePages &pages) const override
+    {
+        TableResult out;
+        out.error = Save_SNMP_Trap(path, *pages.at(0), *pages.at(1));
+        return out;
+    }
+    // The file check looks at the rows loaded only.
+    bool checkReportsNotes() const override { return false; }
+};
+} // namespace
+
+std::unique_ptr<TableFormat> SNMP_Trap_Format()
+{
+    return std::make_unique<SnmpTrapFormat>();
+}
+
 QString Check_SNMP_Trap_File(const QString &path)
 {
-    RuleGrid read(kSnmpRows + 1, SNMP_Read_Columns());
-    RuleGrid write(kSnmpRows + 1, SNMP_Write_Columns());
-    const SnmpLoadReport report = Load_SNMP_Trap(path, read, write);
-    if (!report.error.isEmpty())
-        return report.error;
-    return SNMP_First_Error(read, write);
+    return Check_Table_File(*SNMP_Trap_Format(), path).firstMessage();
 }
 
 } // namespace kt

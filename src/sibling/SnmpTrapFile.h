@@ -15,6 +15,7 @@
 // Conversion ("None").
 
 #include "can/RuleGrid.h"
+#include "can/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,8 @@
 
 #include <vector>
 
-namespace kt {
+namespace kt
+{
 
 // Data rows of each grid (the header row comes on top of these).
 inline constexpr int kSnmpRows = 256;
@@ -130,6 +132,16 @@ bool Check_Error_CommName_Desc(const QString &text, int Check_Type);
 // description text alone), "" when everything passes. `SL_Check_Desc`, when
 // given, receives the descriptions collected on the way.
 QString SNMP_First_Error(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc = nullptr);
+
+// Every problem of both tables: the first failing check of each enabled row
+// in use (read table first, rows in order), then each description used
+// again, at its second use. The first one is SNMP_First_Error's text.
+// `SL_Check_Desc` as for SNMP_First_Error.
+std::vector<TableProblem> SNMP_All_Errors(const RuleGrid &read, const RuleGrid &write,
+                                          QStringList *SL_Check_Desc = nullptr);
+
+// The file as a table format: read rows page 0, write rows page 1.
+std::unique_ptr<TableFormat> SNMP_Trap_Format();
 
 // The exact bytes the editor writes for the two grids.
 QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write);

@@ -6,6 +6,7 @@
 #include "app/UComon.h"
 #include "app/Windows.h"
 #include "can/RuleTableView.h"
+#include "can/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/UImportEDEFile.h"
@@ -23,19 +24,12 @@
 #include <QVBoxLayout>
 
 TFBACnetAccess::TFBACnetAccess(QWidget *parent)
-    : QDialog(parent), readGrid(kt::kBacnetRows, kt::BACnet_Read_Columns()),
-      writeGrid(kt::kBacnetRows, kt::BACnet_Write_Columns())
+    : QDialog(parent), m_readGrid(std::make_shared<kt::RuleGrid>(kt::kBacnetRows, kt::BACnet_Read_Columns())),
+      m_writeGrid(std::make_shared<kt::RuleGrid>(kt::kBacnetRows, kt::BACnet_Write_Columns())), readGrid(*m_readGrid),
+      writeGrid(*m_writeGrid)
 {
     setObjectName(QStringLiteral("FBACnetAccess"));
     FormCreate();
-}
-
-TFBACnetAccess::~TFBACnetAccess()
-{
-    // The views let go of the grids before the grids go.
-    delete ACG1;
-    delete ACG2;
-    ACG1 = ACG2 = nullptr;
 }
 
 void TFBACnetAccess::FormCreate()
@@ -54,9 +48,9 @@ void TFBACnetAccess::FormCreate()
     TS_BACnet_Read->setObjectName(QStringLiteral("TS_BACnet_Read"));
     TS_BACnet_Write = new QWidget;
     TS_BACnet_Write->setObjectName(QStringLiteral("TS_BACnet_Write"));
-    ACG1 = new kt::RuleTableView(readGrid, TS_BACnet_Read);
+    ACG1 = new kt::RuleTableView(m_readGrid, TS_BACnet_Read);
     ACG1->setObjectName(QStringLiteral("ACG1"));
-    ACG2 = new kt::RuleTableView(writeGrid, TS_BACnet_Write);
+    ACG2 = new kt::RuleTableView(m_writeGrid, TS_BACnet_Write);
     ACG2->setObjectName(QStringLiteral("ACG2"));
     for (auto [page, view] : {std::pair{TS_BACnet_Read, ACG1}, std::pair{TS_BACnet_Write, ACG2}}) {
         auto *l = new QVBoxLayout(page);
@@ -142,18 +136,13 @@ bool TFBACnetAccess::FormShow()
 
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    QString truncated;
-    const QString error = kt::Load_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid, &truncated);
+    // Rules past 512: the first 512 are there to work on; OK keeps only those.
+    kt::TablePages shown = pages();
+    const std::unique_ptr<kt::TableFormat> fileFormat = format();
+    const kt::TableResult loaded = fileFormat->load(BACnet_Master_Access_File, shown);
     readGrid.setCurrent(1, 1);
     writeGrid.setCurrent(1, 1);
-    if (!error.isEmpty()) {
-        Show_Error(error);
-        return false;
-    }
-    // The first 512 rules are there to work on; OK keeps only those.
-    if (!truncated.isEmpty())
-        Show_Warning(truncated);
-    return true;
+    return kt::Report_Table_Load(loaded);
 }
 
 void TFBACnetAccess::showEvent(QShowEvent *event)
@@ -165,13 +154,14 @@ void TFBACnetAccess::showEvent(QShowEvent *event)
         kt::rejectWhenShown(this);
 }
 
+std::unique_ptr<kt::TableFormat> TFBACnetAccess::format() const
+{
+    return kt::BACnet_Access_Format(App_BACnet_Type);
+}
+
 bool TFBACnetAccess::Controllo_dati()
 {
-    const kt::BACnet_Error e = kt::BACnet_First_Error(readGrid, writeGrid, App_BACnet_Type);
-    if (e.ok())
-        return true;
-    Show_Error(e.text());
-    return false;
+    return kt::Check_Table_Pages(*format(), pages());
 }
 
 void TFBACnetAccess::Btn_OKClick()
@@ -181,11 +171,8 @@ void TFBACnetAccess::Btn_OKClick()
     ACG2->commitEditing();
     if (!Controllo_dati())
         return;
-    const QString error = kt::Save_BACnet_Access(BACnet_Master_Access_File, readGrid, writeGrid, App_BACnet_Type);
-    if (!error.isEmpty()) {
-        Show_Error(error);
+    if (!kt::Save_Table_Pages(*format(), BACnet_Master_Access_File, pages()))
         return;
-    }
     accept();
 }
 

@@ -9,8 +9,11 @@
 // flags; OK validates and rewrites the whole file; Cancel writes nothing.
 
 #include "can/RuleGrid.h"
+#include "can/TableFormat.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -25,9 +28,13 @@ class RuleTableView;
 class TFBACnetAccess final : public QDialog
 {
     Q_OBJECT
+    // The grids' cells, shared with their views; declared first so the
+    // references below can be bound to them.
+    std::shared_ptr<kt::RuleGrid> m_readGrid;
+    std::shared_ptr<kt::RuleGrid> m_writeGrid;
+
 public:
     explicit TFBACnetAccess(QWidget *parent = nullptr);
-    ~TFBACnetAccess() override;
 
     void Set_Lang();
     // Reads the BACnet type and rebuilds both grids from the file. Returns
@@ -46,12 +53,15 @@ public:
     void Btn_Import_CSVClick();
 
     kt::RuleGrid &currentGrid();
+    // The file's format for the BACnet type of this showing, and its pages.
+    std::unique_ptr<kt::TableFormat> format() const;
+    kt::TablePages pages() const { return {m_readGrid, m_writeGrid}; }
     kt::RuleTableView *currentView() const;
     // The import dialog in use: the program's one, or a private one.
     TFImportEDEFile *importDialog();
 
-    kt::RuleGrid readGrid;
-    kt::RuleGrid writeGrid;
+    kt::RuleGrid &readGrid;
+    kt::RuleGrid &writeGrid;
     int App_BACnet_Type = 0;
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;

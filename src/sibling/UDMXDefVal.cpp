@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/UComon.h"
 #include "can/RuleTableView.h"
+#include "can/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 
 #include <QGuiApplication>
@@ -11,22 +12,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-std::vector<kt::ColumnDesc> dmxColumns()
-{
-    // In-place editing is off in this profile: every column is read-only.
-    std::vector<kt::ColumnDesc> cols(3);
-    cols[0].width = 100;
-    cols[0].kind = kt::ColKind::ReadOnly;
-    cols[1].width = 100;
-    cols[1].kind = kt::ColKind::ReadOnly;
-    cols[1].color = 0xE0FFFF; // light cyan
-    cols[2].width = 250;
-    cols[2].kind = kt::ColKind::ReadOnly;
-    return cols;
-}
-} // namespace
 
 TFDMXDefVal::TFDMXDefVal(QWidget *parent) : QDialog(parent)
 {
@@ -40,10 +25,10 @@ TFDMXDefVal::TFDMXDefVal(QWidget *parent) : QDialog(parent)
     L_SW_Desc = title.L_SW_Desc;
     lay->addWidget(title.panel);
 
-    m_grid = std::make_unique<kt::RuleGrid>(kt::kDmxDefaultChannels + 1, dmxColumns());
+    m_grid = std::make_shared<kt::RuleGrid>(kt::kDmxDefaultChannels + 1, kt::DMX_Columns());
     for (int r = 1; r < m_grid->RowCount(); ++r)
         m_grid->setCell(1, r, QStringLiteral("0"));
-    ACG_DMX_Def_Val = new kt::RuleTableView(*m_grid, this);
+    ACG_DMX_Def_Val = new kt::RuleTableView(m_grid, this);
     ACG_DMX_Def_Val->setObjectName(QStringLiteral("ACG_DMX_Def_Val"));
     ACG_DMX_Def_Val->setSelectionMode(QAbstractItemView::ContiguousSelection);
     ACG_DMX_Def_Val->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -60,12 +45,6 @@ TFDMXDefVal::TFDMXDefVal(QWidget *parent) : QDialog(parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Set_Lang();
-}
-
-TFDMXDefVal::~TFDMXDefVal()
-{
-    // The view lets go of the grid before the grid goes.
-    delete ACG_DMX_Def_Val;
 }
 
 void TFDMXDefVal::Set_Lang()
@@ -85,28 +64,33 @@ void TFDMXDefVal::buildGrid(int channels)
 {
     if (m_grid->RowCount() == channels + 1)
         return;
-    auto grid = std::make_unique<kt::RuleGrid>(channels + 1, dmxColumns());
+    auto grid = std::make_shared<kt::RuleGrid>(channels + 1, kt::DMX_Columns());
     for (int c = 0; c < 3; ++c)
         grid->column(c).title = m_grid->column(c).title;
     grid->Number_Rows();
-    ACG_DMX_Def_Val->setGrid(*grid);
+    ACG_DMX_Def_Val->setGrid(grid);
     m_grid = std::move(grid);
+}
+
+std::unique_ptr<kt::TableFormat> TFDMXDefVal::format() const
+{
+    return kt::DMX_Format(m_grid->RowCount() - 1);
 }
 
 void TFDMXDefVal::FormShow()
 {
     const int n = kt::DMX_Num_Channels(ParGen_File);
-    std::vector<kt::DMX_Row> loaded;
-    const QString err = kt::Load_DMX_Rows(DMX_Default_Values_File, n, loaded);
-    if (!err.isEmpty()) {
-        // The table keeps what it showed; nothing is written.
-        Show_Error(err);
+    const auto fileFormat = kt::DMX_Format(n);
+    kt::TablePages loaded = fileFormat->makePages();
+    // A file that cannot be read: the table keeps what it showed; nothing
+    // is written.
+    if (!kt::Load_Table_Pages(*fileFormat, DMX_Default_Values_File, loaded))
         return;
-    }
     buildGrid(n);
+    const kt::RuleGrid &from = *loaded.at(0);
     for (int r = 1; r <= n; ++r) {
-        m_grid->setCell(1, r, loaded[size_t(r - 1)].value);
-        m_grid->setCell(2, r, loaded[size_t(r - 1)].mnemonic);
+        m_grid->setCell(kt::kDmxValueCol, r, from.cell(kt::kDmxValueCol, r));
+        m_grid->setCell(kt::kDmxMnemonicCol, r, from.cell(kt::kDmxMnemonicCol, r));
     }
     m_grid->Number_Rows();
     ACG_DMX_Def_Val->ruleModel()->refreshAll();
@@ -114,30 +98,20 @@ void TFDMXDefVal::FormShow()
 
 std::vector<kt::DMX_Row> TFDMXDefVal::rows() const
 {
-    std::vector<kt::DMX_Row> out(size_t(m_grid->RowCount() - 1));
-    for (int r = 1; r < m_grid->RowCount(); ++r)
-        out[size_t(r - 1)] = {m_grid->cell(1, r), m_grid->cell(2, r)};
-    return out;
+    return kt::DMX_Grid_Rows(*m_grid);
 }
 
 bool TFDMXDefVal::Controllo_dati()
 {
-    const QString err = kt::DMX_First_Error(rows());
-    if (err.isEmpty())
-        return true;
-    Show_Error(err);
-    return false;
+    return kt::Check_Table_Pages(*format(), {m_grid});
 }
 
 void TFDMXDefVal::Btn_OKClick()
 {
     if (!Controllo_dati())
         return;
-    const QString err = kt::Save_DMX_Rows(DMX_Default_Values_File, rows());
-    if (!err.isEmpty()) {
-        Show_Error(err);
+    if (!kt::Save_Table_Pages(*format(), DMX_Default_Values_File, {m_grid}))
         return;
-    }
     accept();
 }
 

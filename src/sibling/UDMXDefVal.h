@@ -11,15 +11,16 @@
 
 class QLabel;
 class QPushButton;
-namespace kt {
+namespace kt
+{
 class RuleTableView;
 }
 
-class TFDMXDefVal final : public QDialog {
+class TFDMXDefVal final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFDMXDefVal(QWidget *parent = nullptr);
-    ~TFDMXDefVal() override;
     void Set_Lang();
     void FormShow();
     bool Controllo_dati();
@@ -40,6 +41,8 @@ protected:
 
 private:
     void buildGrid(int channels);
+    // The file's format for the channels shown.
+    std::unique_ptr<kt::TableFormat> format() const;
 
-    std::unique_ptr<kt::RuleGrid> m_grid;
+    std::shared_ptr<kt::RuleGrid> m_grid; // shared with the view
 };

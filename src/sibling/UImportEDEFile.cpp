@@ -121,13 +121,6 @@ TFImportEDEFile::TFImportEDEFile(QWidget *parent) : QDialog(parent)
     setRows(2);
 }
 
-TFImportEDEFile::~TFImportEDEFile()
-{
-    // The view's model lets go of the grid before the grid goes.
-    delete ACG;
-    ACG = nullptr;
-}
-
 void TFImportEDEFile::Set_Lang()
 {
     setWindowTitle(S(1600));
@@ -149,9 +142,8 @@ void TFImportEDEFile::Set_Lang()
 
 void TFImportEDEFile::setRows(int rowCount)
 {
-    auto fresh = std::make_unique<kt::RuleGrid>(rowCount, importColumns(m_titles));
-    ACG->setGrid(*fresh);
-    m_grid = std::move(fresh); // the old grid goes after the view let go of it
+    m_grid = std::make_shared<kt::RuleGrid>(rowCount, importColumns(m_titles));
+    ACG->setGrid(m_grid);
     connect(ACG->ruleModel(), &kt::RuleTableModel::cellEdited, this,
             [this](int col, int row) { ACGCheckBoxClick(col, row); });
 }

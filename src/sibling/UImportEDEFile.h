@@ -28,7 +28,6 @@ class TFImportEDEFile final : public QDialog
     Q_OBJECT
 public:
     explicit TFImportEDEFile(QWidget *parent = nullptr);
-    ~TFImportEDEFile() override;
 
     void Set_Lang();
     // Discards the previous list, reads EDE_File and shows its objects.
@@ -71,7 +70,7 @@ private:
     void setRows(int rowCount);
     void setImportAll(bool on);
 
-    std::unique_ptr<kt::RuleGrid> m_grid;
+    std::shared_ptr<kt::RuleGrid> m_grid; // shared with the view
     // Column titles as Set_Lang read them; every rebuilt grid takes these.
     QStringList m_titles;
 };

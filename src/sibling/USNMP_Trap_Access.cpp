@@ -5,6 +5,7 @@
 #include "app/UComon.h"
 #include "can/RuleTableModel.h"
 #include "can/RuleTableView.h"
+#include "can/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 #include "sibling/SnmpTrapFile.h"
 
@@ -16,17 +17,11 @@
 using namespace kt;
 
 TFSNMP_Trap_Access::TFSNMP_Trap_Access(QWidget *parent)
-    : QDialog(parent), readGrid(kSnmpRows + 1, SNMP_Read_Columns()), writeGrid(kSnmpRows + 1, SNMP_Write_Columns())
+    : QDialog(parent), m_readGrid(std::make_shared<RuleGrid>(kSnmpRows + 1, SNMP_Read_Columns())),
+      m_writeGrid(std::make_shared<RuleGrid>(kSnmpRows + 1, SNMP_Write_Columns())), readGrid(*m_readGrid),
+      writeGrid(*m_writeGrid)
 {
     FormCreate();
-}
-
-TFSNMP_Trap_Access::~TFSNMP_Trap_Access()
-{
-    // The views let go of the grids while the grids still exist.
-    delete ACG_SNMP_Read;
-    delete ACG_SNMP_Write;
-    ACG_SNMP_Read = ACG_SNMP_Write = nullptr;
 }
 
 void TFSNMP_Trap_Access::FormCreate()
@@ -42,12 +37,13 @@ void TFSNMP_Trap_Access::FormCreate()
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto makePage = [this](const QString &pageName, const QString &gridName, RuleGrid &grid, RuleTableView *&view) {
+    auto makePage = [this](const QString &pageName, const QString &gridName, const std::shared_ptr<RuleGrid> &shared,
+                           RuleTableView *&view) {
         auto *page = new QWidget(PageControl1);
         page->setObjectName(pageName);
         auto *lay = new QVBoxLayout(page);
         lay->setContentsMargins(2, 2, 2, 2);
-        view = new RuleTableView(grid, page);
+        view = new RuleTableView(shared, page);
         view->setObjectName(gridName);
         view->setEnterJump(true);
         view->setHeaderAutoSize(true);
@@ -55,12 +51,12 @@ void TFSNMP_Trap_Access::FormCreate()
         PageControl1->addTab(page, QString());
         // A click (or space) in an Enable cell renumbers the enabled rows.
         connect(view->ruleModel(), &RuleTableModel::cellEdited, this,
-                [this, &grid](int col, int row) { ACG_SNMP_ReadCheckBoxClick(grid, col, row); });
+                [this, g = shared.get()](int col, int row) { ACG_SNMP_ReadCheckBoxClick(*g, col, row); });
         return page;
     };
-    TS_SNMP_Read = makePage(QStringLiteral("TS_SNMP_Read"), QStringLiteral("ACG_SNMP_Read"), readGrid, ACG_SNMP_Read);
+    TS_SNMP_Read = makePage(QStringLiteral("TS_SNMP_Read"), QStringLiteral("ACG_SNMP_Read"), m_readGrid, ACG_SNMP_Read);
     TS_SNMP_Write =
-        makePage(QStringLiteral("TS_SNMP_Write"), QStringLiteral("ACG_SNMP_Write"), writeGrid, ACG_SNMP_Write);
+        makePage(QStringLiteral("TS_SNMP_Write"), QStringLiteral("ACG_SNMP_Write"), m_writeGrid, ACG_SNMP_Write);
     PageControl1->setCurrentIndex(0);
 
     Btn_OK = makeButton(this, QStringLiteral("Btn_OK"));
@@ -137,21 +133,20 @@ void TFSNMP_Trap_Access::FormShow()
     Set_Position_Lists();
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    const SnmpLoadReport report = Load_SNMP_Trap(SNMP_Trap_File, readGrid, writeGrid);
-    if (!report.error.isEmpty()) {
+    TablePages shown = pages();
+    const TableResult loaded = SNMP_Trap_Format()->load(SNMP_Trap_File, shown);
+    if (loaded.failed()) {
         // An unreadable file is never overwritten from an empty table: the
         // error is shown and the editor closes without touching it.
         SNMP_Clear_Grid(readGrid);
         SNMP_Clear_Grid(writeGrid);
-        Show_Error(report.error);
-        rejectWhenShown(this);
-        return;
+    } else {
+        readGrid.setCurrent(1, 1);
+        writeGrid.setCurrent(1, 1);
     }
-    readGrid.setCurrent(1, 1);
-    writeGrid.setCurrent(1, 1);
-    const QString surplus = SNMP_Surplus_Text(SNMP_Trap_File, report);
-    if (!surplus.isEmpty())
-        Show_Warning(surplus);
+    // Rows beyond the tables are told as a warning.
+    if (!Report_Table_Load(loaded))
+        rejectWhenShown(this);
 }
 
 bool TFSNMP_Trap_Access::Controllo_dati()
@@ -170,11 +165,8 @@ void TFSNMP_Trap_Access::Btn_OKClick()
     ACG_SNMP_Write->commitEditing();
     if (!Controllo_dati())
         return;
-    const QString error = Save_SNMP_Trap(SNMP_Trap_File, readGrid, writeGrid);
-    if (!error.isEmpty()) {
-        Show_Error(error);
+    if (!Save_Table_Pages(*SNMP_Trap_Format(), SNMP_Trap_File, pages()))
         return;
-    }
     accept();
 }
 

@@ -9,24 +9,32 @@
 // rewrites the whole file; Cancel and the close box write nothing.
 
 #include "can/RuleGrid.h"
+#include "can/TableFormat.h"
 
 #include <QDialog>
+
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace kt {
+namespace kt
+{
 class RuleTableView;
 }
 
 class TFSNMP_Trap_Access final : public QDialog
 {
     Q_OBJECT
+    // The grids' cells, shared with their views; declared first so the
+    // references below can be bound to them.
+    std::shared_ptr<kt::RuleGrid> m_readGrid;
+    std::shared_ptr<kt::RuleGrid> m_writeGrid;
+
 public:
     explicit TFSNMP_Trap_Access(QWidget *parent = nullptr);
-    ~TFSNMP_Trap_Access() override;
 
     void Set_Lang();
     // Rebuilds both grids from SNMP_Trap_File.
@@ -47,10 +55,11 @@ public:
 
     // The grid (and its view) of the page shown.
     kt::RuleGrid &currentGrid();
+    kt::TablePages pages() const { return {m_readGrid, m_writeGrid}; }
     kt::RuleTableView *currentView() const;
 
-    kt::RuleGrid readGrid;
-    kt::RuleGrid writeGrid;
+    kt::RuleGrid &readGrid;
+    kt::RuleGrid &writeGrid;
     QStringList Hint_SNMP_Read;
     QStringList Hint_SNMP_Write;
     int NByte_IN = 0;

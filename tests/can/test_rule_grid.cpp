@@ -1,5 +1,6 @@
 // Row operations shared by every rule editor, on the grid alone.
 
+#include "can/RowCommands.h"
 #include "can/RuleGrid.h"
 #include "common/TestEnv.h"
 
@@ -16,13 +17,13 @@ RuleGrid makeGrid(int ruleRows = 6, bool withHidden = true)
 {
     std::vector<ColumnDesc> cols(7);
     cols[0].title = QStringLiteral("N");
-    cols[1] = {QStringLiteral("Enable"), ColKind::Check};
-    cols[2] = {QStringLiteral("Id"), ColKind::Edit};
+    cols[1] = {QStringLiteral("Enable"), ColKind::Check, {}};
+    cols[2] = {QStringLiteral("Id"), ColKind::Edit, {}};
     cols[3] = {QStringLiteral("Type"), ColKind::List, {QStringLiteral("A"), QStringLiteral("B")}};
-    cols[4] = {QStringLiteral("Secret"), ColKind::Edit};
+    cols[4] = {QStringLiteral("Secret"), ColKind::Edit, {}};
     cols[4].hidden = withHidden;
-    cols[5] = {QStringLiteral("Flag"), ColKind::Check};
-    cols[6] = {QStringLiteral("Text"), ColKind::Edit};
+    cols[5] = {QStringLiteral("Flag"), ColKind::Check, {}};
+    cols[6] = {QStringLiteral("Text"), ColKind::Edit, {}};
     return RuleGrid(ruleRows + 1, cols);
 }
 
@@ -78,6 +79,9 @@ private slots:
     void autoSize_data();
     void autoSize();
     void notifiesViews();
+    void pasteDecision_data();
+    void pasteDecision();
+    void settingsAsArguments();
 };
 
 void TestRuleGrid::layout()
@@ -379,6 +383,67 @@ void TestRuleGrid::notifiesViews()
     QVERIFY(Paste_Grid_Row(g, 4, true));
     const std::vector<std::pair<int, int>> expected{{3, 6}, {2, 6}, {4, 4}};
     QCOMPARE(ranges, expected);
+}
+
+void TestRuleGrid::pasteDecision_data()
+{
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<int>("clipboardCells");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("target"); // text of the target row's Id cell
+    QTest::addColumn<int>("decision");
+    QTest::newRow("nothing copied") << false << 6 << 2 << QString() << int(PasteCheck::NothingCopied);
+    QTest::newRow("other width") << true << 5 << 2 << QString() << int(PasteCheck::OtherWidth);
+    QTest::newRow("header row") << true << 6 << 0 << QString() << int(PasteCheck::NotARuleRow);
+    QTest::newRow("past the table") << true << 6 << 7 << QString() << int(PasteCheck::NotARuleRow);
+    QTest::newRow("used row") << true << 6 << 2 << QStringLiteral("0x10") << int(PasteCheck::NeedsConfirmation);
+    QTest::newRow("blank row") << true << 6 << 2 << QStringLiteral("  ") << int(PasteCheck::Ready);
+}
+
+// The decision alone: nothing is asked, shown or written.
+void TestRuleGrid::pasteDecision()
+{
+    QFETCH(bool, copied);
+    QFETCH(int, clipboardCells);
+    QFETCH(int, row);
+    QFETCH(QString, target);
+    QFETCH(int, decision);
+    test::TestEnv env;
+    RuleGrid g = makeGrid(6);
+    g.setCell(2, 2, target);
+    const QStringList clipboard(clipboardCells, QStringLiteral("x"));
+    QCOMPARE(int(Check_Paste(g, row, copied, clipboard)), decision);
+    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(g.cell(2, 2), target);
+    if (decision == int(PasteCheck::Ready)) {
+        Write_Row_Cells(g, row, clipboard);
+        QCOMPARE(cellsOf(g, row), clipboard);
+    }
+}
+
+// The Enter jump and the header auto-size take their setting as an argument,
+// whatever the stored setting says.
+void TestRuleGrid::settingsAsArguments()
+{
+    test::TestEnv env;
+    Enable_Jump_Field_Tables = false;
+    Enable_Double_Click_Auto_Size = false;
+    RuleGrid g = makeGrid(6);
+    g.setCurrent(3, 2);
+    char16_t key = 13;
+    QVERIFY(Grid_Enter_Key(g, key, true));
+    QCOMPARE(g.Col, 5); // column 4 is hidden
+    QCOMPARE(int(key), 0);
+    const GridCell last = Enter_Jump_Target(g, 6, 6);
+    QCOMPARE(last.col, 1);
+    QCOMPARE(last.row, 1);
+    g.setCell(6, 3, QStringLiteral("123456"));
+    QVERIFY(Auto_Size_Grid_Col(
+        g, 0, 6, [](const QString &t) { return 10 * int(t.size()); }, true));
+    QCOMPARE(g.column(6).width, 60);
+    QVERIFY(!Auto_Size_Grid_Col(
+        g, 0, 6, [](const QString &t) { return int(t.size()); }, false));
+    QCOMPARE(g.column(6).width, 60);
 }
 
 QTEST_GUILESS_MAIN(TestRuleGrid)

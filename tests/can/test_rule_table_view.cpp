@@ -30,24 +30,24 @@ QStringList positions()
 RuleGrid makeGrid(int ruleRows = 512)
 {
     std::vector<ColumnDesc> cols(ColCount);
-    cols[0] = {QStringLiteral("N"), ColKind::ReadOnly};
+    cols[0] = {QStringLiteral("N"), ColKind::ReadOnly, {}};
     cols[0].width = 40;
-    cols[ColEnable] = {QStringLiteral("Enable"), ColKind::Check};
+    cols[ColEnable] = {QStringLiteral("Enable"), ColKind::Check, {}};
     cols[ColEnable].color = 0xFFD8B0;
     cols[ColEnable].width = 50;
-    cols[ColId] = {QStringLiteral("CobID"), ColKind::Edit};
+    cols[ColId] = {QStringLiteral("CobID"), ColKind::Edit, {}};
     cols[ColId].numberEcho = true;
     cols[ColId].maxLength = 12;
     cols[ColId].width = 90;
     cols[ColType] = {
         QStringLiteral("Type"), ColKind::List, {QStringLiteral("2.0A (11 bits)"), QStringLiteral("2.0B (29 bits)")}};
-    cols[ColSecret] = {QStringLiteral("Secret"), ColKind::Edit};
+    cols[ColSecret] = {QStringLiteral("Secret"), ColKind::Edit, {}};
     cols[ColSecret].hidden = true;
-    cols[ColFlag] = {QStringLiteral("Flag"), ColKind::Check};
+    cols[ColFlag] = {QStringLiteral("Flag"), ColKind::Check, {}};
     cols[ColPos] = {QStringLiteral("Pos"), ColKind::List, positions()};
     cols[ColPos].color = 0xFCD6F4;
-    cols[ColNote] = {QStringLiteral("Note"), ColKind::Edit};
-    cols[ColFixed] = {QStringLiteral("Fixed"), ColKind::ReadOnly};
+    cols[ColNote] = {QStringLiteral("Note"), ColKind::Edit, {}};
+    cols[ColFixed] = {QStringLiteral("Fixed"), ColKind::ReadOnly, {}};
     return RuleGrid(ruleRows + 1, cols);
 }
 
@@ -90,13 +90,15 @@ private slots:
     void headerChangesAnnounced_data();
     void rowNumbersKeepTheirWidth();
     void headerChangesAnnounced();
+    void viewKeepsItsCells();
 };
 
 void TestRuleTableView::modelUnderTester()
 {
     test::TestEnv env;
-    RuleGrid g = makeGrid(20);
-    RuleTableModel m(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(20));
+    RuleGrid &g = *shared;
+    RuleTableModel m(shared);
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     g.setCell(ColId, 1, QStringLiteral("0x181"));
     g.notifyRows(1, 1);
@@ -117,8 +119,8 @@ void TestRuleTableView::modelUnderTester()
 
 void TestRuleTableView::shape()
 {
-    RuleGrid g = makeGrid(512);
-    RuleTableModel m(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(512));
+    RuleTableModel m(shared);
     // Header row and number column are header data, not cells; the hidden
     // column stays in the model.
     QCOMPARE(m.rowCount(), 512);
@@ -158,8 +160,9 @@ void TestRuleTableView::roles()
     QFETCH(QVariant, display);
     QFETCH(QVariant, background);
     QFETCH(int, alignment);
-    RuleGrid g = makeGrid(4);
-    RuleTableModel m(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(4));
+    RuleGrid &g = *shared;
+    RuleTableModel m(shared);
     g.setCell(col, 2, cell);
     const QModelIndex i = m.indexOf(col, 2);
     QCOMPARE(i.data(Qt::DisplayRole), display);
@@ -188,8 +191,9 @@ void TestRuleTableView::flags()
     QFETCH(int, col);
     QFETCH(bool, editable);
     QFETCH(bool, checkable);
-    RuleGrid g = makeGrid(4);
-    RuleTableModel m(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(4));
+    RuleGrid &g = *shared;
+    RuleTableModel m(shared);
     const Qt::ItemFlags f = m.flags(m.indexOf(col, 1));
     QVERIFY(f & Qt::ItemIsEnabled);
     QVERIFY(f & Qt::ItemIsSelectable);
@@ -217,8 +221,9 @@ void TestRuleTableView::checkState()
     QFETCH(QString, before);
     QFETCH(int, state);
     QFETCH(QString, afterToggle);
-    RuleGrid g = makeGrid(4);
-    RuleTableModel m(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(4));
+    RuleGrid &g = *shared;
+    RuleTableModel m(shared);
     QSignalSpy edited(&m, &RuleTableModel::cellEdited);
     g.setCell(ColEnable, 3, before);
     const QModelIndex i = m.indexOf(ColEnable, 3);
@@ -235,8 +240,9 @@ void TestRuleTableView::checkState()
 
 void TestRuleTableView::viewLayout()
 {
-    RuleGrid g = makeGrid(512);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(512));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.resize(900, 400);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -275,9 +281,10 @@ void TestRuleTableView::clickAndSpaceToggleCheck()
     QFETCH(bool, useSpace);
     QFETCH(int, presses);
     QFETCH(QString, expected);
-    RuleGrid g = makeGrid(10);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(10));
+    RuleGrid &g = *shared;
     g.setCell(ColEnable, 2, QStringLiteral("Y"));
-    RuleTableView v(g);
+    RuleTableView v(shared);
     v.resize(900, 400);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -301,8 +308,9 @@ void TestRuleTableView::clickAndSpaceToggleCheck()
 
 void TestRuleTableView::oneEditorOnlyWhileEditing()
 {
-    RuleGrid g = makeGrid(512);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(512));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.resize(900, 400);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -321,9 +329,10 @@ void TestRuleTableView::oneEditorOnlyWhileEditing()
 
 void TestRuleTableView::listEditorKeepsUnknownValue()
 {
-    RuleGrid g = makeGrid(8);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(8));
+    RuleGrid &g = *shared;
     g.setCell(ColType, 3, QStringLiteral("CAN FD"));
-    RuleTableView v(g);
+    RuleTableView v(shared);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     const QModelIndex i = v.ruleModel()->indexOf(ColType, 3);
@@ -340,8 +349,9 @@ void TestRuleTableView::listEditorKeepsUnknownValue()
 
 void TestRuleTableView::lineEditorCommits()
 {
-    RuleGrid g = makeGrid(8);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(8));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     const QModelIndex i = v.ruleModel()->indexOf(ColId, 4);
@@ -378,8 +388,9 @@ void TestRuleTableView::numberEcho()
     QFETCH(QString, echo);
     QCOMPARE(RuleItemDelegate::numberEcho(typed), echo);
 
-    RuleGrid g = makeGrid(4);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(4));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     v.edit(v.ruleModel()->indexOf(ColId, 1));
@@ -403,8 +414,9 @@ void TestRuleTableView::numberEcho()
 
 void TestRuleTableView::currentCellInStep()
 {
-    RuleGrid g = makeGrid(512);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(512));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     v.setCurrentIndex(v.ruleModel()->indexOf(ColNote, 40));
@@ -449,8 +461,9 @@ void TestRuleTableView::enterKey()
 
     test::TestEnv env;
     Enable_Jump_Field_Tables = setting;
-    RuleGrid g = makeGrid(512);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(512));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.setEnterJump(viewJump);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -488,10 +501,11 @@ void TestRuleTableView::headerDoubleClick()
     QFETCH(bool, resized);
     test::TestEnv env;
     Enable_Double_Click_Auto_Size = setting;
-    RuleGrid g = makeGrid(16);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
     const QString longest = QStringLiteral("a rather long mnemonic text for the lamp");
     g.setCell(ColNote, 12, longest);
-    RuleTableView v(g);
+    RuleTableView v(shared);
     v.setHeaderAutoSize(viewAutoSize);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -507,8 +521,8 @@ void TestRuleTableView::headerDoubleClick()
 
 void TestRuleTableView::headerHints()
 {
-    RuleGrid g = makeGrid(4);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(4));
+    RuleTableView v(shared);
     QSignalSpy spy(v.ruleModel(), &QAbstractItemModel::headerDataChanged);
     v.setHeaderHints(hints());
     QCOMPARE(spy.count(), 1);
@@ -550,8 +564,9 @@ void TestRuleTableView::headerChangesAnnounced()
     QFETCH(int, notifyLast);
     QFETCH(int, horizontal);
     QFETCH(int, vertical);
-    RuleGrid g = makeGrid(511);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(511));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     QSignalSpy headers(v.ruleModel(), &QAbstractItemModel::headerDataChanged);
     QSignalSpy cells(v.ruleModel(), &QAbstractItemModel::dataChanged);
     g.setCell(col, row, text);
@@ -583,8 +598,9 @@ void TestRuleTableView::headerChangesAnnounced()
 // for a table whose numbers were blanked and renumbered.
 void TestRuleTableView::rowNumbersKeepTheirWidth()
 {
-    RuleGrid g = makeGrid(512);
-    RuleTableView v(g);
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(512));
+    RuleGrid &g = *shared;
+    RuleTableView v(shared);
     v.resize(600, 400);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -598,6 +614,26 @@ void TestRuleTableView::rowNumbersKeepTheirWidth()
     g.notifyRows(1, g.RowCount() - 1);
     QCoreApplication::processEvents();
     QCOMPARE(v.verticalHeader()->sizeHint().width(), plain.sizeHint().width());
+}
+
+// The view shares the ownership of its grid: when the window's share goes
+// first, the cells stay for the view, and a later edit still reaches them.
+void TestRuleTableView::viewKeepsItsCells()
+{
+    test::TestEnv env;
+    auto shared = std::make_shared<RuleGrid>(makeGrid(8));
+    shared->setCell(ColNote, 3, QStringLiteral("kept"));
+    const std::weak_ptr<RuleGrid> watch = shared;
+    auto *v = new RuleTableView(shared);
+    shared.reset();
+    QVERIFY(!watch.expired());
+    RuleTableModel *m = v->ruleModel();
+    QCOMPARE(m->rowCount(), 8);
+    QCOMPARE(m->data(m->indexOf(ColNote, 3)).toString(), QStringLiteral("kept"));
+    QVERIFY(m->setData(m->indexOf(ColNote, 3), QStringLiteral("typed")));
+    QCOMPARE(watch.lock()->cell(ColNote, 3), QStringLiteral("typed"));
+    delete v;
+    QVERIFY(watch.expired());
 }
 
 QTEST_MAIN(TestRuleTableView)
