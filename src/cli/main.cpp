@@ -10,9 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -82,8 +85,14 @@ int cmdStrings(QStringList args)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The map and the report paint pictures and lay out text, which needs the
+    // fonts of a GUI application; they never show a window.
+    const bool draws = argc > 1 && (std::strcmp(argv[1], "map") == 0 || std::strcmp(argv[1], "report") == 0);
+    if (draws)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app(draws ? new QGuiApplication(argc, argv)
+                                                      : new QCoreApplication(argc, argv));
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const QString cmd = args.takeFirst();
@@ -98,6 +107,8 @@ int main(int argc, char *argv[])
         {"dump", kt::cli::cmdDump},
         {"gsdml", kt::cli::cmdGsdml},
         {"mib", kt::cli::cmdMib},
+        {"map", kt::cli::cmdMap},
+        {"report", kt::cli::cmdReport},
     };
     for (const auto &c : commands)
         if (cmd == QLatin1String(c.name))
