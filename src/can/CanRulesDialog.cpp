@@ -7,6 +7,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kt
 {
 
@@ -107,15 +109,25 @@ bool CanRulesDialog::FormShow()
 
     const CanLoadResult r = loadFile(filePath());
     if (!r.error.isEmpty()) {
+        m_startRow = 1;
+        m_startCol = 1;
         Show_Error(r.error);
         return false;
     }
     if (r.truncated())
         Show_Warning(S(m_layout.truncatedSlot));
-    m_grid.setCurrent(1, 1);
+    m_grid.setCurrent(m_startCol, m_startRow);
+    m_startRow = 1;
+    m_startCol = 1;
     if (m_view->focusPolicy() != Qt::NoFocus)
         m_view->setFocus();
     return true;
+}
+
+void CanRulesDialog::Select_At_Show(int row, int col)
+{
+    m_startRow = std::clamp(row, 1, m_grid.RowCount() - 1);
+    m_startCol = std::clamp(col, 1, m_grid.FullColCount() - 1);
 }
 
 void CanRulesDialog::showEvent(QShowEvent *event)

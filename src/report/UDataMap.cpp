@@ -179,7 +179,7 @@ void TFDataMap::Open_Rule(int position, int touch)
     kt::CanRulesDialog *editor = receive ? static_cast<kt::CanRulesDialog *>(FReceiveCAN) : FTransmitCAN;
     if (!editor)
         return;
-    editor->Select_At_Show(r.row, (receive ? kt::Rec_Byte1 : kt::Send_Byte1) + t.byte - 1);
+    editor->Select_At_Show(r.row, (receive ? int(kt::Rec_Byte1) : int(kt::Send_Byte1)) + t.byte - 1);
     editor->exec();
     // The editor may have changed the rules.
     Load();
