@@ -22,6 +22,13 @@
 namespace kt
 {
 
+QString Hint_As_Rich_Text(const QString &hint)
+{
+    // Mnemonics are free text: "<" or "&" in them must show as typed.
+    return QStringLiteral("<qt>") + hint.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
 MapCanvas::MapCanvas(const DataMap &map, QWidget *parent) : QWidget(parent), m_map(map)
 {
     setFixedSize(Map_Picture_Size());
@@ -68,7 +75,8 @@ bool MapCanvas::event(QEvent *event)
         if (pos < 0 || !window)
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), window->Position_Hint(pos), this, Map_Cell_Rect(pos).toAlignedRect());
+            QToolTip::showText(help->globalPos(), Hint_As_Rich_Text(window->Position_Hint(pos)), this,
+                               Map_Cell_Rect(pos).toAlignedRect());
         return true;
     }
     return QWidget::event(event);
@@ -162,7 +170,8 @@ void TFDataMap::Cell_Click(int position, const QPoint &globalPos)
     }
     PM_Rules->clear();
     for (size_t i = 0; i < touches.size(); ++i) {
-        QAction *a = PM_Rules->addAction(touchLine(touches[i]));
+        // An "&" of a mnemonic is text, not a shortcut mark.
+        QAction *a = PM_Rules->addAction(touchLine(touches[i]).replace(u'&', QStringLiteral("&&")));
         connect(a, &QAction::triggered, this, [this, position, i] { Open_Rule(position, int(i)); });
     }
     PM_Rules->popup(globalPos);

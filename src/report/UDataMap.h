@@ -16,6 +16,9 @@
 namespace kt
 {
 
+// A position's hint as the tooltip shows it: the text as it is, line by line.
+QString Hint_As_Rich_Text(const QString &hint);
+
 // The drawing of the map, at the screen's device-pixel ratio and in the
 // window's palette.
 class MapCanvas final : public QWidget

@@ -130,7 +130,7 @@ private slots:
         writeSite();
         EditorSeen single, fromMenu;
         QStringList menuTexts;
-        QString hint, tooltip, emptyHint;
+        QString hint, tooltip, emptyHint, firstTooltip, conflictMenu;
         kt::MapCounts counts;
         whileMapIsOpen([&](TFDataMap *map) {
             counts = map->map().counts();
@@ -140,9 +140,18 @@ private slots:
             QHelpEvent help(QEvent::ToolTip, at, map->P_Map->mapToGlobal(at));
             QApplication::sendEvent(map->P_Map, &help);
             tooltip = QToolTip::text();
+            const QPoint first = cellCenter(0);
+            QHelpEvent help0(QEvent::ToolTip, first, map->P_Map->mapToGlobal(first));
+            QApplication::sendEvent(map->P_Map, &help0);
+            firstTooltip = QToolTip::text();
             // One rule stores into position 0: its editor opens at once.
             closeNextEditor(single);
             QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(0));
+            // A mnemonic's "&" stays text in the menu.
+            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(1));
+            if (!map->PM_Rules->actions().isEmpty())
+                conflictMenu = map->PM_Rules->actions().at(0)->text();
+            map->PM_Rules->close();
             // Two rules touch position 7: the menu offers both.
             QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(7));
             for (QAction *a : map->PM_Rules->actions())
@@ -157,7 +166,11 @@ private slots:
         QCOMPARE(counts, (kt::MapCounts{3, 2, 1, 1}));
         QCOMPARE(hint, QStringLiteral("Position 7\nReceive row 3: 0x18FF0001 Level, byte 3\n"
                                       "Transmit row 1: 0x201 Status, byte 1"));
-        QCOMPARE(tooltip, hint);
+        QCOMPARE(tooltip, QStringLiteral("<qt>Position 7<br>Receive row 3: 0x18FF0001 Level, byte 3<br>"
+                                         "Transmit row 1: 0x201 Status, byte 1</qt>"));
+        QCOMPARE(firstTooltip,
+                 QStringLiteral("<qt>Position 0<br>Receive row 1: 0x181 Temp &lt;A&amp;B&gt;, byte 1</qt>"));
+        QCOMPARE(conflictMenu, QStringLiteral("Receive row 1: 0x181 Temp <A&&B>, byte 2"));
         QCOMPARE(emptyHint, QStringLiteral("Position 300\nNo rule stores or reads this position"));
         QCOMPARE(single.editor, static_cast<QWidget *>(FReceiveCAN));
         QCOMPARE(single.row, 1);
