@@ -299,10 +299,10 @@ void TFMarquelineFirmWare::Set_Lang()
     Btn_DMX_Default->setToolTip(S(32));
     Btn_J1939_Rec_Frame->setToolTip(S(34));
     Btn_J1939_Send_Frame->setToolTip(S(36));
-    Btn_Data_Map->setText(S(37));
-    Btn_Data_Map->setToolTip(S(38));
-    Btn_Report->setText(S(39));
-    Btn_Report->setToolTip(S(40));
+    Btn_Data_Map->setText(S(38));
+    Btn_Data_Map->setToolTip(S(39));
+    Btn_Report->setText(S(40));
+    Btn_Report->setToolTip(S(41));
     Set_Conf_Labels();
 }
 

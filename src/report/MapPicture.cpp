@@ -170,19 +170,19 @@ MapTheme MapTheme::fromPalette(const QPalette &palette)
 MapTexts MapTexts::fromUiStrings()
 {
     MapTexts t;
-    t.stored = S(46);
-    t.read = S(47);
-    t.both = S(48);
-    t.conflict = S(49);
-    t.beyond = S(50);
-    t.unused = S(51);
-    t.countStored = S(52);
-    t.countRead = S(53);
-    t.countBoth = S(54);
-    t.countConflicts = S(55);
-    t.countReceive = S(56);
-    t.countTransmit = S(57);
-    t.countDali = S(58);
+    t.stored = S(47);
+    t.read = S(48);
+    t.both = S(49);
+    t.conflict = S(50);
+    t.beyond = S(51);
+    t.unused = S(52);
+    t.countStored = S(53);
+    t.countRead = S(54);
+    t.countBoth = S(55);
+    t.countConflicts = S(56);
+    t.countReceive = S(57);
+    t.countTransmit = S(58);
+    t.countDali = S(59);
     return t;
 }
 

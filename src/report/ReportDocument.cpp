@@ -143,13 +143,13 @@ QString mapSection(const ReportContent &c, const QString &mapMarkup)
     QString h = section(QStringLiteral("Data-array map"));
     h += table({QStringLiteral("Count"), QStringLiteral("Value")},
                {
-                   {esc(S(52).trimmed()), QString::number(n.stored)},
-                   {esc(S(53).trimmed()), QString::number(n.read)},
-                   {esc(S(54).trimmed()), QString::number(n.both)},
-                   {esc(S(55).trimmed()), QString::number(n.conflicts)},
-                   {esc(S(56).trimmed()), QString::number(m.receiveRules)},
-                   {esc(S(57).trimmed()), QString::number(m.transmitRules)},
-                   {esc(S(58).trimmed()), QString::number(m.daliDevices)},
+                   {esc(S(53).trimmed()), QString::number(n.stored)},
+                   {esc(S(54).trimmed()), QString::number(n.read)},
+                   {esc(S(55).trimmed()), QString::number(n.both)},
+                   {esc(S(56).trimmed()), QString::number(n.conflicts)},
+                   {esc(S(57).trimmed()), QString::number(m.receiveRules)},
+                   {esc(S(58).trimmed()), QString::number(m.transmitRules)},
+                   {esc(S(59).trimmed()), QString::number(m.daliDevices)},
                });
     h += QStringLiteral("<p class=\"map\">%1</p>\n").arg(mapMarkup);
     if (!m.outside.empty()) {

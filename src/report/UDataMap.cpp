@@ -115,12 +115,12 @@ TFDataMap::TFDataMap(QWidget *parent) : QDialog(parent)
 
 void TFDataMap::Set_Lang()
 {
-    setWindowTitle(S(41));
-    title.L_SW_Desc->setText(S(42));
-    Btn_Close->setText(S(43));
-    Btn_Close->setToolTip(S(70));
-    Btn_Save_Picture->setText(S(44));
-    Btn_Save_Picture->setToolTip(S(45));
+    setWindowTitle(S(42));
+    title.L_SW_Desc->setText(S(43));
+    Btn_Close->setText(S(44));
+    Btn_Close->setToolTip(S(71));
+    Btn_Save_Picture->setText(S(45));
+    Btn_Save_Picture->setToolTip(S(46));
     P_Map->update();
 }
 
@@ -140,20 +140,20 @@ bool TFDataMap::Load()
 QString TFDataMap::touchLine(const kt::MapTouch &t) const
 {
     const kt::MapRule &r = m_map.rules[size_t(t.rule)];
-    QString line = S(r.table == kt::MapTable::Receive ? 60 : 61) + S(62) + QString::number(r.row) +
+    QString line = S(r.table == kt::MapTable::Receive ? 61 : 62) + S(63) + QString::number(r.row) +
                    QStringLiteral(": ") + kt::Cob_Id_Hex(r.cobId, r.extended);
     if (!r.mnemonic.trimmed().isEmpty())
         line += QStringLiteral(" ") + r.mnemonic.trimmed();
-    return line + QStringLiteral(", ") + S(63) + QString::number(t.byte);
+    return line + QStringLiteral(", ") + S(64) + QString::number(t.byte);
 }
 
 QString TFDataMap::Position_Hint(int position) const
 {
     QStringList lines;
-    lines << S(59) + QString::number(position);
+    lines << S(60) + QString::number(position);
     const std::vector<kt::MapTouch> touches = m_map.touches(position);
     if (touches.empty())
-        lines << S(64);
+        lines << S(65);
     for (const kt::MapTouch &t : touches)
         lines << touchLine(t);
     return lines.join(u'\n');
@@ -196,8 +196,8 @@ void TFDataMap::Open_Rule(int position, int touch)
 
 void TFDataMap::Btn_Save_PictureClick()
 {
-    QString path = kt::Choose_Save_File(this, S(44), Project_Dir, Project_Name + QStringLiteral("_map.png"),
-                                        S(67) + QStringLiteral(" (*.png);;") + S(68) + QStringLiteral(" (*.svg)"));
+    QString path = kt::Choose_Save_File(this, S(45), Project_Dir, Project_Name + QStringLiteral("_map.png"),
+                                        S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -219,8 +219,8 @@ void Show_Data_Map(QWidget *parent)
 
 void Write_Commissioning_Report(QWidget *parent)
 {
-    QString path = Choose_Save_File(parent, S(39), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
-                                    S(65) + QStringLiteral(" (*.pdf);;") + S(66) + QStringLiteral(" (*.html)"));
+    QString path = Choose_Save_File(parent, S(40), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
+                                    S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -234,7 +234,7 @@ void Write_Commissioning_Report(QWidget *parent)
         Show_Error(err);
         return;
     }
-    Show_Info(S(69) + QDir::toNativeSeparators(path));
+    Show_Info(S(70) + QDir::toNativeSeparators(path));
 }
 
 } // namespace kt

@@ -127,7 +127,7 @@ private slots:
         TestEnv env;
         const QString dir = env.openProject();
         QVERIFY(TestEnv::writeFile(Language_Dir + QStringLiteral("/Italiano.lng"),
-                                   QByteArray("\xEF\xBB\xBFSTR52 =\xC2\xB6Posizioni scritte: \xC2\xB6\r\n")));
+                                   QByteArray("\xEF\xBB\xBFSTR53 =\xC2\xB6Posizioni scritte: \xC2\xB6\r\n")));
         QVERIFY(TestEnv::writeFile(
             kt::Settings_File(), "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
         const QString out = env.home.filePath(QStringLiteral("m.svg"));
