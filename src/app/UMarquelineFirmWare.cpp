@@ -16,6 +16,7 @@
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "params/UParGen.h"
+#include "report/UDataMap.h"
 #include "sibling/UBACnetAccess.h"
 #include "sibling/UDMXDefVal.h"
 #include "sibling/UImportEDEFile.h"
@@ -194,6 +195,10 @@ void TFMarquelineFirmWare::Layout_Profile()
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
     Shape1->setFrameShape(QFrame::HLine);
+    // The map and the report sit in the free area under the separator, in
+    // the columns of the step buttons.
+    Btn_Data_Map = makeStepButton(QStringLiteral("Btn_Data_Map"), Shape1->y() + 13, 80);
+    Btn_Report = makeStepButton(QStringLiteral("Btn_Report"), Shape1->y() + 13, 258);
     I_Quelix = label(QStringLiteral("I_Quelix"), 0, 0);
     I_Quelix->hide();
 
@@ -294,6 +299,10 @@ void TFMarquelineFirmWare::Set_Lang()
     Btn_DMX_Default->setToolTip(S(32));
     Btn_J1939_Rec_Frame->setToolTip(S(34));
     Btn_J1939_Send_Frame->setToolTip(S(36));
+    Btn_Data_Map->setText(S(38));
+    Btn_Data_Map->setToolTip(S(39));
+    Btn_Report->setText(S(40));
+    Btn_Report->setToolTip(S(41));
     Set_Conf_Labels();
 }
 
@@ -373,6 +382,10 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
         PROFINET_XML();
     else if (b == Btn_CreateBin)
         Update_Device();
+    else if (b == Btn_Data_Map)
+        kt::Show_Data_Map(this);
+    else if (b == Btn_Report)
+        kt::Write_Commissioning_Report(this);
 }
 
 void TFMarquelineFirmWare::Create_New_Project()

@@ -59,6 +59,9 @@ public:
     QToolButton *Btn_J1939_Rec_Frame = nullptr;
     QToolButton *Btn_J1939_Send_Frame = nullptr;
     QToolButton *Btn_CreateBin = nullptr;
+    // Below the steps: the data-array map and the commissioning report.
+    QToolButton *Btn_Data_Map = nullptr;
+    QToolButton *Btn_Report = nullptr;
     QToolButton *Btn_PROFINET_XML = nullptr;
     QToolButton *Btn_ModM_SetAccess = nullptr;
     QToolButton *Btn_DMX_Default = nullptr;

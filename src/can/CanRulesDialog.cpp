@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kt
 {
 
@@ -101,12 +103,23 @@ bool CanRulesDialog::FormShow()
     m_view->setHeaderHints(Hints);
 
     TablePages shown = pages();
-    if (!Load_Table_Pages(*format(), filePath(), shown))
+    if (!Load_Table_Pages(*format(), filePath(), shown)) {
+        m_startRow = 1;
+        m_startCol = 1;
         return false;
-    m_grid->setCurrent(1, 1);
+    }
+    m_grid->setCurrent(m_startCol, m_startRow);
+    m_startRow = 1;
+    m_startCol = 1;
     if (m_view->focusPolicy() != Qt::NoFocus)
         m_view->setFocus();
     return true;
+}
+
+void CanRulesDialog::Select_At_Show(int row, int col)
+{
+    m_startRow = std::clamp(row, 1, m_grid.RowCount() - 1);
+    m_startCol = std::clamp(col, 1, m_grid.FullColCount() - 1);
 }
 
 void CanRulesDialog::showEvent(QShowEvent *event)

@@ -49,6 +49,10 @@ public:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     void Set_Lang();
+    // The cell made current at the next showing, instead of the first cell
+    // of row 1: another window opens the editor at a given rule this way.
+    // Used once; out-of-range values are brought into the table.
+    void Select_At_Show(int row, int col = 1);
 
     RuleGrid &grid() { return *m_grid; }
     RuleTableView *gridView() const { return m_view; }
@@ -89,6 +93,8 @@ private:
     std::shared_ptr<RuleGrid> m_grid; // shared with the view
     RuleTableView *m_view = nullptr;
     int m_byteListsFor = -1;
+    int m_startRow = 1;
+    int m_startCol = 1;
 };
 
 } // namespace kt

@@ -18,5 +18,7 @@ int cmdGsdml(QStringList args);
 int cmdCompile(QStringList args);
 int cmdDump(QStringList args);
 int cmdMib(QStringList args);
+int cmdMap(QStringList args);
+int cmdReport(QStringList args);
 
 } // namespace kt::cli

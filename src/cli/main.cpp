@@ -13,9 +13,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -117,6 +120,9 @@ const struct Command {
     {"gsdml", kt::cli::cmdGsdml,
      "gsdml [--home DIR] PROJECT_DIR OUTPUT_FOLDER [USER_PART]   write the GSDML file of a project"},
     {"mib", kt::cli::cmdMib, "mib PROJECT_DIR OUTPUT_FILE   write the SNMP MIB of a project"},
+    {"map", kt::cli::cmdMap, "map [--home DIR] PROJECT_DIR OUT.png|OUT.svg   draw the data-array map of a project"},
+    {"report", kt::cli::cmdReport,
+     "report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html   write the commissioning report of a project"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 
@@ -139,8 +145,14 @@ int listCommands()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The map and the report paint pictures and lay out text, which needs the
+    // fonts of a GUI application; they never show a window.
+    const bool draws = argc > 1 && (std::strcmp(argv[1], "map") == 0 || std::strcmp(argv[1], "report") == 0);
+    if (draws)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app(draws ? new QGuiApplication(argc, argv)
+                                                      : new QCoreApplication(argc, argv));
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return listCommands();
     const QString cmd = args.takeFirst();

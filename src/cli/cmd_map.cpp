@@ -1,0 +1,57 @@
+// kt40318-cli map [--home DIR] PROJECT_DIR OUT.png|OUT.svg
+// Draws the data-array map of the project's saved rule files: which
+// positions the enabled receive rules store into and the enabled transmit
+// rules read, with the counts and the legend in the chosen language. The
+// kind of picture follows the name. Exit code 0 when written, 1 when a
+// project file cannot be read or the picture cannot be written (nothing is
+// written then), 2 on usage.
+
+#include "app/UComon.h"
+#include "cli/Commands.h"
+#include "lang/ULanguage.h"
+#include "report/MapPicture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kt::cli
+{
+
+int cmdMap(QStringList args)
+{
+    const QString home = takeHome(args);
+    const QString suffix = args.size() == 2 ? QFileInfo(args.at(1)).suffix().toLower() : QString();
+    if (args.size() != 2 || (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))) {
+        writeErr(QStringLiteral("usage: kt40318-cli map [--home DIR] PROJECT_DIR OUT.png|OUT.svg\n"));
+        return 2;
+    }
+    const QFileInfo project(args.at(0));
+    if (!project.isDir()) {
+        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
+        return 2;
+    }
+    kt::Set_Folders(home);
+    kt::Read_Settings();
+    Select_Language();
+    Project_Dir = project.absoluteFilePath();
+    kt::Set_Files();
+
+    kt::DataMap map;
+    QString err = kt::Read_Data_Map(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, map);
+    if (err.isEmpty())
+        err = kt::Save_Map_Picture(args.at(1), map, kt::MapTexts::fromUiStrings());
+    if (!err.isEmpty()) {
+        writeErr(err + u'\n');
+        return 1;
+    }
+    const kt::MapCounts c = map.counts();
+    writeOut(QStringLiteral("%1: %2 stored, %3 read, %4 both, %5 conflicts\n")
+                 .arg(QDir::toNativeSeparators(args.at(1)))
+                 .arg(c.stored)
+                 .arg(c.read)
+                 .arg(c.both)
+                 .arg(c.conflicts));
+    return 0;
+}
+
+} // namespace kt::cli

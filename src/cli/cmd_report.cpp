@@ -1,0 +1,57 @@
+// kt40318-cli report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html
+// Writes the commissioning report of the project: parameters, DALI devices,
+// enabled rules, the data-array map, the compiled image with its checksum and
+// SHA-256 values, and the problems of the files. The project's own files are
+// not changed (the image is compiled in memory). Exit code 0 when written, 1
+// when a project file cannot be read or the report cannot be written
+// (nothing is written then), 2 on usage.
+
+#include "app/UComon.h"
+#include "cli/Commands.h"
+#include "lang/ULanguage.h"
+#include "report/ReportDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kt::cli
+{
+
+int cmdReport(QStringList args)
+{
+    const QString home = takeHome(args);
+    const QString suffix = args.size() == 2 ? QFileInfo(args.at(1)).suffix().toLower() : QString();
+    if (args.size() != 2 ||
+        (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))) {
+        writeErr(QStringLiteral("usage: kt40318-cli report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html\n"));
+        return 2;
+    }
+    const QFileInfo project(args.at(0));
+    if (!project.isDir()) {
+        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
+        return 2;
+    }
+    kt::Set_Folders(home);
+    kt::Read_Settings();
+    Select_Language();
+    Project_Dir = project.absoluteFilePath();
+    Project_Name = project.fileName();
+    kt::Set_Files();
+
+    kt::ReportContent content;
+    QString err = kt::Build_Report_Content(Project_Dir, Project_Name, content);
+    if (err.isEmpty())
+        err = kt::Save_Report(args.at(1), content);
+    if (!err.isEmpty()) {
+        writeErr(err + u'\n');
+        return 1;
+    }
+    writeOut(QStringLiteral("%1: %2 receive and %3 transmit rules, %4\n")
+                 .arg(QDir::toNativeSeparators(args.at(1)))
+                 .arg(content.receive.size())
+                 .arg(content.transmit.size())
+                 .arg(content.compile.ok ? QStringLiteral("compiled") : QStringLiteral("does not compile")));
+    return 0;
+}
+
+} // namespace kt::cli

@@ -1,0 +1,217 @@
+#include "report/ReportContent.h"
+
+#include "app/IntText.h"
+#include "app/ProductProfile.h"
+#include "dali/DaliAccessFile.h"
+#include "image/USaveBincc.h"
+#include "params/ParGenFile.h"
+#include "sibling/BacnetAccessFile.h"
+#include "sibling/DmxDefaultValues.h"
+#include "sibling/ModbusTcpmAccessFile.h"
+#include "sibling/ModbusmAccessFile.h"
+#include "sibling/SnmpTrapFile.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+#include <limits>
+#include <memory>
+
+namespace kt
+{
+
+namespace
+{
+
+QString fileIn(const QString &dir, const char *name)
+{
+    return dir + u'/' + QString::fromLatin1(name);
+}
+
+// The files `kt40318-cli check` looks at, in its order, with the check that
+// loads each as its editor does and returns the first error.
+struct FileCheck {
+    const char *file;
+    QString (*check)(const QString &path);
+};
+
+const FileCheck kFileChecks[] = {
+    {"ParGen.xml", &Check_ParGen_File},
+    {"DALI_Access.xml", &Check_DALI_Access_File},
+    {"CAN_Rec_Frames.xml", &Check_CAN_Rec_Frames},
+    {"CAN_Send_Frames.xml", &Check_CAN_Send_Frames},
+    {"BACnet_Master_Access.xml", &Check_BACnet_Access_File},
+    {"DMX_Default_Values.xml", &Check_DMX_File},
+    {"ModbusTCPM_SetAccess.xml", &Check_ModbusTCPM_SetAccess_File},
+    {"ModbusM_SetAccess.xml", &Check_ModbusM_SetAccess_File},
+    {"SNMP_Trap.xml", &Check_SNMP_Trap_File},
+};
+
+QString octets(const Parameter_Block &b, int offset)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(b.u8(offset))
+        .arg(b.u8(offset + 1))
+        .arg(b.u8(offset + 2))
+        .arg(b.u8(offset + 3));
+}
+
+QString bitRateLabel(quint32 rate)
+{
+    for (int i = 0; i < kCanBaudCount; ++i)
+        if (Can_Baud_Rate(i) == rate)
+            return Can_Baud_Label(i);
+    return QStringLiteral("%1 bit/s").arg(rate);
+}
+
+QString cellAt(const QStringList &row, int gridCol)
+{
+    return gridCol - 1 < row.size() ? row.at(gridCol - 1) : QString();
+}
+
+QString positionsText(const MapRule &r)
+{
+    QStringList parts;
+    for (int p : r.positions)
+        parts << (p < 0 ? QStringLiteral("-") : QString::number(p));
+    // Trailing unused bytes say nothing.
+    while (parts.size() > 1 && parts.last() == QLatin1String("-"))
+        parts.removeLast();
+    return parts.join(QStringLiteral(", "));
+}
+
+ReportRule reportRule(const MapRule &r, const QStringList &cells, bool transmit)
+{
+    ReportRule out;
+    out.row = r.row;
+    out.idHex = Cob_Id_Hex(r.cobId, r.extended);
+    out.idDec = QString::number(r.cobId);
+    out.type = r.extended ? QStringLiteral("29 bits") : QStringLiteral("11 bits");
+    out.dim = QString::number(quint8(textToInt(cellAt(cells, Rec_Dim), 8)));
+    out.positions = positionsText(r);
+    out.mnemonic = r.mnemonic;
+    if (!transmit) {
+        const quint32 timeout = quint32(textToInt(cellAt(cells, Rec_TimeOut), 0));
+        out.timing = timeout ? QStringLiteral("time-out %1 ms").arg(timeout) : QStringLiteral("no time-out");
+    } else {
+        QStringList events;
+        if (cellAt(cells, Send_OnChange) == QLatin1String("Y"))
+            events << QStringLiteral("on change");
+        if (cellAt(cells, Send_OnCMD) == QLatin1String("Y"))
+            events << QStringLiteral("on command");
+        if (cellAt(cells, Send_OnTimer) == QLatin1String("Y"))
+            events << QStringLiteral("every %1 ms").arg(quint32(textToInt(cellAt(cells, Send_Time), 0)));
+        out.timing = events.isEmpty() ? QStringLiteral("no event") : events.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList Check_All_Problems(const QString &projectDir)
+{
+    QStringList out;
+    for (const FileCheck &c : kFileChecks) {
+        const QString path = fileIn(projectDir, c.file);
+        if (!QFileInfo(path).isFile())
+            continue;
+        const QString err = c.check(path);
+        if (!err.isEmpty())
+            out << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.file), err);
+    }
+    return out;
+}
+
+QString Build_Report_Content(const QString &projectDir, const QString &projectName, ReportContent &out)
+{
+    out = ReportContent{};
+    const QString parGen = fileIn(projectDir, "ParGen.xml");
+    const QString dali = fileIn(projectDir, "DALI_Access.xml");
+    const QString rec = fileIn(projectDir, "CAN_Rec_Frames.xml");
+    const QString send = fileIn(projectDir, "CAN_Send_Frames.xml");
+
+    // Everything the device gets comes from the compile's own reading.
+    Compile_Input input;
+    if (const QString err = Read_Compile_Input(parGen, dali, rec, send, input); !err.isEmpty())
+        return err;
+    ParGen_Record record;
+    if (const QString err = Load_ParGen(parGen, record); !err.isEmpty())
+        return err;
+    constexpr int kAll = std::numeric_limits<int>::max();
+    std::vector<QStringList> recRows, sendRows;
+    if (const CanLoadResult r = readCanRecRows(rec, recRows, kAll); !r.error.isEmpty())
+        return r.error;
+    if (const CanLoadResult r = readCanSendRows(send, sendRows, kAll); !r.error.isEmpty())
+        return r.error;
+
+    const ProductProfile &p = profile();
+    out.product = p.swCode + QStringLiteral(" - ") + p.swDesc;
+    out.deviceCode = p.deviceCode;
+    out.projectName = projectName;
+    out.programVersion = p.swVersion;
+    out.generated = QDateTime::currentDateTime();
+
+    // Communication parameters: the parameter block as the compile builds it.
+    Parameter_Block block;
+    Set_Default_Parameters(block);
+    Read_Parameters(block, input.Parameters ? &*input.Parameters : nullptr);
+    out.comm.fileSaved = input.Parameters.has_value();
+    out.comm.address = octets(block, pb::Device_IP);
+    out.comm.mask = octets(block, pb::Device_Subnet_Mask);
+    out.comm.gateway = octets(block, pb::Device_Gateway);
+    out.comm.gatewayUsed = out.comm.fileSaved && record.MTCPs_EN_GAT;
+    out.comm.canBitRate = bitRateLabel(block.u32(pb::CAN_Baud_Rate));
+    out.comm.daliConsolePort = block.u16(pb::DALI_Console_Port);
+    out.comm.daliScanDisabled = block.u32(pb::DALI_Options) & kDaliOptionNoScan;
+    out.comm.dali2Enabled = block.u32(pb::DALI_Options) & kDaliOptionDali2;
+
+    int daliDevices = 0;
+    if (input.DALI) {
+        for (int n = 0; n < kDaliDevices; ++n) {
+            const DALI_Device_Read &d = (*input.DALI)[size_t(n)];
+            if (!d.used)
+                continue;
+            ++daliDevices;
+            ReportDaliDevice r;
+            r.device = n;
+            r.startBreak = d.startBreak;
+            r.minMaxValue = d.minMaxValue;
+            r.recall = QString::fromLatin1(d.recall == DALI_Recall::MinMax     ? kDaliRecallMinMax
+                                           : d.recall == DALI_Recall::OldValue ? kDaliRecallOldValue
+                                                                               : kDaliRecallNone);
+            out.daliOptionsHeld = out.daliOptionsHeld || d.startBreak || d.minMaxValue || d.recall != DALI_Recall::None;
+            out.dali.push_back(r);
+        }
+    }
+
+    out.map = Build_Data_Map(recRows, sendRows, daliDevices);
+    out.disabledReceive = out.map.disabledReceive;
+    out.disabledTransmit = out.map.disabledTransmit;
+    for (const MapRule &r : out.map.rules) {
+        const bool transmit = r.table == MapTable::Transmit;
+        const QStringList &cells = (transmit ? sendRows : recRows)[size_t(r.row - 1)];
+        (transmit ? out.transmit : out.receive).push_back(reportRule(r, cells, transmit));
+    }
+
+    // The compile in memory: nothing is written into the project.
+    auto image = std::make_unique<Configuration_Image>();
+    const QString err = Compile_Image(input, *image);
+    if (!err.isEmpty()) {
+        out.compile.error = err;
+    } else {
+        const QByteArray bank1 = image->Bank1_Image.Bytes();
+        const QByteArray bank2 = image->Bank2_Image.Bytes();
+        out.compile.ok = true;
+        out.compile.bank1Size = int(bank1.size());
+        out.compile.bank2Size = int(bank2.size());
+        out.compile.checksum = image->Parameters.u32(pb::Block_Checksum);
+        out.compile.canRecords = int(image->Parameters.u32(pb::CAN_Record_Count));
+        out.compile.bank1Sha256 = QCryptographicHash::hash(bank1, QCryptographicHash::Sha256).toHex();
+        out.compile.bank2Sha256 = QCryptographicHash::hash(bank2, QCryptographicHash::Sha256).toHex();
+    }
+
+    out.problems = Check_All_Problems(projectDir);
+    return {};
+}
+
+} // namespace kt

@@ -1,0 +1,84 @@
+#pragma once
+// What the commissioning report says about a project, gathered from its saved
+// files without writing anything: the communication parameters as the device
+// gets them, the DALI devices, the enabled rules, the data-array map, the
+// compiled image (sizes, checksum, SHA-256 of each bank) and the problems the
+// file checks find. No widgets and no texts of the window here; the report
+// document (ReportDocument.h) lays this out.
+
+#include "report/DataArrayMap.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kt
+{
+
+struct ReportCommParams {
+    bool fileSaved = false; // ParGen.xml exists; otherwise the image defaults apply
+    QString address, mask, gateway;
+    bool gatewayUsed = false;
+    QString canBitRate; // its label, e.g. "1000K"
+    int daliConsolePort = 0;
+    bool daliScanDisabled = false;
+    bool dali2Enabled = false;
+};
+
+struct ReportDaliDevice {
+    int device = 0; // short address 0 .. 63
+    bool startBreak = false;
+    bool minMaxValue = false;
+    QString recall; // "None" or the recall text of the file
+};
+
+// One enabled rule, its texts as the report prints them.
+struct ReportRule {
+    int row = 0;
+    QString idHex, idDec, type, dim;
+    QString positions; // "0, 1, -, -" for the bytes of the data length
+    QString timing;    // receive: the time-out; transmit: events and period
+    QString mnemonic;
+};
+
+struct ReportCompile {
+    bool ok = false;
+    QString error; // why the project does not compile
+    int bank1Size = 0;
+    int bank2Size = 0;
+    quint32 checksum = 0; // Block_Checksum of the parameter block
+    int canRecords = 0;
+    QByteArray bank1Sha256, bank2Sha256; // hexadecimal, lower case
+};
+
+struct ReportContent {
+    QString product;    // software code and description
+    QString deviceCode; // the device it configures
+    QString projectName;
+    QString programVersion;
+    QDateTime generated;
+    ReportCommParams comm;
+    std::vector<ReportDaliDevice> dali; // enabled devices in address order
+    bool daliOptionsHeld = false;       // some enabled device has a dimming, min-max or recall value
+    std::vector<ReportRule> receive, transmit;
+    int disabledReceive = 0, disabledTransmit = 0;
+    DataMap map;
+    ReportCompile compile;
+    QStringList problems; // "file: message", empty when none
+};
+
+// The problems of the project's saved files, one line per file that has one
+// ("CAN_Rec_Frames.xml: Error row 3!! ..."), as `kt40318-cli check` reports
+// them: the first error of each file. When the full listing of every problem
+// exists, this is the one place to point at it.
+QStringList Check_All_Problems(const QString &projectDir);
+
+// Gathers the report of the project folder `projectDir`, shown as
+// `projectName`. Returns "" or the error text naming a project file that
+// cannot be read (then nothing may be written).
+QString Build_Report_Content(const QString &projectDir, const QString &projectName, ReportContent &out);
+
+} // namespace kt

@@ -1,0 +1,141 @@
+// kt40318-cli map and report, run as the built program: what they write,
+// their exit codes, and that an unreadable project file is named and nothing
+// is written.
+#include "common/TestEnv.h"
+#include "report/ReportFixtures.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+using kt::test::TestEnv;
+
+namespace
+{
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    // The tool needs no display, whatever the environment says.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+class TestCliMapReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Each row: command, output name, what the project holds ("site", a
+    // broken file name, or "none" for a folder that is no project), the exit
+    // code, and a text of standard output (success) or standard error.
+    void run_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("map png") << "map"
+                                 << "m.png"
+                                 << "site" << 0 << "3 stored, 2 read, 1 both, 1 conflicts";
+        QTest::newRow("map svg") << "map"
+                                 << "m.svg"
+                                 << "site" << 0 << "m.svg";
+        QTest::newRow("report pdf") << "report"
+                                    << "r.pdf"
+                                    << "site" << 0 << "2 receive and 1 transmit rules, compiled";
+        QTest::newRow("report html") << "report"
+                                     << "r.html"
+                                     << "site" << 0 << "r.html";
+        QTest::newRow("map, receive file broken") << "map"
+                                                  << "m.png"
+                                                  << "CAN_Rec_Frames.xml" << 1 << "CAN_Rec_Frames.xml";
+        QTest::newRow("report, ParGen.xml broken") << "report"
+                                                   << "r.pdf"
+                                                   << "ParGen.xml" << 1 << "ParGen.xml";
+        QTest::newRow("report, DALI file broken") << "report"
+                                                  << "r.html"
+                                                  << "DALI_Access.xml" << 1 << "DALI_Access.xml";
+        QTest::newRow("map, wrong kind") << "map"
+                                         << "m.jpg"
+                                         << "site" << 2 << "usage";
+        QTest::newRow("report, wrong kind") << "report"
+                                            << "r.doc"
+                                            << "site" << 2 << "usage";
+        QTest::newRow("report, no such folder") << "report"
+                                                << "r.pdf"
+                                                << "none" << 2 << "Not a project folder";
+    }
+
+    void run()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, output);
+        QFETCH(QString, project);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        TestEnv env;
+        QString dir = env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::siteRecFrames()));
+        QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, kt::test::siteSendFrames()));
+        QVERIFY(TestEnv::writeFile(DALI_Access_File, kt::test::siteDaliAccess()));
+        if (project == QLatin1String("none"))
+            dir += QStringLiteral("/missing");
+        else if (project != QLatin1String("site"))
+            QVERIFY(TestEnv::writeFile(dir + u'/' + project, "<Root><open></Root>"));
+        const QString out = env.home.filePath(output);
+
+        const Run r = cli({command, QStringLiteral("--home"), env.home.path(), dir, out});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(message), qPrintable(r.out + r.err));
+        QCOMPARE(QFileInfo::exists(out), exitCode == 0);
+        // Nothing lands in the project folder.
+        QVERIFY(QDir(dir + QStringLiteral("/bin")).isEmpty());
+        if (exitCode != 0)
+            return;
+        const QByteArray bytes = TestEnv::readFile(out);
+        if (output.endsWith(QLatin1String(".png")))
+            QVERIFY(!QImage::fromData(bytes, "PNG").isNull());
+        else if (output.endsWith(QLatin1String(".svg")))
+            QVERIFY(bytes.contains("<svg"));
+        else if (output.endsWith(QLatin1String(".pdf")))
+            QVERIFY(bytes.startsWith("%PDF"));
+        else
+            QVERIFY(bytes.contains("0x18FF0001"));
+    }
+
+    // The picture's texts follow the language chosen in the settings.
+    void mapInTheChosenLanguage()
+    {
+        TestEnv env;
+        const QString dir = env.openProject();
+        QVERIFY(TestEnv::writeFile(Language_Dir + QStringLiteral("/Italiano.lng"),
+                                   QByteArray("\xEF\xBB\xBFSTR53 =\xC2\xB6Posizioni scritte: \xC2\xB6\r\n")));
+        QVERIFY(TestEnv::writeFile(
+            kt::Settings_File(), "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
+        const QString out = env.home.filePath(QStringLiteral("m.svg"));
+        const Run r = cli({QStringLiteral("map"), QStringLiteral("--home"), env.home.path(), dir, out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(TestEnv::readFile(out).contains("Posizioni scritte"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliMapReport)
+#include "test_cli_map_report.moc"

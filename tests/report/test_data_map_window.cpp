@@ -1,0 +1,289 @@
+// The map window and the report from the main window: their buttons under
+// the steps, the no-project rule, the hint of a position, a click opening
+// the rule's editor at its row, saving the picture and writing the report.
+#include "app/FileDialogs.h"
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
+#include "can/UReceiveCAN.h"
+#include "can/UTransmitCAN.h"
+#include "common/TestEnv.h"
+#include "report/MapPicture.h"
+#include "report/ReportFixtures.h"
+#include "report/UDataMap.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+using kt::test::TestEnv;
+
+namespace
+{
+
+void writeSite()
+{
+    QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::siteRecFrames()));
+    QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, kt::test::siteSendFrames()));
+    QVERIFY(TestEnv::writeFile(DALI_Access_File, kt::test::siteDaliAccess()));
+}
+
+// Runs `check` once the map window is the open modal window, then closes it.
+void whileMapIsOpen(const std::function<void(TFDataMap *)> &check)
+{
+    QTimer::singleShot(50, [check] {
+        auto *map = qobject_cast<TFDataMap *>(QApplication::activeModalWidget());
+        if (!map) {
+            QWARN("the map window did not open");
+            return;
+        }
+        check(map);
+        map->reject();
+    });
+}
+
+struct EditorSeen {
+    QWidget *editor = nullptr;
+    int row = -1, col = -1;
+};
+
+// Notes which editor opens next and where its current cell is, and closes it.
+void closeNextEditor(EditorSeen &seen)
+{
+    QTimer::singleShot(50, [&seen] {
+        auto *editor = qobject_cast<kt::CanRulesDialog *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        seen = {editor, editor->grid().Row, editor->grid().Col};
+        editor->reject();
+    });
+}
+
+QPoint cellCenter(int position)
+{
+    return kt::Map_Cell_Rect(position).center().toPoint();
+}
+
+} // namespace
+
+class TestDataMapWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        kt::Destroy_Windows();
+        kt::clearNextFiles();
+    }
+
+    void buttonsUnderTheSteps()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->Btn_Data_Map->geometry(), QRect(80, 396, 170, 36));
+        QCOMPARE(w->Btn_Report->geometry(), QRect(258, 396, 170, 36));
+        QVERIFY(w->Btn_Data_Map->isVisible() && w->Btn_Report->isVisible());
+        QVERIFY(w->Btn_Data_Map->y() > w->Shape1->y());
+        QVERIFY(w->Btn_Report->geometry().bottom() < w->height());
+        QCOMPARE(w->size(), QSize(694, 484));
+        QCOMPARE(w->Btn_Data_Map->text(), QStringLiteral("Data Map"));
+        QCOMPARE(w->Btn_Report->toolTip(),
+                 QStringLiteral("Write the commissioning report of the configuration (PDF or HTML)"));
+    }
+
+    void refusedWithoutProject_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("map") << "Btn_Data_Map";
+        QTest::newRow("report") << "Btn_Report";
+    }
+    void refusedWithoutProject()
+    {
+        QFETCH(QString, button);
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        Project_Dir.clear();
+        kt::setNextFile(env.home.filePath(QStringLiteral("r.pdf")));
+        bool opened = false;
+        QTimer::singleShot(50, [&opened] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                opened = true;
+                m->close();
+            }
+        });
+        QTest::mouseClick(FMarquelineFirmWare->findChild<QWidget *>(button), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!opened);
+        QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Error! Project not Valid")});
+        QVERIFY(!QFileInfo::exists(env.home.filePath(QStringLiteral("r.pdf"))));
+    }
+
+    void hintAndClickOpenTheRule()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        env.openProject();
+        writeSite();
+        EditorSeen single, fromMenu;
+        QStringList menuTexts;
+        QString hint, tooltip, emptyHint, firstTooltip, conflictMenu;
+        kt::MapCounts counts;
+        whileMapIsOpen([&](TFDataMap *map) {
+            counts = map->map().counts();
+            hint = map->Position_Hint(7);
+            emptyHint = map->Position_Hint(300);
+            const QPoint at = cellCenter(7);
+            QHelpEvent help(QEvent::ToolTip, at, map->P_Map->mapToGlobal(at));
+            QApplication::sendEvent(map->P_Map, &help);
+            tooltip = QToolTip::text();
+            const QPoint first = cellCenter(0);
+            QHelpEvent help0(QEvent::ToolTip, first, map->P_Map->mapToGlobal(first));
+            QApplication::sendEvent(map->P_Map, &help0);
+            firstTooltip = QToolTip::text();
+            // One rule stores into position 0: its editor opens at once.
+            closeNextEditor(single);
+            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(0));
+            // A mnemonic's "&" stays text in the menu.
+            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(1));
+            if (!map->PM_Rules->actions().isEmpty())
+                conflictMenu = map->PM_Rules->actions().at(0)->text();
+            map->PM_Rules->close();
+            // Two rules touch position 7: the menu offers both.
+            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(7));
+            for (QAction *a : map->PM_Rules->actions())
+                menuTexts << a->text();
+            closeNextEditor(fromMenu);
+            if (map->PM_Rules->actions().size() == 2)
+                map->PM_Rules->actions().at(1)->trigger();
+            map->PM_Rules->close();
+        });
+        QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
+
+        QCOMPARE(counts, (kt::MapCounts{3, 2, 1, 1}));
+        QCOMPARE(hint, QStringLiteral("Position 7\nReceive row 3: 0x18FF0001 Level, byte 3\n"
+                                      "Transmit row 1: 0x201 Status, byte 1"));
+        QCOMPARE(tooltip, QStringLiteral("<qt>Position 7<br>Receive row 3: 0x18FF0001 Level, byte 3<br>"
+                                         "Transmit row 1: 0x201 Status, byte 1</qt>"));
+        QCOMPARE(firstTooltip,
+                 QStringLiteral("<qt>Position 0<br>Receive row 1: 0x181 Temp &lt;A&amp;B&gt;, byte 1</qt>"));
+        QCOMPARE(conflictMenu, QStringLiteral("Receive row 1: 0x181 Temp <A&&B>, byte 2"));
+        QCOMPARE(emptyHint, QStringLiteral("Position 300\nNo rule stores or reads this position"));
+        QCOMPARE(single.editor, static_cast<QWidget *>(FReceiveCAN));
+        QCOMPARE(single.row, 1);
+        QCOMPARE(single.col, int(kt::Rec_Byte1));
+        QCOMPARE(menuTexts, (QStringList{QStringLiteral("Receive row 3: 0x18FF0001 Level, byte 3"),
+                                         QStringLiteral("Transmit row 1: 0x201 Status, byte 1")}));
+        QCOMPARE(fromMenu.editor, static_cast<QWidget *>(FTransmitCAN));
+        QCOMPARE(fromMenu.row, 1);
+        QCOMPARE(fromMenu.col, int(kt::Send_Byte1));
+        QVERIFY(env.messages.entries.empty());
+
+        // The chosen cell is used once: the next showing starts at row 1.
+        FReceiveCAN->Select_At_Show(3, kt::Rec_Byte1 + 2);
+        EditorSeen again, later;
+        closeNextEditor(again);
+        FReceiveCAN->exec();
+        closeNextEditor(later);
+        FReceiveCAN->exec();
+        QCOMPARE(again.row, 3);
+        QCOMPARE(again.col, int(kt::Rec_Byte1) + 2);
+        QCOMPARE(later.row, 1);
+        QCOMPARE(later.col, 1);
+    }
+
+    void unreadableRuleFileKeepsTheMapClosed()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, "<Transmit_Frames><row></Transmit_Frames>"));
+        bool opened = false;
+        QTimer::singleShot(50, [&opened] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                opened = true;
+                m->close();
+            }
+        });
+        QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!opened);
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QVERIFY2(env.messages.last().contains(QStringLiteral("CAN_Send_Frames.xml")), qPrintable(env.messages.last()));
+    }
+
+    void savePicture()
+    {
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        env.openProject();
+        writeSite();
+        const QString svg = env.home.filePath(QStringLiteral("map.svg"));
+        const QString png = env.home.filePath(QStringLiteral("map"));
+        whileMapIsOpen([&](TFDataMap *map) {
+            kt::setNextFile(svg);
+            QTest::mouseClick(map->Btn_Save_Picture, Qt::LeftButton);
+            kt::setNextFile(png);
+            QTest::mouseClick(map->Btn_Save_Picture, Qt::LeftButton);
+            kt::setNextFile(QString());
+            QTest::mouseClick(map->Btn_Save_Picture, Qt::LeftButton);
+        });
+        QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
+        QVERIFY(TestEnv::readFile(svg).contains("<svg"));
+        QCOMPARE(QImage(png + QStringLiteral(".png")).size(), kt::Map_Picture_Size() * 2);
+        QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_map.png"));
+        QVERIFY(env.messages.entries.empty());
+    }
+
+    void reportFromTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("pdf") << "r.pdf"
+                             << "r.pdf" << QString();
+        QTest::newRow("html") << "r.html"
+                              << "r.html" << QString();
+        QTest::newRow("no extension") << "r"
+                                      << "r.pdf" << QString();
+        QTest::newRow("cancel") << QString() << QString() << QString();
+        QTest::newRow("unreadable ParGen.xml") << "r.pdf" << QString() << "ParGen.xml";
+    }
+    void reportFromTheMainWindow()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QString, broken);
+        TestEnv env;
+        kt::Create_Windows(env.home.path());
+        const QString dir = env.openProject();
+        writeSite();
+        if (!broken.isEmpty())
+            QVERIFY(TestEnv::writeFile(dir + u'/' + broken, "<Par_Gen><a></Par_Gen>"));
+        kt::setNextFile(chosen.isEmpty() ? QString() : env.home.filePath(chosen));
+        QTest::mouseClick(FMarquelineFirmWare->Btn_Report, Qt::LeftButton);
+        QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_report.pdf"));
+        if (!broken.isEmpty()) {
+            QCOMPARE(env.messages.entries.size(), size_t(1));
+            QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
+            QVERIFY(env.messages.last().contains(broken));
+            QVERIFY(!QFileInfo::exists(env.home.filePath(chosen)));
+            return;
+        }
+        if (written.isEmpty()) {
+            QVERIFY(env.messages.entries.empty());
+            return;
+        }
+        const QString path = env.home.filePath(written);
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("The report has been written to ") + QDir::toNativeSeparators(path)});
+        const QByteArray bytes = TestEnv::readFile(path);
+        QVERIFY(written.endsWith(QLatin1String(".pdf")) ? bytes.startsWith("%PDF") : bytes.contains("<svg"));
+    }
+};
+
+QTEST_MAIN(TestDataMapWindow)
+#include "test_data_map_window.moc"
