@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build dependencies with apt-get when any is missing.
 set -euo pipefail
-pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libpugixml-dev libgl-dev ccache)
+pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libpugixml-dev libgl-dev ccache libcsv-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

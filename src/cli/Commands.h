@@ -17,5 +17,6 @@ int cmdGsdml(QStringList args);
 int cmdCompile(QStringList args);
 int cmdDump(QStringList args);
 int cmdMib(QStringList args);
+int cmdDbc(QStringList args);
 
 } // namespace kt::cli

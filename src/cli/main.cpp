@@ -98,6 +98,7 @@ int main(int argc, char *argv[])
         {"dump", kt::cli::cmdDump},
         {"gsdml", kt::cli::cmdGsdml},
         {"mib", kt::cli::cmdMib},
+        {"dbc", kt::cli::cmdDbc},
     };
     for (const auto &c : commands)
         if (cmd == QLatin1String(c.name))
