@@ -8,7 +8,9 @@
 // "2.0A (11 bits)", Dimension the message length, data bytes 1 .. Dimension
 // mapped to consecutive positions, Mnemonic the message name (cut to the
 // column's length when it has one). Messages take their positions in the
-// order given, one after the other, from the start position on.
+// order given, one after the other, from the start position on; a message
+// that cannot be imported (dbcMessageProblem) takes none. The plan holds the
+// rules even when it refuses, so a window can show where each would go.
 
 #include "table/DbcFile.h"
 

@@ -230,13 +230,19 @@ CsvTable readCsvFile(const QString &path)
                            .arg(info.size()));
     } else {
         QFile f(path);
-        if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
-            t = failure(0, QStringLiteral("cannot be read (%1)")
-                               .arg(info.exists() ? f.errorString() : QStringLiteral("no such file")));
+        if (!info.exists()) {
+            t = failure(0, QStringLiteral("cannot be read (no such file)"));
+        } else if (!info.isFile()) {
+            t = failure(0, QStringLiteral("cannot be read (not a file)"));
+        } else if (!f.open(QIODevice::ReadOnly)) {
+            t = failure(0, QStringLiteral("cannot be read (%1)").arg(f.errorString()));
         } else {
-            // Read at most one byte past the limit, so a file that grew since
-            // it was measured is still refused.
-            t = readCsv(f.read(kCsvMaxBytes + 1));
+            // At most one byte past the limit, so a file that grew since it
+            // was measured is still refused.
+            const QByteArray bytes = f.read(kCsvMaxBytes + 1);
+            t = f.error() == QFileDevice::NoError
+                    ? readCsv(bytes)
+                    : failure(0, QStringLiteral("cannot be read (%1)").arg(f.errorString()));
         }
     }
     if (!t.ok())

@@ -340,11 +340,19 @@ DbcRead readDbcFile(const QString &path)
     const QFileInfo info(path);
     DbcRead r;
     QFile f(path);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
-        r.error =
-            QStringLiteral("cannot be read (%1)").arg(info.exists() ? f.errorString() : QStringLiteral("no such file"));
-    else
-        r = readDbc(f.read(kDbcMaxBytes + 1));
+    if (!info.exists()) {
+        r.error = QStringLiteral("cannot be read (no such file)");
+    } else if (!info.isFile()) {
+        r.error = QStringLiteral("cannot be read (not a file)");
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("cannot be read (%1)").arg(f.errorString());
+    } else {
+        const QByteArray bytes = f.read(kDbcMaxBytes + 1); // one byte past the limit is enough to refuse
+        if (f.error() != QFileDevice::NoError)
+            r.error = QStringLiteral("cannot be read (%1)").arg(f.errorString());
+        else
+            r = readDbc(bytes);
+    }
     if (!r.ok())
         r.error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + r.error;
     return r;

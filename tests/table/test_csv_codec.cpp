@@ -157,6 +157,7 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath("none.csv");
         QCOMPARE(kt::readCsvFile(missing).error, missing + ": cannot be read (no such file)");
+        QCOMPARE(kt::readCsvFile(dir.path()).error, dir.path() + ": cannot be read (not a file)");
 
         const QString broken = dir.filePath("broken.csv");
         QFile f(broken);

@@ -180,6 +180,7 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath("none.dbc");
         QCOMPARE(kt::readDbcFile(missing).error, missing + ": cannot be read (no such file)");
+        QCOMPARE(kt::readDbcFile(dir.path()).error, dir.path() + ": cannot be read (not a file)");
 
         const QString bad = dir.filePath("bad.dbc");
         QFile f(bad);
