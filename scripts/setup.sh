@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build dependencies with apt-get when any is missing.
 set -euo pipefail
-pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libpugixml-dev libgl-dev ccache poppler-utils)
+pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libpugixml-dev libgl-dev ccache poppler-utils libcsv-dev)
 # Packaging and the checks of the installed files.
 pkgs+=(dpkg-dev desktop-file-utils appstream)
 missing=()

@@ -20,5 +20,6 @@ int cmdDump(QStringList args);
 int cmdMib(QStringList args);
 int cmdMap(QStringList args);
 int cmdReport(QStringList args);
+int cmdDbc(QStringList args);
 
 } // namespace kt::cli

@@ -123,6 +123,7 @@ const struct Command {
     {"map", kt::cli::cmdMap, "map [--home DIR] PROJECT_DIR OUT.png|OUT.svg   draw the data-array map of a project"},
     {"report", kt::cli::cmdReport,
      "report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html   write the commissioning report of a project"},
+    {"dbc", kt::cli::cmdDbc, "dbc list FILE.dbc   list the messages of a CAN database"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 
