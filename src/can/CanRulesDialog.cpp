@@ -118,8 +118,8 @@ bool CanRulesDialog::FormShow()
 
 void CanRulesDialog::Select_At_Show(int row, int col)
 {
-    m_startRow = std::clamp(row, 1, m_grid.RowCount() - 1);
-    m_startCol = std::clamp(col, 1, m_grid.FullColCount() - 1);
+    m_startRow = std::clamp(row, 1, m_grid->RowCount() - 1);
+    m_startCol = std::clamp(col, 1, m_grid->FullColCount() - 1);
 }
 
 void CanRulesDialog::showEvent(QShowEvent *event)

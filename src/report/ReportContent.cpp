@@ -5,11 +5,7 @@
 #include "dali/DaliAccessFile.h"
 #include "image/USaveBincc.h"
 #include "params/ParGenFile.h"
-#include "sibling/BacnetAccessFile.h"
-#include "sibling/DmxDefaultValues.h"
-#include "sibling/ModbusTcpmAccessFile.h"
-#include "sibling/ModbusmAccessFile.h"
-#include "sibling/SnmpTrapFile.h"
+#include "report/ProjectCheck.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -27,25 +23,6 @@ QString fileIn(const QString &dir, const char *name)
 {
     return dir + u'/' + QString::fromLatin1(name);
 }
-
-// The files `kt40318-cli check` looks at, in its order, with the check that
-// loads each as its editor does and returns the first error.
-struct FileCheck {
-    const char *file;
-    QString (*check)(const QString &path);
-};
-
-const FileCheck kFileChecks[] = {
-    {"ParGen.xml", &Check_ParGen_File},
-    {"DALI_Access.xml", &Check_DALI_Access_File},
-    {"CAN_Rec_Frames.xml", &Check_CAN_Rec_Frames},
-    {"CAN_Send_Frames.xml", &Check_CAN_Send_Frames},
-    {"BACnet_Master_Access.xml", &Check_BACnet_Access_File},
-    {"DMX_Default_Values.xml", &Check_DMX_File},
-    {"ModbusTCPM_SetAccess.xml", &Check_ModbusTCPM_SetAccess_File},
-    {"ModbusM_SetAccess.xml", &Check_ModbusM_SetAccess_File},
-    {"SNMP_Trap.xml", &Check_SNMP_Trap_File},
-};
 
 QString octets(const Parameter_Block &b, int offset)
 {
@@ -111,14 +88,8 @@ ReportRule reportRule(const MapRule &r, const QStringList &cells, bool transmit)
 QStringList Check_All_Problems(const QString &projectDir)
 {
     QStringList out;
-    for (const FileCheck &c : kFileChecks) {
-        const QString path = fileIn(projectDir, c.file);
-        if (!QFileInfo(path).isFile())
-            continue;
-        const QString err = c.check(path);
-        if (!err.isEmpty())
-            out << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.file), err);
-    }
+    for (const FileCheckResult &r : Check_Project_Files(projectDir, /*all=*/true))
+        out << r.lines;
     return out;
 }
 

@@ -70,10 +70,8 @@ struct ReportContent {
     QStringList problems; // "file: message", empty when none
 };
 
-// The problems of the project's saved files, one line per file that has one
-// ("CAN_Rec_Frames.xml: Error row 3!! ..."), as `kt40318-cli check` reports
-// them: the first error of each file. When the full listing of every problem
-// exists, this is the one place to point at it.
+// Every problem of the project's saved files, one per line, as
+// `kt40318-cli check --all` prints them ("CAN_Rec_Frames.xml: row 3, Dim: ...").
 QStringList Check_All_Problems(const QString &projectDir);
 
 // Gathers the report of the project folder `projectDir`, shown as

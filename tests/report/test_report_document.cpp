@@ -173,7 +173,8 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("The project does not compile: The project has 1027 enabled CAN rules")));
         QVERIFY(!page.contains(QStringLiteral("SHA-256")));
         // The problems of the files are listed instead of "No problems".
-        QVERIFY(page.contains(QStringLiteral("CAN_Send_Frames.xml: Error row 1!! CobID must be between 0 and 2047")));
+        QVERIFY(page.contains(
+            QStringLiteral("CAN_Send_Frames.xml: row 1, CobID: Error row 1!! CobID must be between 0 and 2047")));
         QVERIFY(!page.contains(QStringLiteral("No problems")));
     }
 

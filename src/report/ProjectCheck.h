@@ -1,0 +1,26 @@
+#pragma once
+
+// The check of a whole project folder, as `kt40318-cli check` prints it and
+// the commissioning report lists it: every editor's file present in the
+// folder, in one fixed order, loaded as its editor loads it.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kt
+{
+
+struct FileCheckResult {
+    QString file;      // name inside the project folder
+    QStringList lines; // "FILE: ..." lines; empty when the file passes
+};
+
+// First error only (`all` false: at most one line a file, the message the
+// editor shows on OK), or every problem of every file (`all` true:
+// "FILE: row R, COLUMN: message", or "FILE: message" for the whole file).
+// Files missing from the folder are left out. Only reads.
+std::vector<FileCheckResult> Check_Project_Files(const QString &projectDir, bool all);
+
+} // namespace kt
