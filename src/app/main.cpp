@@ -4,12 +4,15 @@
 #include "app/MessageBoxService.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "xml/AtomicSave.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
+    // A write beyond the file-size limit fails and is reported like a full disk.
+    kt::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KT40318"));
     QCommandLineParser parser;

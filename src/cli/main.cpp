@@ -6,6 +6,7 @@
 
 #include "app/UComon.h"
 #include "cli/Commands.h"
+#include "xml/AtomicSave.h"
 #include "lang/ULanguage.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,8 @@ int cmdStrings(QStringList args)
 
 int main(int argc, char *argv[])
 {
+    // A write beyond the file-size limit fails and is reported like a full disk.
+    kt::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

@@ -7,12 +7,16 @@
 
 #include <QFileInfo>
 
-namespace kt {
+namespace kt
+{
 
-int DMX_Num_Channels(const QString &parGenPath)
+int DMX_Num_Channels(const QString &parGenPath, QString *error)
 {
     pugi::xml_document doc;
-    if (!xml::load(doc, parGenPath).ok)
+    const xml::LoadResult lr = xml::load(doc, parGenPath);
+    if (error)
+        *error = lr.error;
+    if (!lr.ok)
         return kDmxDefaultChannels;
     const pugi::xml_node e = xml::child(xml::container(doc), "DMX_Num_Channels");
     if (!e)
@@ -68,7 +72,11 @@ QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows)
 QString Check_DMX_File(const QString &path)
 {
     std::vector<DMX_Row> rows;
-    const QString err = Load_DMX_Rows(path, DMX_Num_Channels(ParGen_File), rows);
+    QString parGenError;
+    const int channels = DMX_Num_Channels(ParGen_File, &parGenError);
+    if (!parGenError.isEmpty())
+        return parGenError;
+    const QString err = Load_DMX_Rows(path, channels, rows);
     return err.isEmpty() ? DMX_First_Error(rows) : err;
 }
 

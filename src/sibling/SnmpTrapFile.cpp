@@ -1,5 +1,7 @@
 #include "sibling/SnmpTrapFile.h"
 
+#include "sibling/USNMP_MIB.h"
+
 #include "app/IntText.h"
 #include "app/ProductProfile.h"
 #include "app/UComon.h"
@@ -404,7 +406,12 @@ QString Check_SNMP_Trap_File(const QString &path)
     const SnmpLoadReport report = Load_SNMP_Trap(path, read, write);
     if (!report.error.isEmpty())
         return report.error;
-    return SNMP_First_Error(read, write);
+    // Rows past 256 would be lost by the editor's OK: reported first.
+    if (const QString surplus = SNMP_Surplus_Text(path, report); !surplus.isEmpty())
+        return surplus;
+    if (const QString err = SNMP_First_Error(read, write); !err.isEmpty())
+        return err;
+    return MIB_Text_Error(path);
 }
 
 } // namespace kt

@@ -32,6 +32,11 @@ TFBACnetAccess::TFBACnetAccess(QWidget *parent)
 
 TFBACnetAccess::~TFBACnetAccess()
 {
+    // The filter on the grid's viewport goes first: the viewport sends
+    // events while the grid is being destroyed, and the filter must not look
+    // at a half-destroyed grid.
+    if (ACG1)
+        ACG1->viewport()->removeEventFilter(this);
     // The views let go of the grids before the grids go.
     delete ACG1;
     delete ACG2;

@@ -12,7 +12,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 std::vector<kt::ColumnDesc> dmxColumns()
 {
     // In-place editing is off in this profile: every column is read-only.
@@ -95,12 +96,16 @@ void TFDMXDefVal::buildGrid(int channels)
 
 void TFDMXDefVal::FormShow()
 {
-    const int n = kt::DMX_Num_Channels(ParGen_File);
+    QString err;
+    const int n = kt::DMX_Num_Channels(ParGen_File, &err);
     std::vector<kt::DMX_Row> loaded;
-    const QString err = kt::Load_DMX_Rows(DMX_Default_Values_File, n, loaded);
+    if (err.isEmpty())
+        err = kt::Load_DMX_Rows(DMX_Default_Values_File, n, loaded);
+    m_loadError = err;
     if (!err.isEmpty()) {
-        // The table keeps what it showed; nothing is written.
+        // As every editor: nothing to edit, and no OK may write over the file.
         Show_Error(err);
+        kt::rejectWhenShown(this);
         return;
     }
     buildGrid(n);
@@ -131,6 +136,12 @@ bool TFDMXDefVal::Controllo_dati()
 
 void TFDMXDefVal::Btn_OKClick()
 {
+    // Nothing was loaded: OK must not write the table over the file.
+    if (!m_loadError.isEmpty()) {
+        Show_Error(m_loadError);
+        reject();
+        return;
+    }
     if (!Controllo_dati())
         return;
     const QString err = kt::Save_DMX_Rows(DMX_Default_Values_File, rows());

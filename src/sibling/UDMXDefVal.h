@@ -11,11 +11,13 @@
 
 class QLabel;
 class QPushButton;
-namespace kt {
+namespace kt
+{
 class RuleTableView;
 }
 
-class TFDMXDefVal final : public QDialog {
+class TFDMXDefVal final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFDMXDefVal(QWidget *parent = nullptr);
@@ -42,4 +44,5 @@ private:
     void buildGrid(int channels);
 
     std::unique_ptr<kt::RuleGrid> m_grid;
+    QString m_loadError; // the files of the last showing could not be loaded
 };
