@@ -33,4 +33,11 @@ bool MessageBoxService::askYesNo(const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBoxService::askYesNoCancel(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace kt

@@ -6,15 +6,20 @@
 #include <QStringList>
 #include <deque>
 
-namespace kt {
+namespace kt
+{
 
-class MessageService {
+class MessageService
+{
 public:
     virtual ~MessageService() = default;
     virtual void error(const QString &text) = 0;
     virtual void warning(const QString &text) = 0;
     virtual void information(const QString &text) = 0;
     virtual bool askYesNo(const QString &text) = 0;
+    // A question with Yes, No and Cancel; true only for Yes. The default asks
+    // with Yes and No.
+    virtual bool askYesNoCancel(const QString &text) { return askYesNo(text); }
 };
 
 // Installs a service (not owned); nullptr restores the default one. The
@@ -24,11 +29,13 @@ void setMessageService(MessageService *service);
 MessageService &messageService();
 
 // Records every text and answers questions from a queue (No when empty).
-class RecordingMessages final : public MessageService {
+class RecordingMessages final : public MessageService
+{
 public:
     struct Entry {
         enum Kind { Error, Warning, Information, Question } kind;
         QString text;
+        bool withCancel = false; // a question that offered Cancel too
     };
     std::vector<Entry> entries;
     std::deque<bool> answers;
@@ -43,6 +50,12 @@ public:
             return false;
         const bool a = answers.front();
         answers.pop_front();
+        return a;
+    }
+    bool askYesNoCancel(const QString &text) override
+    {
+        const bool a = askYesNo(text);
+        entries.back().withCancel = true;
         return a;
     }
     QStringList texts() const
@@ -66,3 +79,5 @@ void Show_Error(const QString &text);
 void Show_Warning(const QString &text);
 void Show_Info(const QString &text);
 bool Ask_Yes_No(const QString &text);
+// Yes, No and Cancel; true only for Yes.
+bool Ask_Yes_No_Cancel(const QString &text);

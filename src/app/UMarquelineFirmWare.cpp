@@ -412,7 +412,7 @@ void TFMarquelineFirmWare::Update_Device()
     // The bank files are rebuilt from the saved project files every time.
     // The update dialog opens only when both are written, so the updater
     // never sends the image of an earlier compile.
-    QString err = kt::Compile_Configuration();
+    QString err = kt::Compile_For_Update();
     if (err.isEmpty())
         err = kt::Save_Bank_Files();
     if (!err.isEmpty()) {

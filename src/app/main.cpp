@@ -5,6 +5,7 @@
 #include "app/MessageBoxService.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "xml/AtomicSave.h"
 
 #include "KtBuildInfo.h"
 
@@ -46,6 +47,8 @@ bool asksForText(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // A write beyond the file-size limit fails and is reported like a full disk.
+    kt::ignoreFileSizeSignal();
     const QCommandLineOption homeOpt(
         QStringLiteral("home"),
         QStringLiteral("Folder playing the role of the program's own folder (MASTER, PROJECTS, LANGUAGE, "

@@ -5,6 +5,8 @@
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <limits>
 
@@ -458,8 +460,6 @@ public:
         out.error = saveCanRecFrames(canGridRows(*pages.at(0)), path);
         return out;
     }
-    // The file check looks at the rules loaded only.
-    bool checkReportsNotes() const override { return false; }
 
 private:
     int m_maxByte;
@@ -497,8 +497,6 @@ public:
         out.error = saveCanSendFrames(canGridRows(*pages.at(0)), path);
         return out;
     }
-    // The file check looks at the rules loaded only.
-    bool checkReportsNotes() const override { return false; }
 
 private:
     CanSendOptions m_options;
@@ -568,14 +566,72 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options)
 
 // ---- kt40318-cli check --------------------------------------------------------------
 
+namespace
+{
+// The editor's load and check of a rule file; the load report through `r`.
+template <typename Read, typename Check>
+QString checkRuleFile(const QString &path, const char *section, CanLoadResult &r, Read read, Check check)
+{
+    std::vector<QStringList> rows;
+    r = read(path, rows);
+    if (!r.error.isEmpty())
+        return r.error;
+    // The editor keeps the first 512 rules: its OK would drop the others.
+    if (r.truncated())
+        return Rules_Not_Loaded_Note(path, {QString::fromLatin1(section)}, kCanRuleRows);
+    return check(rows);
+}
+
+template <typename Read, typename Check>
+QString checkForCompile(const QString &path, const char *section, Read read, Check check)
+{
+    CanLoadResult r;
+    const QString err = checkRuleFile(path, section, r, read, check);
+    if (err.isEmpty() || !r.error.isEmpty())
+        return err;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (r.truncated())
+        return QStringLiteral("The file %1 cannot be compiled: it holds %2 rules, but the editor's table keeps %3. "
+                              "No bank file was written.")
+            .arg(shown)
+            .arg(r.rowsInFile)
+            .arg(kCanRuleRows);
+    return QStringLiteral("The file %1 cannot be compiled: %2. No bank file was written.").arg(shown, err);
+}
+} // namespace
+
 QString Check_CAN_Rec_Frames(const QString &path)
 {
-    return Check_Table_File(*canRecFormat(), path).firstMessage();
+    CanLoadResult r;
+    return checkRuleFile(
+        path, "Receive_Frames", r,
+        [](const QString &p, std::vector<QStringList> &rows) { return readCanRecRows(p, rows); },
+        [](const std::vector<QStringList> &rows) { return checkCanRecRows(rows); });
 }
 
 QString Check_CAN_Send_Frames(const QString &path)
 {
-    return Check_Table_File(*canSendFormat(), path).firstMessage();
+    CanLoadResult r;
+    return checkRuleFile(
+        path, "Transmit_Frames", r,
+        [](const QString &p, std::vector<QStringList> &rows) { return readCanSendRows(p, rows); },
+        [](const std::vector<QStringList> &rows) { return checkCanSendRows(rows); });
+}
+
+QString Check_CAN_Rec_Frames_For_Compile(const QString &path)
+{
+    return checkForCompile(
+        path, "Receive_Frames",
+        [](const QString &p, std::vector<QStringList> &rows) { return readCanRecRows(p, rows); },
+        [](const std::vector<QStringList> &rows) { return checkCanRecRows(rows); });
+}
+
+QString Check_CAN_Send_Frames_For_Compile(const QString &path)
+{
+    return checkForCompile(
+        path, "Transmit_Frames",
+        [](const QString &p, std::vector<QStringList> &rows) { return readCanSendRows(p, rows); },
+        [](const std::vector<QStringList> &rows) { return checkCanSendRows(rows); });
 }
 
 // ---- Plain reading for the image compiler ---------------------------------------------

@@ -154,9 +154,17 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options = {});
 // ---- kt40318-cli check -----------------------------------------------------
 
 // Load as the editor does and return the first validation error (or the
-// load error); empty when the file passes.
+// load error, or the note that the file holds more rules than the table);
+// empty when the file passes.
 QString Check_CAN_Rec_Frames(const QString &path);
 QString Check_CAN_Send_Frames(const QString &path);
+
+// The check the compile applies before an update: the editor's load and
+// validation of the file, and no rule beyond the editor's table. Returns ""
+// (also for a missing file) or the message naming the file and, for a rule
+// the check refuses, its row.
+QString Check_CAN_Rec_Frames_For_Compile(const QString &path);
+QString Check_CAN_Send_Frames_For_Compile(const QString &path);
 
 // ---- Plain reading for the image compiler -----------------------------------
 

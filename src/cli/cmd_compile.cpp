@@ -8,6 +8,7 @@
 #include "app/UComon.h"
 #include "cli/Commands.h"
 #include "image/USaveBincc.h"
+#include "lang/ULanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,8 +32,10 @@ int cmdCompile(QStringList args)
     Project_Dir = project.absoluteFilePath();
     Project_Name = project.fileName();
     kt::Set_Files();
+    // The rule checks speak with the built-in English texts.
+    Build_UiStrings();
 
-    QString err = kt::Compile_Configuration();
+    QString err = kt::Compile_For_Update();
     if (err.isEmpty())
         err = kt::Save_Bank_Files();
     if (!err.isEmpty()) {

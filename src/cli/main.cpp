@@ -7,6 +7,7 @@
 
 #include "app/UComon.h"
 #include "cli/Commands.h"
+#include "xml/AtomicSave.h"
 #include "lang/ULanguage.h"
 
 #include "KtBuildInfo.h"
@@ -146,6 +147,8 @@ int listCommands()
 
 int main(int argc, char *argv[])
 {
+    // A write beyond the file-size limit fails and is reported like a full disk.
+    kt::ignoreFileSizeSignal();
     // The map and the report paint pictures and lay out text, which needs the
     // fonts of a GUI application; they never show a window.
     const bool draws = argc > 1 && (std::strcmp(argv[1], "map") == 0 || std::strcmp(argv[1], "report") == 0);

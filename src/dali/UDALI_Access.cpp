@@ -327,7 +327,7 @@ void TFDALI_Access::Btn_DALI_MapsClick()
         return;
     if (extensionOf(name).trimmed().toUpper() != QLatin1String(".CSV"))
         name += QStringLiteral(".csv");
-    if (QFileInfo::exists(name) && !Ask_Yes_No(S(755)))
+    if (QFileInfo::exists(name) && !Ask_Yes_No_Cancel(S(755)))
         return;
     const QString err = kt::saveFileAtomic(name, kt::DALI_Maps_Csv(Selection(), S(756)));
     if (!err.isEmpty())

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -413,55 +414,199 @@ QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessF
 
 // ---------------------------------------------------------------------------
 // Writing the bank files.
+//
+// One save, under the lock bin/banks.lock, with one token T:
+//   1. bank1.bin.T.kt-new and bank2.bin.T.kt-new are written completely;
+//   2. bank1.bin.T.kt-old keeps the old bank 1 (a second name of the same
+//      file), or is an empty file telling that there was none, as
+//      bank1.bin.T.kt-none;
+//   3. bank1.bin.T.kt-new is renamed over bank1.bin, then bank2.bin.T.kt-new
+//      over bank2.bin;
+//   4. the kept old bank 1 is removed.
+// When the second rename fails, the kept bank 1 goes back. When the program
+// is stopped in between, the next save (or Recover_Bank_Files) finds the
+// files of step 2: a bank2.bin.T.kt-new still there means that bank 2 was
+// never replaced, so the old bank 1 goes back; otherwise the save had
+// finished and the kept file is removed.
 
 namespace
 {
 
-std::filesystem::path Fs_Path(const QString &path)
+constexpr const char *kNoneSuffix = ".kt-none";
+
+QString Bank_Path(const QString &binDir, int n)
 {
-    return std::filesystem::path(path.toStdU16String());
+    return binDir + QStringLiteral("/bank%1.bin").arg(n);
 }
+
+// The token of "<target>.<token><suffix>".
+QString Token_Of(const QString &leftover, const QString &target, const char *suffix)
+{
+    const QString name = QFileInfo(leftover).fileName();
+    const QString prefix = QFileInfo(target).fileName() + u'.';
+    return name.mid(prefix.size(), name.size() - prefix.size() - int(qstrlen(suffix)));
+}
+
+constexpr const char *kCopySuffix = ".kt-copy";
+
+// Keeps the current bank 1 under `kept`: a second name of the same file
+// where the file system has them, else a complete copy (written under
+// another name first, so `kept` never holds half a file). Returns "" or the
+// reason.
+QString Keep_Old_Bank1(const QString &bank1, const QString &token, const QString &kept)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(std::filesystem::path(bank1.toStdU16String()),
+                                      std::filesystem::path(kept.toStdU16String()), ec);
+    if (!ec)
+        return {};
+    const QString copy = aside::path(bank1, token, kCopySuffix);
+    QFile old(bank1);
+    if (!old.open(QIODevice::ReadOnly))
+        return old.errorString();
+    if (QString err = aside::write(bank1, copy, old.readAll()); !err.isEmpty())
+        return err;
+    if (const std::error_code rc = renameFile(copy, kept)) {
+        QFile::remove(copy);
+        return QString::fromLocal8Bit(rc.message());
+    }
+    return {};
+}
+
+QString Recover_Locked(const QString &binDir)
+{
+    const QString bank1 = Bank_Path(binDir, 1);
+    const QString bank2 = Bank_Path(binDir, 2);
+    QStringList problems;
+    for (const char *suffix : {aside::kOldSuffix, kNoneSuffix}) {
+        for (const QString &kept : aside::leftovers(bank1, suffix)) {
+            const QString token = Token_Of(kept, bank1, suffix);
+            const bool bank2Replaced = !QFileInfo::exists(aside::path(bank2, token, aside::kNewSuffix));
+            if (!bank2Replaced && qstrcmp(suffix, aside::kOldSuffix) == 0) {
+                if (const std::error_code ec = renameFile(kept, bank1))
+                    problems << aside::cannotWrite(bank1, QString::fromLocal8Bit(ec.message()));
+                continue;
+            }
+            if (!bank2Replaced)
+                QFile::remove(bank1); // there was no bank 1 before
+            QFile::remove(kept);
+        }
+    }
+    for (const QString &target : {bank1, bank2})
+        for (const QString &left : aside::leftovers(target, aside::kNewSuffix))
+            QFile::remove(left);
+    for (const QString &left : aside::leftovers(bank1, kCopySuffix))
+        QFile::remove(left);
+    return problems.join(u'\n');
+}
+
+// Holds bin/banks.lock; error() is "" when it is held.
+class Bank_Lock final
+{
+public:
+    explicit Bank_Lock(const QString &binDir) : m_path(binDir + QStringLiteral("/banks.lock")), m_lock(m_path)
+    {
+        const QString bank1 = Bank_Path(binDir, 1);
+        if (!QFileInfo(binDir).isDir()) {
+            m_error = aside::cannotWrite(bank1, QStringLiteral("the folder does not exist"));
+            return;
+        }
+        if (!takeLock(m_lock, m_path))
+            m_error = aside::cannotWrite(bank1, m_lock.error() == QLockFile::LockFailedError
+                                                    ? QStringLiteral("another compile of this project does not end")
+                                                    : QStringLiteral("the folder cannot be written"));
+    }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+    QString m_error;
+};
 
 } // namespace
 
+QString Recover_Bank_Files(const QString &binDir)
+{
+    const Bank_Lock lock(binDir);
+    if (!lock.error().isEmpty())
+        return lock.error();
+    return Recover_Locked(binDir);
+}
+
 QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2)
 {
-    const QString targets[2] = {binDir + QStringLiteral("/bank1.bin"), binDir + QStringLiteral("/bank2.bin")};
+    const QString targets[2] = {Bank_Path(binDir, 1), Bank_Path(binDir, 2)};
     const QByteArray *data[2] = {&bank1, &bank2};
-    QString aside[2];
-    for (int i = 0; i < 2; ++i) {
-        aside[i] = targets[i] + QStringLiteral(".new");
+    const Bank_Lock lock(binDir);
+    if (!lock.error().isEmpty())
+        return lock.error();
+    if (QString err = Recover_Locked(binDir); !err.isEmpty())
+        return err;
+    for (const QString &target : targets) {
         // Something other than a file in the way would only fail at the
         // rename, after the other bank had been replaced.
-        const QFileInfo fi(targets[i]);
+        const QFileInfo fi(target);
         if (fi.exists() && !fi.isFile())
-            return QStringLiteral("Cannot write the file %1: it is not a file.")
-                .arg(QDir::toNativeSeparators(targets[i]));
+            return QStringLiteral("Cannot write the file %1: it is not a file.").arg(QDir::toNativeSeparators(target));
     }
 
+    const QString token = aside::newToken();
+    QString fresh[2];
+    const auto removeFresh = [&] {
+        for (const QString &f : fresh)
+            if (!f.isEmpty())
+                QFile::remove(f);
+    };
     // Both files are written completely beside the old ones before either old
     // file is replaced: the updater must never get a bank 1 and a bank 2 of
     // different compiles.
     for (int i = 0; i < 2; ++i) {
-        QString err = saveFileAtomic(aside[i], *data[i]);
-        if (!err.isEmpty()) {
-            for (int j = 0; j < i; ++j)
-                QFile::remove(aside[j]);
-            QFile::remove(aside[i]);
-            // The message names the bank file the user knows, not the aside one.
-            return err.replace(QDir::toNativeSeparators(aside[i]), QDir::toNativeSeparators(targets[i]));
+        fresh[i] = aside::path(targets[i], token, aside::kNewSuffix);
+        if (QString err = aside::write(targets[i], fresh[i], *data[i]); !err.isEmpty()) {
+            fresh[i].clear();
+            removeFresh();
+            return err;
         }
     }
-    for (int i = 0; i < 2; ++i) {
-        std::error_code ec;
-        std::filesystem::rename(Fs_Path(aside[i]), Fs_Path(targets[i]), ec);
-        if (ec) {
-            for (int j = i; j < 2; ++j)
-                QFile::remove(aside[j]);
-            return QStringLiteral("Cannot write the file %1: %2")
-                .arg(QDir::toNativeSeparators(targets[i]), QString::fromLocal8Bit(ec.message()));
+
+    const bool hadBank1 = QFileInfo(targets[0]).isFile();
+    const QString kept = aside::path(targets[0], token, hadBank1 ? aside::kOldSuffix : kNoneSuffix);
+    if (hadBank1) {
+        if (const QString why = Keep_Old_Bank1(targets[0], token, kept); !why.isEmpty()) {
+            removeFresh();
+            return why.startsWith(QLatin1String("Cannot write")) ? why : aside::cannotWrite(targets[0], why);
+        }
+    } else {
+        QFile marker(kept);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            removeFresh();
+            return aside::cannotWrite(targets[0], marker.errorString());
         }
     }
+
+    if (const std::error_code ec = renameFile(fresh[0], targets[0])) {
+        removeFresh();
+        QFile::remove(kept);
+        return aside::cannotWrite(targets[0], QString::fromLocal8Bit(ec.message()));
+    }
+    if (const std::error_code ec = renameFile(fresh[1], targets[1])) {
+        QString err = aside::cannotWrite(targets[1], QString::fromLocal8Bit(ec.message())) +
+                      QStringLiteral(" Both bank files were left as they were.");
+        // The old bank 1 goes back beside the old bank 2.
+        if (hadBank1) {
+            if (const std::error_code back = renameFile(kept, targets[0]))
+                err = aside::cannotWrite(targets[1], QString::fromLocal8Bit(ec.message())) + u' ' +
+                      QStringLiteral("The old bank 1 could not be put back (%1): %2 belongs to the new compile.")
+                          .arg(QString::fromLocal8Bit(back.message()), QDir::toNativeSeparators(targets[0]));
+        } else {
+            QFile::remove(targets[0]);
+            QFile::remove(kept);
+        }
+        QFile::remove(fresh[1]);
+        return err;
+    }
+    QFile::remove(kept);
     return {};
 }
 
@@ -498,6 +643,17 @@ QString Compile_Configuration()
     if (err.isEmpty())
         err = Compile_Image(input, *u.image);
     u.compiled = err.isEmpty();
+    return err;
+}
+
+QString Compile_For_Update()
+{
+    QString err = Compile_Configuration();
+    if (err.isEmpty())
+        err = Check_CAN_Rec_Frames_For_Compile(CAN_Rec_Frames_File);
+    if (err.isEmpty())
+        err = Check_CAN_Send_Frames_For_Compile(CAN_Send_Frames_File);
+    unit().compiled = err.isEmpty();
     return err;
 }
 

@@ -203,10 +203,19 @@ QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessF
                            const QString &sendFramesFile, Compile_Input &out);
 
 // Writes both bank files into `binDir`. Each is written aside first; only
-// when both are complete are they renamed over the old files, so a failure
-// leaves the old files as they were and no partial file behind. Returns ""
-// or the error text.
+// when both are complete are they renamed over the old files, bank 1 first.
+// Until bank 2 is in place the old bank 1 is kept, and it goes back when the
+// second rename fails, so a failure leaves the old pair as it was and no
+// partial file behind. The lock bin/banks.lock is held throughout; what an
+// interrupted earlier write left behind is settled first (as by
+// Recover_Bank_Files). Returns "" or the error text naming the file.
 QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2);
+
+// Settles what a write of the bank files stopped half-way (program killed)
+// left in `binDir`: when bank 2 had not been replaced yet, the old bank 1
+// goes back, so the two files belong to one compile; the files written aside
+// are removed. Returns "" or the error text.
+QString Recover_Bank_Files(const QString &binDir);
 
 // --- The unit's image, as the main window's update step uses it -----------
 
@@ -217,6 +226,13 @@ const Configuration_Image &Current_Image();
 // image. Returns "" or the error text to show; after an error there is no
 // image to save.
 QString Compile_Configuration();
+
+// The compile of the update step and of `kt40318-cli compile`:
+// Compile_Configuration, then the editors' checks of the two CAN rule files
+// (Check_CAN_..._For_Compile), so that no rule the editor would refuse, and
+// no rule beyond its table, reaches the device. After an error there is no
+// image to save.
+QString Compile_For_Update();
 
 // Writes Project_Dir/bin/bank1.bin and bank2.bin from the unit's image. The
 // bin folder is not created here: it belongs to the project. Returns "" or

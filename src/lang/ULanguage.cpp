@@ -28,15 +28,16 @@ void Build_UiStrings()
     }
 }
 
-namespace {
+namespace
+{
 
 constexpr char16_t kPilcrow = u'\u00B6';
 
 // Characters 0x80..0x9F of Windows-1252; the rest matches Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString decodeAnsi(QByteArrayView bytes)
 {
@@ -162,7 +163,12 @@ QString findLanguageFile(const QString &fileName)
 void Select_Language()
 {
     Build_UiStrings();
-    const QString file = Language_Name.isEmpty() ? QString() : findLanguageFile(Language_Name + QStringLiteral(".lng"));
+    // A name is a file of the LANGUAGE folder, never a path: one holding a
+    // folder separator, a drive colon or ".." is unknown.
+    const bool plainName = !Language_Name.isEmpty() && !Language_Name.contains(u'/') &&
+                           !Language_Name.contains(u'\\') && !Language_Name.contains(u':') &&
+                           !Language_Name.contains(QStringLiteral(".."));
+    const QString file = plainName ? findLanguageFile(Language_Name + QStringLiteral(".lng")) : QString();
     if (!file.isEmpty()) {
         Load_Language_File(file);
         return;
@@ -173,7 +179,8 @@ void Select_Language()
         Load_Language_File(english);
 }
 
-namespace kt {
+namespace kt
+{
 
 QString Format_Language_File(const QStringList &table)
 {

@@ -30,12 +30,15 @@ QStringList Language_File_Lines(const QByteArray &bytes);
 // Applies one decoded line to the table (the per-line rule of the loader).
 void Apply_Language_Line(const QString &line);
 
-// Build_UiStrings, then the language file of Language_Name; a missing file
-// makes Language_Name "English" and uses English.lng when present. Each file
-// is looked for in Language_Dir first, then in Shared_Language_Dir.
+// Build_UiStrings, then the language file of Language_Name; a missing file,
+// or a name holding "/", "\\", ":" or ".." (a path, not a name of the
+// LANGUAGE folder), makes Language_Name "English" and uses English.lng when
+// present. Each file is looked for in Language_Dir first, then in
+// Shared_Language_Dir.
 void Select_Language();
 
-namespace kt {
+namespace kt
+{
 // The built-in English table as (slot, text) pairs; slots not listed hold " ".
 struct BuiltinText {
     int slot;

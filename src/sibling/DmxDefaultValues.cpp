@@ -10,10 +10,13 @@
 namespace kt
 {
 
-int DMX_Num_Channels(const QString &parGenPath)
+int DMX_Num_Channels(const QString &parGenPath, QString *error)
 {
     pugi::xml_document doc;
-    if (!xml::load(doc, parGenPath).ok)
+    const xml::LoadResult lr = xml::load(doc, parGenPath);
+    if (error)
+        *error = lr.error;
+    if (!lr.ok)
         return kDmxDefaultChannels;
     const pugi::xml_node e = xml::child(xml::container(doc), "DMX_Num_Channels");
     if (!e)
@@ -151,7 +154,13 @@ std::unique_ptr<TableFormat> DMX_Format(int channels)
 
 QString Check_DMX_File(const QString &path)
 {
-    return Check_Table_File(*DMX_Format(DMX_Num_Channels(ParGen_File)), path).firstMessage();
+    std::vector<DMX_Row> rows;
+    QString parGenError;
+    const int channels = DMX_Num_Channels(ParGen_File, &parGenError);
+    if (!parGenError.isEmpty())
+        return parGenError;
+    const QString err = Load_DMX_Rows(path, channels, rows);
+    return err.isEmpty() ? DMX_First_Error(rows) : err;
 }
 
 } // namespace kt

@@ -28,8 +28,10 @@ struct DMX_Row {
 
 // The channel count N from the element DMX_Num_Channels under the root of
 // ParGen.xml: 512 when the file or the element is missing, the text is not a
-// number, or the count lies outside 1 .. 65536.
-int DMX_Num_Channels(const QString &parGenPath);
+// number, or the count lies outside 1 .. 65536. A ParGen.xml that exists but
+// cannot be read or is not well-formed sets `error` (when given) to its error
+// text; the count is then not to be used.
+int DMX_Num_Channels(const QString &parGenPath, QString *error = nullptr);
 
 // Reads up to `channels` rows; rows the file does not fill keep "0" and an
 // empty mnemonic. A missing file gives the defaults and "". A file that
@@ -59,7 +61,8 @@ std::unique_ptr<TableFormat> DMX_Format(int channels);
 // Rewrites the whole file (atomically); "" or the error text.
 QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows);
 
-// Loads the saved file as the editor does and returns its first error.
+// Loads the saved file as the editor does and returns its first error (the
+// error of an unreadable ParGen.xml first).
 QString Check_DMX_File(const QString &path);
 
 } // namespace kt

@@ -1,5 +1,7 @@
 #include "sibling/SnmpTrapFile.h"
 
+#include "sibling/USNMP_MIB.h"
+
 #include "app/IntText.h"
 #include "app/ProductProfile.h"
 #include "app/UComon.h"
@@ -465,8 +467,6 @@ public:
         out.error = Save_SNMP_Trap(path, *pages.at(0), *pages.at(1));
         return out;
     }
-    // The file check looks at the rows loaded only.
-    bool checkReportsNotes() const override { return false; }
 };
 } // namespace
 
@@ -477,7 +477,17 @@ std::unique_ptr<TableFormat> SNMP_Trap_Format()
 
 QString Check_SNMP_Trap_File(const QString &path)
 {
-    return Check_Table_File(*SNMP_Trap_Format(), path).firstMessage();
+    RuleGrid read(kSnmpRows + 1, SNMP_Read_Columns());
+    RuleGrid write(kSnmpRows + 1, SNMP_Write_Columns());
+    const SnmpLoadReport report = Load_SNMP_Trap(path, read, write);
+    if (!report.error.isEmpty())
+        return report.error;
+    // Rows past 256 would be lost by the editor's OK: reported first.
+    if (const QString surplus = SNMP_Surplus_Text(path, report); !surplus.isEmpty())
+        return surplus;
+    if (const QString err = SNMP_First_Error(read, write); !err.isEmpty())
+        return err;
+    return MIB_Text_Error(path);
 }
 
 } // namespace kt

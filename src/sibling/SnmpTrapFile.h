@@ -150,7 +150,9 @@ QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write);
 QString Save_SNMP_Trap(const QString &path, const RuleGrid &read, const RuleGrid &write);
 
 // Check of a saved file as the editor would do on OK: the load error of an
-// unreadable file, else the first validation error, else "".
+// unreadable file, else the note on rows beyond the tables, else the first
+// validation error, else the first description the MIB cannot carry
+// (MIB_Text_Error), else "".
 QString Check_SNMP_Trap_File(const QString &path);
 
 } // namespace kt

@@ -32,6 +32,15 @@ TFBACnetAccess::TFBACnetAccess(QWidget *parent)
     FormCreate();
 }
 
+TFBACnetAccess::~TFBACnetAccess()
+{
+    // The filter on the grid's viewport goes first: the viewport sends
+    // events while the grid is being destroyed, and the filter must not look
+    // at a half-destroyed grid.
+    if (ACG1)
+        ACG1->viewport()->removeEventFilter(this);
+}
+
 void TFBACnetAccess::FormCreate()
 {
     kt::applyWindowLook(this);

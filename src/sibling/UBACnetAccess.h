@@ -35,6 +35,7 @@ class TFBACnetAccess final : public QDialog
 
 public:
     explicit TFBACnetAccess(QWidget *parent = nullptr);
+    ~TFBACnetAccess() override;
 
     void Set_Lang();
     // Reads the BACnet type and rebuilds both grids from the file. Returns

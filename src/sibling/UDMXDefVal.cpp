@@ -79,12 +79,19 @@ std::unique_ptr<kt::TableFormat> TFDMXDefVal::format() const
 
 void TFDMXDefVal::FormShow()
 {
-    const int n = kt::DMX_Num_Channels(ParGen_File);
+    QString err;
+    const int n = kt::DMX_Num_Channels(ParGen_File, &err);
     const auto fileFormat = kt::DMX_Format(n);
     kt::TablePages loaded = fileFormat->makePages();
-    // A file that cannot be read: the table keeps what it showed; nothing
-    // is written.
-    if (!kt::Load_Table_Pages(*fileFormat, DMX_Default_Values_File, loaded))
+    if (err.isEmpty()) {
+        const kt::TableResult r = fileFormat->load(DMX_Default_Values_File, loaded);
+        err = r.error;
+    }
+    m_loadError = err;
+    if (!err.isEmpty()) {
+        // As every editor: nothing to edit, and no OK may write over the file.
+        Show_Error(err);
+        kt::rejectWhenShown(this);
         return;
     buildGrid(n);
     const kt::RuleGrid &from = *loaded.at(0);
@@ -108,6 +115,12 @@ bool TFDMXDefVal::Controllo_dati()
 
 void TFDMXDefVal::Btn_OKClick()
 {
+    // Nothing was loaded: OK must not write the table over the file.
+    if (!m_loadError.isEmpty()) {
+        Show_Error(m_loadError);
+        reject();
+        return;
+    }
     if (!Controllo_dati())
         return;
     if (!kt::Save_Table_Pages(*format(), DMX_Default_Values_File, {m_grid}))

@@ -45,4 +45,5 @@ private:
     std::unique_ptr<kt::TableFormat> format() const;
 
     std::shared_ptr<kt::RuleGrid> m_grid; // shared with the view
+    QString m_loadError; // the files of the last showing could not be loaded
 };

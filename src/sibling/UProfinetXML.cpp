@@ -26,30 +26,43 @@ int DALI_Input_Length()
     return 8 * int(std::count(sel.begin(), sel.end(), true));
 }
 
-void Load_GSDML_Values()
+QString Load_GSDML_Values()
 {
-    GSDML_Input_Length = DALI_Input_Length();
+    GSDML_Input_Length = 0;
     GSDML_Output_Length = 132;
+    GSDML_Station_Name = QStringLiteral("SERIAL");
+    // A file that is there but cannot be read would give wrong values.
+    kt::DALI_Selection sel{};
+    if (const QString err = kt::Load_DALI_Access(DALI_Access_File, sel); !err.isEmpty())
+        return err;
+    pugi::xml_document doc;
+    const kt::xml::LoadResult par = kt::xml::load(doc, ParGen_File);
+    if (par.exists && !par.ok)
+        return par.error;
+
+    GSDML_Input_Length = DALI_Input_Length();
     GSDML_Station_Name.clear();
-    if (QFileInfo(ParGen_File).isFile()) {
-        pugi::xml_document doc;
-        if (kt::xml::load(doc, ParGen_File).ok) {
-            const pugi::xml_node root = kt::xml::container(doc);
-            GSDML_Station_Name = kt::xml::text(kt::xml::child(root, "PROFINET_NAME_STA"));
-            if (kt::xml::text(kt::xml::child(root, "DALI_ENABLE_DALI_2")) == u"1")
-                GSDML_Input_Length += 8;
-        }
+    if (par.exists) {
+        const pugi::xml_node root = kt::xml::container(doc);
+        GSDML_Station_Name = kt::xml::text(kt::xml::child(root, "PROFINET_NAME_STA"));
+        if (kt::xml::text(kt::xml::child(root, "DALI_ENABLE_DALI_2")) == u"1")
+            GSDML_Input_Length += 8;
     } else {
         GSDML_Input_Length = 0;
         GSDML_Output_Length = 132;
     }
     if (GSDML_Station_Name.trimmed().isEmpty())
         GSDML_Station_Name = QStringLiteral("SERIAL");
+    return {};
 }
 
-namespace kt {
+namespace kt
+{
 
-QString GSDML_Fixed_Part1() { return QStringLiteral("GSDML-V2.31-Zantor-KG40352"); }
+QString GSDML_Fixed_Part1()
+{
+    return QStringLiteral("GSDML-V2.31-Zantor-KG40352");
+}
 
 QString GSDML_Fixed_Part2(const QDate &date)
 {
@@ -67,15 +80,22 @@ QString Compose_GSDML_Name(const QString &fix1, const QString &user, const QStri
 
 QString Check_GSDML_Name(const QString &name)
 {
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':'))
+    // Folder separators, and what Windows refuses in a file name: the other
+    // reserved characters, line breaks, tabs and other control characters.
+    const bool bad = std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"<>:\"/\\|?*").contains(c);
+    });
+    if (bad)
         return QStringLiteral("The file name \"%1\" must not contain \"/\", \"\\\" or \":\".").arg(name);
     return {};
 }
 
-namespace {
+namespace
+{
 
 // Writes one tag per line, indented by nesting depth, lines ended by CR LF.
-class LineWriter {
+class LineWriter
+{
 public:
     using Attrs = std::initializer_list<std::pair<const char *, QString>>;
 
@@ -108,14 +128,30 @@ public:
         out.reserve(s.size());
         for (const QChar c : s) {
             switch (c.unicode()) {
-            case u'&': out += QStringLiteral("&amp;"); break;
-            case u'<': out += QStringLiteral("&lt;"); break;
-            case u'>': out += QStringLiteral("&gt;"); break;
-            case u'"': out += QStringLiteral("&quot;"); break;
-            case u'\'': out += QStringLiteral("&apos;"); break;
-            case u'\r': out += QStringLiteral("&#13;"); break;
-            case u'\n': out += QStringLiteral("&#10;"); break;
-            case u'\t': out += QStringLiteral("&#9;"); break;
+            case u'&':
+                out += QStringLiteral("&amp;");
+                break;
+            case u'<':
+                out += QStringLiteral("&lt;");
+                break;
+            case u'>':
+                out += QStringLiteral("&gt;");
+                break;
+            case u'"':
+                out += QStringLiteral("&quot;");
+                break;
+            case u'\'':
+                out += QStringLiteral("&apos;");
+                break;
+            case u'\r':
+                out += QStringLiteral("&#13;");
+                break;
+            case u'\n':
+                out += QStringLiteral("&#10;");
+                break;
+            case u'\t':
+                out += QStringLiteral("&#9;");
+                break;
             default:
                 // Control characters cannot stand in an XML 1.0 document.
                 if (c.unicode() >= 0x20)
@@ -133,10 +169,7 @@ private:
             s += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), escape(value));
         return s;
     }
-    void line(const QString &text)
-    {
-        m_out += QString(int(m_stack.size()) * 2, u' ') + text + QStringLiteral("\r\n");
-    }
+    void line(const QString &text) { m_out += QString(int(m_stack.size()) * 2, u' ') + text + QStringLiteral("\r\n"); }
 
     QString m_out;
     std::vector<const char *> m_stack;
@@ -256,7 +289,8 @@ QByteArray GSDML_Bytes()
     w.leaf("SubslotItem", {{"SubslotNumber", S("32769")}, {"TextId", S("IDT_SUBSLOT_Port1")}});
     w.leaf("SubslotItem", {{"SubslotNumber", S("32770")}, {"TextId", S("IDT_SUBSLOT_Port2")}});
     w.close();
-    w.leaf("IOConfigData", {{"MaxInputLength", S("1440")}, {"MaxOutputLength", S("1440")}, {"MaxDataLength", S("2880")}});
+    w.leaf("IOConfigData",
+           {{"MaxInputLength", S("1440")}, {"MaxOutputLength", S("1440")}, {"MaxDataLength", S("2880")}});
     w.open("UseableModules");
     w.leaf("ModuleItemRef", {{"ModuleItemTarget", S("IDM_1")}, {"FixedInSlots", S("1")}});
     w.close();
@@ -398,6 +432,7 @@ QByteArray GSDML_Bytes()
 
 QString Write_GSDML_File(const QString &path)
 {
-    Load_GSDML_Values();
+    if (const QString err = Load_GSDML_Values(); !err.isEmpty())
+        return err;
     return kt::saveFileAtomic(path, kt::GSDML_Bytes());
 }

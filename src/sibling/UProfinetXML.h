@@ -14,10 +14,13 @@ extern QString GSDML_Station_Name;
 // 8 for every DALI device enabled in the project's DALI file; 0 without it.
 int DALI_Input_Length();
 
-// Sets the three values from ParGen_File and DALI_Access_File.
-void Load_GSDML_Values();
+// Sets the three values from ParGen_File and DALI_Access_File. A file that
+// exists but cannot be read returns its error text (then nothing may be
+// written); "" otherwise.
+QString Load_GSDML_Values();
 
-namespace kt {
+namespace kt
+{
 
 // Fixed parts of the file name: the first, and "-YYYYMMDD.xml" for a date.
 QString GSDML_Fixed_Part1();
@@ -27,7 +30,9 @@ QString GSDML_Fixed_Part2(const QDate &date);
 QString Compose_GSDML_Name(const QString &fix1, const QString &user, const QString &fix2);
 
 // A composed name must stay a plain file name: the user part may not carry
-// a folder separator. Returns "" or the message to show.
+// a folder separator, a character Windows refuses in file names
+// (< > : " / \ | ? *), a line break, tab or other control character.
+// Returns "" or the message to show.
 QString Check_GSDML_Name(const QString &name);
 
 // The complete file for the current values: UTF-8 with byte-order mark, CR LF

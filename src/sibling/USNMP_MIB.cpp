@@ -5,6 +5,7 @@
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
 
@@ -12,7 +13,8 @@ QStringList MIB_Read_Names;
 QStringList MIB_Write_Names;
 std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags{};
 
-namespace {
+namespace
+{
 
 // Characters 0x80..0x9F of Windows-1252; the rest of the code page matches
 // Latin-1. Used where the platform has no 8-bit code page of its own.
@@ -50,17 +52,49 @@ QByteArray encodeAnsi(const QString &text)
 constexpr const char *kReadBox = "SNMP_Trap_Read";
 constexpr const char *kWriteBox = "SNMP_Trap_Write";
 
-void collectTable(pugi::xml_node box, QStringList &names, int flagBase)
+// What keeps a description out of the MIB text ("" when nothing): the
+// description stands inside quotes on one line, in Windows-1252.
+QString descriptionProblem(const QString &desc)
+{
+    for (const QChar ch : desc) {
+        const char16_t u = ch.unicode();
+        if (u == u'"')
+            return QStringLiteral("a quote (\")");
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            return QStringLiteral("a line break, tab or control character");
+        if (u >= 0x80 && encodeAnsi(QString(ch)) == "?")
+            return QStringLiteral("the character \"%1\" (U+%2), which Windows-1252 cannot hold")
+                .arg(QString(ch))
+                .arg(int(u), 4, 16, QLatin1Char('0'));
+    }
+    return {};
+}
+
+// Takes the enabled rows among the first 256 of a table (disabled rows count
+// towards the 256, as in the editor's grid). `names` null: only checks.
+// Returns "" or the message naming the file and the row.
+QString collectTable(const QString &path, pugi::xml_node box, const char *section, QStringList *names, int flagBase)
 {
     int rows = 0;
-    for (pugi::xml_node row = box.child("row"); row && rows < kMibFlagsPerList; row = row.next_sibling("row"), ++rows) {
+    for (pugi::xml_node row = box.child("row"); row && rows < kMibFlagsPerList; row = row.next_sibling("row")) {
+        ++rows;
         bool present = false;
         const QString enable = kt::xml::attr(row, "Enable", &present);
         if (!present || enable.toUpper() != QLatin1String("Y"))
             continue;
-        MIB_Int_Flags[size_t(flagBase + names.size())] = kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT");
-        names << kt::xml::attr(row, "Description");
+        const QString desc = kt::xml::attr(row, "Description");
+        if (const QString why = descriptionProblem(desc); !why.isEmpty())
+            return QStringLiteral("The file %1 cannot be written as a MIB: the description in row %2 of %3 holds %4. "
+                                  "Nothing was written.")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(rows)
+                .arg(QLatin1String(section), why);
+        if (!names)
+            continue;
+        MIB_Int_Flags[size_t(flagBase + names->size())] = kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT");
+        *names << desc;
     }
+    return {};
 }
 
 // One object line: name, syntax and access, the description in quotes and
@@ -105,9 +139,16 @@ QString Collect_MIB_Objects()
     if (!lr.ok)
         return lr.error;
     const pugi::xml_node box = kt::xml::container(doc);
-    collectTable(kt::xml::child(box, kReadBox), MIB_Read_Names, 0);
-    collectTable(kt::xml::child(box, kWriteBox), MIB_Write_Names, kMibFlagsPerList);
-    return {};
+    QString err = collectTable(SNMP_Trap_File, kt::xml::child(box, kReadBox), kReadBox, &MIB_Read_Names, 0);
+    if (err.isEmpty())
+        err =
+            collectTable(SNMP_Trap_File, kt::xml::child(box, kWriteBox), kWriteBox, &MIB_Write_Names, kMibFlagsPerList);
+    if (!err.isEmpty()) {
+        MIB_Read_Names.clear();
+        MIB_Write_Names.clear();
+        MIB_Int_Flags.fill(false);
+    }
+    return err;
 }
 
 QByteArray MIB_Text()
@@ -193,7 +234,20 @@ QString Write_MIB_Text(const QString &fileName)
     return kt::saveFileAtomic(fileName, MIB_Text());
 }
 
-namespace kt {
+namespace kt
+{
+
+QString MIB_Text_Error(const QString &path)
+{
+    pugi::xml_document doc;
+    if (!kt::xml::load(doc, path).ok)
+        return {};
+    const pugi::xml_node box = kt::xml::container(doc);
+    QString err = collectTable(path, kt::xml::child(box, kReadBox), kReadBox, nullptr, 0);
+    if (err.isEmpty())
+        err = collectTable(path, kt::xml::child(box, kWriteBox), kWriteBox, nullptr, kMibFlagsPerList);
+    return err;
+}
 
 QString Mib_File_Name(const QString &chosen)
 {

@@ -26,8 +26,10 @@ extern std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags;
 // Fills the two lists and the flags from SNMP_Trap_File: without the file the
 // 64 + 64 objects of a new table ("lampADV" 0..63 and "lamp" 0..63, all
 // INTEGER). Only the first 256 rows of each table are looked at, as the
-// editor shows no more. Returns "" or the error text of a file that cannot be
-// read; on error the lists are left empty.
+// editor shows no more; the disabled ones among them count towards the 256
+// although they give no object. A description that cannot stand in the MIB
+// text (MIB_Text_Error) refuses the whole table. Returns "" or the error text
+// of a file that cannot be read or used; on error the lists are left empty.
 QString Collect_MIB_Objects();
 
 // The complete text of the MIB module for the current lists and flags.
@@ -37,7 +39,15 @@ QByteArray MIB_Text();
 // Returns "" or the error text (the old file stays as it was).
 QString Write_MIB_Text(const QString &fileName);
 
-namespace kt {
+namespace kt
+{
+// The first enabled row (of the rows Collect_MIB_Objects looks at) whose
+// description cannot stand in the MIB text: a quote, a line break, tab or
+// other control character, or a character Windows-1252 cannot hold. Returns
+// the message naming the file and the row, or "" (also when the file cannot
+// be read: that is reported by its loader).
+QString MIB_Text_Error(const QString &path);
+
 // A file name chosen without an extension gets ".mib"; any other is kept.
 QString Mib_File_Name(const QString &chosen);
 } // namespace kt

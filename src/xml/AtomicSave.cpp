@@ -1,30 +1,222 @@
 #include "xml/AtomicSave.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
-namespace kt {
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/types.h>
+#endif
+
+namespace kt
+{
+
+namespace
+{
+
+constexpr int kTokenLength = 16;
+// A save takes milliseconds. A lock whose owner is gone is taken over at
+// once; one whose owner cannot be told after kLockStaleMs.
+constexpr int kLockStaleMs = 10000;
+constexpr int kLockWaitMs = 15000;
+
+std::error_code realRename(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
+    return ec;
+}
+
+RenameFunction g_rename = &realRename;
+
+bool isToken(QStringView s)
+{
+    if (s.size() != kTokenLength)
+        return false;
+    for (const QChar c : s)
+        if (!c.isDigit() && !(c >= u'a' && c <= u'f'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void setRenameFunction(RenameFunction rename)
+{
+    g_rename = rename ? rename : &realRename;
+}
+
+std::error_code renameFile(const QString &from, const QString &to)
+{
+    return g_rename(from, to);
+}
+
+namespace
+{
+
+// True when the lock file at `path` belongs to a program of this machine
+// that has ended.
+bool ownerGone(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    qint64 pid = 0;
+    QString host, app;
+    if (!QLockFile(path).getLockInfo(&pid, &host, &app) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// What a program killed while taking a lock, or while clearing a stale one,
+// left: the lock file still empty after a second (it is written the moment
+// it is created), and the ".rmlock" files (one inside the other) a stale
+// lock is cleared under, which would otherwise be honoured for 30 s.
+void clearKilledLocks(const QString &lockPath)
+{
+    const QFileInfo lockInfo(lockPath);
+    const QString rm = lockInfo.fileName() + QStringLiteral(".rmlock");
+    const QDir dir = lockInfo.absoluteDir();
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != lockInfo.fileName() && !name.startsWith(rm))
+            continue;
+        const QFileInfo fi(dir.filePath(name));
+        const bool emptyAndOld = fi.size() == 0 && fi.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
+        if (emptyAndOld || (name != lockInfo.fileName() && ownerGone(fi.filePath())))
+            QFile::remove(fi.filePath());
+    }
+}
+
+} // namespace
+
+bool takeLock(QLockFile &lock, const QString &lockPath)
+{
+    lock.setStaleLockTime(kLockStaleMs);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        clearKilledLocks(lockPath);
+        if (lock.tryLock(250))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() > kLockWaitMs)
+            return false;
+    }
+}
+
+namespace aside
+{
+
+QString newToken()
+{
+    const quint64 v = QRandomGenerator::system()->generate64();
+    return QStringLiteral("%1").arg(v, kTokenLength, 16, QLatin1Char('0'));
+}
+
+QString path(const QString &target, const QString &token, const char *suffix)
+{
+    return target + u'.' + token + QLatin1String(suffix);
+}
+
+QString cannotWrite(const QString &target, const QString &reason)
+{
+    return QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(target), reason);
+}
+
+QString write(const QString &target, const QString &asidePath, const QByteArray &data)
+{
+    QFile file(asidePath);
+    // NewOnly: never into a file someone else is writing. Unbuffered, so
+    // that a short write (disk full, size limit) shows in the count returned
+    // by write() instead of vanishing in a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return cannotWrite(target, file.errorString());
+    const QFileInfo old(target);
+    if (old.isFile())
+        file.setPermissions(old.permissions());
+    if (file.write(data) != data.size()) {
+        const QString reason = file.error() == QFileDevice::NoError
+                                   ? QStringLiteral("the disk is full or the file is too large")
+                                   : file.errorString();
+        file.close();
+        QFile::remove(asidePath);
+        return cannotWrite(target, reason);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        QFile::remove(asidePath);
+        return cannotWrite(target, reason);
+    }
+    return {};
+}
+
+QStringList leftovers(const QString &target, const char *suffix)
+{
+    const QFileInfo fi(target);
+    const QString prefix = fi.fileName() + u'.';
+    const QLatin1String end(suffix);
+    QStringList out;
+    const QStringList names = fi.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix) || !name.endsWith(end))
+            continue;
+        const QStringView token = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - end.size());
+        if (isToken(token))
+            out << fi.absoluteDir().filePath(name);
+    }
+    return out;
+}
+
+} // namespace aside
 
 QString saveFileAtomic(const QString &path, const QByteArray &data)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    // Without direct-write fallback a read-only folder fails instead of
-    // truncating the old file in place.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a short write (disk full, size limit) shows in the
-    // count returned by write() instead of vanishing in a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Cannot write the file %1: %2").arg(shown, file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString reason = file.error() == QFileDevice::NoError ? QStringLiteral("the disk is full or the file is too large")
-                                                                     : file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("Cannot write the file %1: %2").arg(shown, reason);
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        return aside::cannotWrite(path, QStringLiteral("the folder does not exist"));
+    if (target.exists() && !target.isFile())
+        return aside::cannotWrite(path, QStringLiteral("it is not a file"));
+
+    // One save of a file at a time; the second waits for the first.
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!takeLock(lock, lockPath)) {
+        return aside::cannotWrite(path, lock.error() == QLockFile::LockFailedError
+                                            ? QStringLiteral("another save of it does not end")
+                                            : QStringLiteral("the folder cannot be written"));
     }
-    if (!file.commit())
-        return QStringLiteral("Cannot write the file %1: %2").arg(shown, file.errorString());
+    for (const QString &left : aside::leftovers(path, aside::kNewSuffix))
+        QFile::remove(left);
+
+    const QString temp = aside::path(path, aside::newToken(), aside::kNewSuffix);
+    if (QString err = aside::write(path, temp, data); !err.isEmpty())
+        return err;
+    if (const std::error_code ec = renameFile(temp, path)) {
+        QFile::remove(temp);
+        return aside::cannotWrite(path, QString::fromLocal8Bit(ec.message()));
+    }
     return {};
 }
 

@@ -2,14 +2,63 @@
 // Every file the program writes goes through here: the bytes are written
 // aside and renamed over the target only when complete, so a failure leaves
 // the previous file untouched.
+//
+// A file written aside is named "<target>.<token>.kt-new", the token unique
+// to one save, so two saves never share it. While a save runs it holds the
+// lock "<target>.lock" (QLockFile; a lock left by a killed program is taken
+// over). Each save of a target first removes what an interrupted earlier
+// save of that target left behind.
 
 #include <QByteArray>
 #include <QString>
 
-namespace kt {
+class QLockFile;
+
+#include <system_error>
+
+namespace kt
+{
 
 // Returns an empty string on success, otherwise a message naming the file and
 // the reason, ready to show to the user.
 QString saveFileAtomic(const QString &path, const QByteArray &data);
+
+// The programs call this first thing: a write beyond the file-size limit then
+// fails and is reported like a full disk instead of ending the program.
+void ignoreFileSizeSignal();
+
+// The rename that puts a finished file in place, replacing the target. Tests
+// replace it to make a rename fail; nullptr restores the real one.
+using RenameFunction = std::error_code (*)(const QString &from, const QString &to);
+void setRenameFunction(RenameFunction rename);
+std::error_code renameFile(const QString &from, const QString &to);
+
+// Takes the lock of a save (`lockPath` is its file), waiting up to 15 s for
+// another save. A lock whose owner is gone is taken over, and so is what a
+// program killed while taking or clearing a lock left. Returns false when
+// the lock cannot be had; lock.error() tells why.
+bool takeLock(QLockFile &lock, const QString &lockPath);
+
+// Building blocks of saves that replace more than one file together.
+namespace aside
+{
+
+inline constexpr const char *kNewSuffix = ".kt-new"; // a complete or partial new file
+inline constexpr const char *kOldSuffix = ".kt-old"; // the previous file, kept until the save ends
+
+// A token unique to one save.
+QString newToken();
+// "<target>.<token><suffix>".
+QString path(const QString &target, const QString &token, const char *suffix);
+// Writes `data` completely to the new file `asidePath` (which must not
+// exist). Returns "" or the message naming `target`; on failure the aside
+// file is removed.
+QString write(const QString &target, const QString &asidePath, const QByteArray &data);
+// The files "<target>.<token><suffix>" in the target's folder.
+QStringList leftovers(const QString &target, const char *suffix);
+// "Cannot write the file <target>: <reason>".
+QString cannotWrite(const QString &target, const QString &reason);
+
+} // namespace aside
 
 } // namespace kt

@@ -1,12 +1,14 @@
 // kt40318-cli strings: the table printed as a valid language file.
 #include "common/TestEnv.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 const QString P = QString(QChar(0x00B6));
 
 QString runCli(const QStringList &args, int *exitCode = nullptr)
@@ -21,7 +23,8 @@ QString runCli(const QStringList &args, int *exitCode = nullptr)
 }
 } // namespace
 
-class TestCliStrings : public QObject {
+class TestCliStrings : public QObject
+{
     Q_OBJECT
 private slots:
     void englishTemplate()
@@ -39,7 +42,8 @@ private slots:
     void chosenLanguageWithFallback()
     {
         TestEnv env;
-        QVERIFY(TestEnv::writeFile(Language_Dir + "/Italiano.lng", "\xEF\xBB\xBFSTR0 =Inizio\r\nSTR12 =Informazioni\r\n"));
+        QVERIFY(
+            TestEnv::writeFile(Language_Dir + "/Italiano.lng", "\xEF\xBB\xBFSTR0 =Inizio\r\nSTR12 =Informazioni\r\n"));
         int rc = -1;
         QString out = runCli({"strings", "--home", env.home.path(), "--language", "Italiano"}, &rc);
         QCOMPARE(rc, 0);
@@ -53,6 +57,36 @@ private slots:
         out = runCli({"strings", "--home", env.home.path()}, &rc);
         QCOMPARE(rc, 0);
         QVERIFY(out.startsWith("STR0 =Begin\n"));
+    }
+
+    // A language name is a file of the LANGUAGE folder: one that climbs out
+    // of it, on the command line or in the settings file, is unknown.
+    void languageNameIsNotAPath_data()
+    {
+        QTest::addColumn<bool>("inSettings");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("command line, ..") << false << QStringLiteral("../x/evil");
+        QTest::newRow("settings, ..") << true << QStringLiteral("../x/evil");
+    }
+    void languageNameIsNotAPath()
+    {
+        QFETCH(bool, inSettings);
+        QFETCH(QString, name);
+        TestEnv env;
+        QVERIFY(QDir().mkpath(env.home.path() + "/x"));
+        QVERIFY(TestEnv::writeFile(env.home.path() + "/x/evil.lng", "STR0 =Evil\n"));
+        QVERIFY(TestEnv::writeFile(Language_Dir + "/Italiano.lng", "STR0 =Inizio\n"));
+        int rc = -1;
+        QString out;
+        if (inSettings) {
+            QVERIFY(TestEnv::writeFile(kt::Settings_File(), "<Conf_Settings><lastlang><language>" + name.toUtf8() +
+                                                                "</language></lastlang></Conf_Settings>"));
+            out = runCli({"strings", "--home", env.home.path()}, &rc);
+        } else {
+            out = runCli({"strings", "--home", env.home.path(), "--language", name}, &rc);
+        }
+        QCOMPARE(rc, 0);
+        QVERIFY2(out.startsWith("STR0 =Begin\n"), qPrintable(out.left(40)));
     }
 
     void usageErrors()

@@ -498,6 +498,8 @@ private slots:
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries[0].kind, kt::RecordingMessages::Entry::Question);
         QCOMPARE(env.messages.entries[0].text, QStringLiteral("The File is already present. Overwrite the file?"));
+        // Yes, No and Cancel are offered; only Yes writes.
+        QVERIFY(env.messages.entries[0].withCancel);
         const QByteArray now = TestEnv::readFile(path);
         if (answer) {
             QVERIFY(now.endsWith("64; 504; 505; 506; 507; 508; 509; 510, 511;\r\n"));

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using kt::test::hex;
 using kt::test::TestEnv;
 
@@ -30,6 +35,22 @@ Run cli(const QStringList &args)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+QStringList binEntries(const QString &projectDir)
+{
+    return QDir(projectDir + QStringLiteral("/bin"))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// `count` receive rules that pass the editor's check, COB-IDs from `first`.
+QByteArray goodRecRows(int count, int first = 1)
+{
+    QByteArray rows;
+    for (int i = 0; i < count; ++i)
+        rows += "<row Enable=\"Y\" COBID=\"" + QByteArray::number(first + i) +
+                "\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" TimeOut=\"0\" Byte1=\"0\"/>";
+    return rows;
 }
 
 } // namespace
@@ -109,6 +130,119 @@ private slots:
         QCOMPARE(b2.left(32), hex("81010000 00000000 E8030000 00000200 00000100 FFFF FFFF FFFF FFFF FFFF FFFF"));
         QVERIFY(r.out.contains(QStringLiteral("1 CAN records")));
     }
+
+    // The compile refuses what the editors' check refuses: a rule beyond the
+    // editor's 512 rows or a rule with a value out of range never reaches the
+    // device. The message names the file and the row; the banks stay.
+    void compileRefusesWhatTheEditorRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("receive");
+        QTest::addColumn<QByteArray>("transmit");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("513th receive rule")
+            << kt::test::recFile(goodRecRows(512) +
+                                 "<row Enable=\"Y\" COBID=\"600\" CAN_Type=\"2.0A (11 bits)\" Dim=\"99\" "
+                                 "TimeOut=\"0\" Byte1=\"70000\"/>")
+            << QByteArray() << QStringList{QStringLiteral("CAN_Rec_Frames.xml"), QStringLiteral("513 rules")};
+        QTest::newRow("dimension 99 in row 3")
+            << kt::test::recFile(goodRecRows(2) +
+                                 "<row Enable=\"Y\" COBID=\"9\" CAN_Type=\"2.0A (11 bits)\" Dim=\"99\" "
+                                 "TimeOut=\"0\"/>")
+            << QByteArray()
+            << QStringList{QStringLiteral("CAN_Rec_Frames.xml"), QStringLiteral("Error row 3!! Dimension")};
+        QTest::newRow("position 70000 in transmit row 1")
+            << QByteArray()
+            << kt::test::sendFile("<row Enable=\"Y\" COBID=\"5\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" "
+                                  "OnChange=\"Y\" OnCMD=\"N\" OnTimer=\"N\" Time=\"0\" Byte1=\"70000\"/>")
+            << QStringList{QStringLiteral("CAN_Send_Frames.xml"), QStringLiteral("Error row 1!!")};
+        QTest::newRow("513th transmit rule")
+            << QByteArray()
+            << kt::test::sendFile(QByteArray("<row COBID=\"1\" Dim=\"1\" OnChange=\"Y\"/>").repeated(513))
+            << QStringList{QStringLiteral("CAN_Send_Frames.xml"), QStringLiteral("513 rules")};
+    }
+
+    void compileRefusesWhatTheEditorRefuses()
+    {
+        QFETCH(QByteArray, receive);
+        QFETCH(QByteArray, transmit);
+        QFETCH(QStringList, message);
+        TestEnv env;
+        const QString dir = env.openProject();
+        if (!receive.isEmpty())
+            QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, receive));
+        if (!transmit.isEmpty())
+            QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, transmit));
+        QVERIFY(TestEnv::writeFile(dir + QStringLiteral("/bin/bank1.bin"), "old bank 1"));
+        QVERIFY(TestEnv::writeFile(dir + QStringLiteral("/bin/bank2.bin"), "old bank 2"));
+        const Run r = cli({QStringLiteral("compile"), QStringLiteral("--home"), env.home.path(), dir});
+        QCOMPARE(r.exitCode, 1);
+        for (const QString &part : message)
+            QVERIFY2(r.err.contains(part), qPrintable(r.err));
+        QCOMPARE(TestEnv::readFile(dir + QStringLiteral("/bin/bank1.bin")), QByteArray("old bank 1"));
+        QCOMPARE(TestEnv::readFile(dir + QStringLiteral("/bin/bank2.bin")), QByteArray("old bank 2"));
+
+        // `check` reports the same file.
+        const Run c = cli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir});
+        QCOMPARE(c.exitCode, 1);
+        QVERIFY2(c.out.contains(message.first() + QStringLiteral(": ")) &&
+                     !c.out.contains(message.first() + QStringLiteral(": OK")),
+                 qPrintable(c.out));
+    }
+
+    // Two compiles of one project at once both succeed, one after the other,
+    // and leave the pair of one of them and nothing else.
+    void twoCompilesAtOnce()
+    {
+        TestEnv env;
+        const QString dir = env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::recFile(goodRecRows(40))));
+        const QStringList args{QStringLiteral("compile"), QStringLiteral("--home"), env.home.path(), dir};
+        for (int round = 0; round < 15; ++round) {
+            QProcess a, b;
+            a.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
+            b.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
+            QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+            QCOMPARE(a.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(b.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
+            QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+            QCOMPARE(binEntries(dir), (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+        }
+        QCOMPARE(TestEnv::readFile(dir + QStringLiteral("/bin/bank1.bin")).mid(0x070, 4), hex("28 00 00 00"));
+    }
+
+#ifdef Q_OS_UNIX
+    // A file-size limit below the bank size: the write fails like on a full
+    // disk and is reported; the program is not ended by the signal of the
+    // limit, and nothing is left behind.
+    void fileSizeLimitIsReported()
+    {
+        TestEnv env;
+        const QString dir = env.openProject();
+        QVERIFY(TestEnv::writeFile(dir + QStringLiteral("/bin/bank1.bin"), "old bank 1"));
+        QVERIFY(TestEnv::writeFile(dir + QStringLiteral("/bin/bank2.bin"), "old bank 2"));
+        QProcess p;
+        p.setChildProcessModifier([] {
+            // The child starts with the signal's default action, as from a shell.
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit lim {
+            };
+            getrlimit(RLIMIT_FSIZE, &lim);
+            lim.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &lim);
+        });
+        p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"),
+                {QStringLiteral("compile"), QStringLiteral("--home"), env.home.path(), dir});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QDir::toNativeSeparators(dir + QStringLiteral("/bin/bank2.bin"))), qPrintable(err));
+        QCOMPARE(TestEnv::readFile(dir + QStringLiteral("/bin/bank1.bin")), QByteArray("old bank 1"));
+        QCOMPARE(TestEnv::readFile(dir + QStringLiteral("/bin/bank2.bin")), QByteArray("old bank 2"));
+        QCOMPARE(binEntries(dir), (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+    }
+#endif
 
     void usage_data()
     {

@@ -88,7 +88,7 @@ private slots:
         TestEnv env;
         QByteArray junk(10 * 1024 * 1024, '\0');
         for (int i = 0; i < junk.size(); ++i)
-            junk[i] = char((i * 7919) % 251);
+            junk[i] = char((qint64(i) * 7919) % 251);
         junk.append("\nSTR0 =Inizio\n\xC3\x28 invalid utf8\n");
         QVERIFY(TestEnv::writeFile(Language_Dir + "/Junk.lng", junk));
         Language_Name = QStringLiteral("Junk");

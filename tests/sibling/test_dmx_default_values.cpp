@@ -1,15 +1,17 @@
 // DMX default values: channel count, loading, the check, the file written.
-#include "common/TestEnv.h"
 #include "can/RuleTableView.h"
+#include "common/TestEnv.h"
 #include "sibling/UDMXDefVal.h"
 
 #include <QPushButton>
 
 #include <QTest>
+#include <QTimer>
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 void writeParGenChannels(const QByteArray &count)
 {
     QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><DMX_Num_Channels>" + count + "</DMX_Num_Channels></Par_Gen>"));
@@ -24,7 +26,8 @@ QByteArray rowsFile(int n, const char *value = "9")
 }
 } // namespace
 
-class TestDmxDefaultValues : public QObject {
+class TestDmxDefaultValues : public QObject
+{
     Q_OBJECT
 private slots:
     void channelCount_data()
@@ -126,9 +129,9 @@ private slots:
                                    "<Any><Row Mnemonic=\"a &amp; b\"/><!--c--><Row Default_Value=\"1\"/></Any>"));
         TFDMXDefVal w;
         w.FormShow();
-        QCOMPARE(w.grid().cell(1, 1), QString());            // missing attribute: empty cell
+        QCOMPARE(w.grid().cell(1, 1), QString()); // missing attribute: empty cell
         QCOMPARE(w.grid().cell(2, 1), QStringLiteral("a & b"));
-        QCOMPARE(w.grid().cell(1, 2), QStringLiteral("0"));   // not an element: defaults
+        QCOMPARE(w.grid().cell(1, 2), QStringLiteral("0")); // not an element: defaults
         QCOMPARE(w.grid().cell(1, 3), QStringLiteral("1"));
         w.Btn_OKClick();
         QCOMPARE(env.messages.last(), QStringLiteral("Error row 1!! Default Value must be between 0 and 255"));
@@ -155,14 +158,54 @@ private slots:
         QVERIFY(w.result() != int(QDialog::Accepted));
     }
 
+    // A DMX_Default_Values.xml or a ParGen.xml that cannot be read: the
+    // editor reports it and closes untouched, as every other editor does; OK
+    // never writes the default table over the file.
+    void unreadableFileClosesUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("parGen");
+        QTest::addColumn<QByteArray>("values");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("values file damaged")
+            << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels></Par_Gen>")
+            << QByteArray("<DMX_Default_Values><Row") << QStringLiteral("DMX_Default_Values.xml");
+        QTest::newRow("ParGen.xml damaged")
+            << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels>")
+            << QByteArray("<DMX_Default_Values><Row Default_Value=\"7\" Mnemonic=\"a\"/></DMX_Default_Values>")
+            << QStringLiteral("ParGen.xml");
+    }
+    void unreadableFileClosesUntouched()
+    {
+        QFETCH(QByteArray, parGen);
+        QFETCH(QByteArray, values);
+        QFETCH(QString, named);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(ParGen_File, parGen));
+        QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, values));
+        TFDMXDefVal w;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &w, [&w] { w.done(42); });
+        guard.start(5000);
+        QCOMPARE(w.exec(), int(QDialog::Rejected));
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QVERIFY2(env.messages.last().contains(named), qPrintable(env.messages.last()));
+        QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), values);
+
+        // OK reached anyway (before the dialog closes) writes nothing.
+        w.Btn_OKClick();
+        QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), values);
+        QVERIFY(w.result() != int(QDialog::Accepted));
+    }
+
     void texts()
     {
         TestEnv env;
         TFDMXDefVal w;
         QCOMPARE(w.windowTitle(), QStringLiteral("DMX Default Value"));
         QCOMPARE(w.Btn_OK->text(), QStringLiteral("OK"));
-        QCOMPARE(w.ACG_DMX_Def_Val->model()->headerData(0, Qt::Horizontal).toString(),
-                 QStringLiteral("Default Value"));
+        QCOMPARE(w.ACG_DMX_Def_Val->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Default Value"));
         QCOMPARE(w.size(), QSize(475, 337));
     }
 };

@@ -6,6 +6,7 @@
 #include "sibling/UProfinetXML.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -13,13 +14,14 @@
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 QByteArray daliFile(int enabled)
 {
     QByteArray b = "<DALI_Access>";
     for (int i = 0; i < 64; ++i)
-        b += "<DALI_ID_DEVICE_" + QByteArray::number(i) + ">" + (i < enabled ? "1" : "0") + "</DALI_ID_DEVICE_"
-             + QByteArray::number(i) + ">";
+        b += "<DALI_ID_DEVICE_" + QByteArray::number(i) + ">" + (i < enabled ? "1" : "0") + "</DALI_ID_DEVICE_" +
+             QByteArray::number(i) + ">";
     return b + "</DALI_Access><!--SW_VERSION = 1.000-->";
 }
 
@@ -34,7 +36,8 @@ QByteArray expectedFixture(const char *name)
 }
 } // namespace
 
-class TestGsdml : public QObject {
+class TestGsdml : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup()
@@ -60,8 +63,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, name);
         QCOMPARE(kt::GSDML_Fixed_Part2(QDate(2013, 1, 9)), QStringLiteral("-20130109.xml"));
-        QCOMPARE(kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), user, kt::GSDML_Fixed_Part2(QDate(2013, 1, 9))),
-                 name);
+        QCOMPARE(kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), user, kt::GSDML_Fixed_Part2(QDate(2013, 1, 9))), name);
     }
 
     void dialogComposesName()
@@ -182,8 +184,8 @@ private slots:
                 {"gsdml", "--home", env.home.path(), Project_Dir, Project_Dir + "/bin", "Hall"});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
-        const QString target = Project_Dir + "/bin/GSDML-V2.31-Zantor-KG40352_Hall"
-                               + kt::GSDML_Fixed_Part2(QDate::currentDate());
+        const QString target =
+            Project_Dir + "/bin/GSDML-V2.31-Zantor-KG40352_Hall" + kt::GSDML_Fixed_Part2(QDate::currentDate());
         const QByteArray bytes = TestEnv::readFile(target);
         QVERIFY(bytes.contains("<DataItem DataType=\"OctetString\" Length=\"24\" TextId=\"IDT_Input_1\"/>\r\n"));
         QVERIFY(bytes.contains("ImplementationType=\"SERIAL\""));
@@ -191,6 +193,62 @@ private slots:
         p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), {"gsdml", Project_Dir, Project_Dir + "/nowhere"});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 1);
+    }
+
+    // Every character Windows refuses in a file name, and line breaks, tabs
+    // and other control characters, are refused in the user part with the
+    // message of the separators; nothing is written.
+    void refusedCharacters_data()
+    {
+        QTest::addColumn<QString>("user");
+        for (const char *c : {"<", ">", ":", "\"", "/", "\\", "|", "?", "*", "\n", "\r", "\t", "\x01", "\x7F"})
+            QTest::newRow(
+                qPrintable(QStringLiteral("U+%1").arg(int(QLatin1Char(*c).unicode()), 4, 16, QLatin1Char('0'))))
+                << QStringLiteral("Ha") + QLatin1String(c) + QStringLiteral("ll");
+    }
+    void refusedCharacters()
+    {
+        QFETCH(QString, user);
+        const QString name =
+            kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), user, kt::GSDML_Fixed_Part2(QDate(2026, 1, 1)));
+        QVERIFY(kt::Check_GSDML_Name(name).startsWith(QStringLiteral("The file name \"")));
+        QVERIFY(kt::Check_GSDML_Name(kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), QStringLiteral("Hall-2.b_c"),
+                                                            kt::GSDML_Fixed_Part2(QDate(2026, 1, 1))))
+                    .isEmpty());
+
+        TestEnv env;
+        env.openProject();
+        QProcess p;
+        p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), {"gsdml", Project_Dir, Project_Dir + "/bin", user});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QDir(Project_Dir + "/bin").isEmpty());
+    }
+
+    // A project file that is there but cannot be read stops the generation
+    // with its name; nothing is written (no file with guessed values).
+    void unreadableProjectFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ParGen.xml") << QStringLiteral("ParGen.xml");
+        QTest::newRow("DALI_Access.xml") << QStringLiteral("DALI_Access.xml");
+    }
+    void unreadableProjectFile()
+    {
+        QFETCH(QString, file);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(DALI_Access_File, daliFile(3)));
+        QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><PROFINET_NAME_STA>st</PROFINET_NAME_STA></Par_Gen>"));
+        QVERIFY(TestEnv::writeFile(Project_Dir + u'/' + file, "<Broken><row></Broken>"));
+        QProcess p;
+        p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), {"gsdml", Project_Dir, Project_Dir + "/bin", "Hall"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(file), qPrintable(err));
+        QVERIFY(QDir(Project_Dir + "/bin").isEmpty());
+        QVERIFY(!Load_GSDML_Values().isEmpty());
     }
 };
 

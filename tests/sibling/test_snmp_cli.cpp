@@ -4,12 +4,14 @@
 #include "common/TestEnv.h"
 #include "sibling/SnmpMibLines.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 int runCli(const QStringList &args, QString *out = nullptr, QString *err = nullptr)
 {
@@ -120,6 +122,62 @@ private slots:
         QVERIFY(out.contains("SNMP_Trap.xml: Error row 1!! [SNMP Read] Time must be between 1 and 1000000000 ms\n"));
 
         QVERIFY(env.writeFile(dir + QStringLiteral("/SNMP_Trap.xml"), "<SNMP_Trap/>"));
+        QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir}, &out), 0);
+        QVERIFY(out.contains("SNMP_Trap.xml: OK\n"));
+    }
+
+    // A description the MIB text cannot carry (it stands in quotes on one
+    // line, in Windows-1252) refuses the table: nothing is written, the
+    // message names the row, and `check` reports the same. The row lies past
+    // the editor's table end, where the editor's own check does not look.
+    void mibRefusesWhatItCannotCarry_data()
+    {
+        QTest::addColumn<QByteArray>("description"); // as in the file
+        QTest::newRow("quote") << QByteArray("te&quot;mp");
+        QTest::newRow("line break") << QByteArray("te&#10;mp");
+        QTest::newRow("tab") << QByteArray("te&#9;mp");
+        QTest::newRow("not in Windows-1252") << QByteArray("te\xCE\xA9mp"); // U+03A9
+    }
+    void mibRefusesWhatItCannotCarry()
+    {
+        QFETCH(QByteArray, description);
+        TestEnv env;
+        const QString dir = env.openProject();
+        QVERIFY(env.writeFile(dir + QStringLiteral("/SNMP_Trap.xml"),
+                              "<SNMP_Trap><SNMP_Trap_Read>"
+                              "<row Enable=\"N\" Community_Name=\"public\" Type=\"Int\" Description=\"a\"/>"
+                              "<row Enable=\"N\" Community_Name=\"\"/>"
+                              "<row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" Description=\"" +
+                                  description + "\"/></SNMP_Trap_Read></SNMP_Trap>"));
+        const QString mib = dir + QStringLiteral("/a.mib");
+        QString err;
+        QCOMPARE(runCli({QStringLiteral("mib"), dir, mib}, nullptr, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("SNMP_Trap.xml")) &&
+                     err.contains(QStringLiteral("row 3 of SNMP_Trap_Read")),
+                 qPrintable(err));
+        QVERIFY(!QFileInfo::exists(mib));
+
+        QString out;
+        QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir}, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("SNMP_Trap.xml: ") + err.trimmed()), qPrintable(out));
+    }
+
+    // The editor keeps 256 rows a table: `check` reports a file with more, as
+    // the editor's OK would drop them.
+    void checkReportsRowsBeyondTheTable()
+    {
+        TestEnv env;
+        const QString dir = env.openProject();
+        const QByteArray row = "<row Enable=\"N\" Community_Name=\"public\"/>";
+        QVERIFY(env.writeFile(dir + QStringLiteral("/SNMP_Trap.xml"),
+                              "<SNMP_Trap><SNMP_Trap_Read>" + row.repeated(300) + "</SNMP_Trap_Read></SNMP_Trap>"));
+        QString out;
+        QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir}, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("SNMP_Trap.xml: The file ")) && out.contains(QStringLiteral("300 rows")),
+                 qPrintable(out));
+
+        QVERIFY(env.writeFile(dir + QStringLiteral("/SNMP_Trap.xml"),
+                              "<SNMP_Trap><SNMP_Trap_Read>" + row.repeated(256) + "</SNMP_Trap_Read></SNMP_Trap>"));
         QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--home"), env.home.path(), dir}, &out), 0);
         QVERIFY(out.contains("SNMP_Trap.xml: OK\n"));
     }
