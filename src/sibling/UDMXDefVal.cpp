@@ -93,6 +93,7 @@ void TFDMXDefVal::FormShow()
         Show_Error(err);
         kt::rejectWhenShown(this);
         return;
+    }
     buildGrid(n);
     const kt::RuleGrid &from = *loaded.at(0);
     for (int r = 1; r <= n; ++r) {

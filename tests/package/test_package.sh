@@ -103,7 +103,7 @@ data="$HOME/.local/share/KT40318"
 step "versions"
 [ "$(kt40318-cli --version)" = "kt40318-cli $version" ] || fail "kt40318-cli --version: $(kt40318-cli --version)"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY KT40318 --version)" = "KT40318 $version" ] || fail "KT40318 --version"
-kt40318-cli --help | grep -q "^  check$" || fail "kt40318-cli --help lists no commands"
+kt40318-cli --help | grep -q "^  check " || fail "kt40318-cli --help lists no commands"
 env -u DISPLAY -u WAYLAND_DISPLAY KT40318 --help | grep -q -- "--home <DIR>" || fail "KT40318 --help"
 
 step "languages: the user's file first, then the installed one"
