@@ -57,8 +57,13 @@ class Parser final
 public:
     Parser() : m_ok(csv_init(&m_p, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) == 0)
     {
-        if (m_ok)
+        if (m_ok) {
             csv_set_space_func(&m_p, noBlank);
+            // The cell buffer grows by this much at a time, by a copy each
+            // time: libcsv's 128 bytes make a cell of some megabytes cost a
+            // quadratic number of copied bytes (minutes for one 16 MiB cell).
+            csv_set_blk_size(&m_p, 256 * 1024);
+        }
     }
     ~Parser()
     {
