@@ -4,6 +4,8 @@ set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libpugixml-dev libgl-dev ccache poppler-utils libcsv-dev)
 # Packaging and the checks of the installed files.
 pkgs+=(dpkg-dev desktop-file-utils appstream)
+# Sanitizer and fuzzing builds (scripts/sanitize.sh, scripts/fuzz.sh).
+pkgs+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
