@@ -31,7 +31,7 @@ int cmdReport(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
         return 2;
     }
-    kt::Set_Folders(home);
+    kt::Set_Program_Folders(home, /*create=*/false);
     kt::Read_Settings();
     Select_Language();
     Project_Dir = project.absoluteFilePath();

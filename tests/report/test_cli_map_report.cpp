@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using kt::test::TestEnv;
@@ -18,14 +19,20 @@ struct Run {
     QString out, err;
 };
 
-Run cli(const QStringList &args)
+Run cli(const QStringList &args, const QString &home = QString(), const QString &workDir = QString())
 {
     QProcess p;
     // The tool needs no display, whatever the environment says.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
+    if (!home.isEmpty()) {
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+    }
     p.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
     Run r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -119,6 +126,34 @@ private slots:
             QVERIFY(bytes.startsWith("%PDF"));
         else
             QVERIFY(bytes.contains("0x18FF0001"));
+    }
+
+    // Without --home the commands only read: no program folder is made, not
+    // in the user's data folder, not in the working folder and not at the root.
+    void withoutHomeCreatesNoFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("map") << "map"
+                             << "m.png";
+        QTest::newRow("report") << "report"
+                                << "r.html";
+    }
+    void withoutHomeCreatesNoFolder()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, output);
+        TestEnv env;
+        const QString dir = env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::siteRecFrames()));
+        QTemporaryDir user, work;
+        QVERIFY(user.isValid() && work.isValid());
+        const bool rootHadMaster = QFileInfo::exists(QStringLiteral("/MASTER"));
+        const Run r = cli({command, dir, work.filePath(output)}, user.path(), work.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{output});
+        QVERIFY(!QFileInfo::exists(user.filePath(QStringLiteral(".local/share/KT40318"))));
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/MASTER")), rootHadMaster);
     }
 
     // The picture's texts follow the language chosen in the settings.
