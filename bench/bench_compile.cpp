@@ -4,7 +4,7 @@
 // four project files and writing the same 34982 bytes of bank files, both
 // measured here in the same run.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "dali/DaliAccessFile.h"
 #include "image/USaveBincc.h"
@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    kt::Set_Folders(home.path());
+    kt::setFolders(home.path());
     Project_Name = QStringLiteral("Bench");
     Project_Dir = Projects_Dir + QStringLiteral("/Bench");
     QDir().mkpath(Project_Dir + QStringLiteral("/bin"));
@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
     kt::DALI_Selection all{};
     all.fill(true);
     const QString setupErrors[] = {
-        kt::Save_ParGen(ParGen_File, par),
-        kt::Save_DALI_Access(DALI_Access_File, all),
+        kt::saveParGen(ParGen_File, par),
+        kt::saveDaliAccess(DALI_Access_File, all),
         kt::saveCanRecFrames(receiveRules(), CAN_Rec_Frames_File),
         kt::saveCanSendFrames(transmitRules(), CAN_Send_Frames_File),
     };
@@ -111,9 +111,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "compile failed: %s\n", qPrintable(e));
         return 1;
     }
-    const QByteArray bank1 = kt::Current_Image().Bank1_Image.Bytes();
-    const QByteArray bank2 = kt::Current_Image().Bank2_Image.Bytes();
-    if (kt::Current_Image().Parameters.u32(kt::pb::CAN_Record_Count) != 1024 || bank1.size() + bank2.size() != 34982) {
+    const QByteArray bank1 = kt::currentImage().Bank1_Image.Bytes();
+    const QByteArray bank2 = kt::currentImage().Bank2_Image.Bytes();
+    if (kt::currentImage().Parameters.u32(kt::pb::CAN_Record_Count) != 1024 || bank1.size() + bank2.size() != 34982) {
         std::fprintf(stderr, "unexpected image\n");
         return 1;
     }

@@ -15,16 +15,16 @@
 // Another editor joins by adding one entry to kEditors.
 
 #include "BenchCommon.h"
-#include "app/Messages.h"
-#include "app/UComon.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
 #include "can/CanFrameFiles.h"
-#include "can/UReceiveCAN.h"
-#include "can/UTransmitCAN.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
 #include "lang/ULanguage.h"
 #include "sibling/ModbusTcpmAccessFile.h"
 #include "sibling/ModbusmAccessFile.h"
-#include "sibling/UModbus_TCP_Master_Set_Access.h"
-#include "sibling/USetAccess.h"
+#include "sibling/gui/UModbus_TCP_Master_Set_Access.h"
+#include "sibling/gui/USetAccess.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -92,8 +92,8 @@ std::vector<QStringList> fullCanRows(bool transmit)
 // Both tables of a Modbus access file with all 512 rules filled.
 QByteArray fullModbusFile(const kt::ModbusFileFormat &f)
 {
-    kt::RuleGrid read = kt::Make_Modbus_Grid(f.read, kt::kModbusNByteIn);
-    kt::RuleGrid write = kt::Make_Modbus_Grid(f.write, kt::kModbusNByteOut);
+    kt::RuleGrid read = kt::makeModbusGrid(f.read, kt::kModbusNByteIn);
+    kt::RuleGrid write = kt::makeModbusGrid(f.write, kt::kModbusNByteOut);
     for (auto [table, grid] : {std::pair{&f.read, &read}, std::pair{&f.write, &write}}) {
         for (int r = 1; r < grid->RowCount(); ++r) {
             for (size_t i = 0; i < table->columns.size(); ++i) {
@@ -113,7 +113,7 @@ QByteArray fullModbusFile(const kt::ModbusFileFormat &f)
             }
         }
     }
-    return kt::Modbus_Access_Bytes(f, read, write);
+    return kt::modbusAccessBytes(f, read, write);
 }
 
 const std::vector<EditorEntry> &editors()
@@ -129,14 +129,14 @@ const std::vector<EditorEntry> &editors()
          [](QDialog *d) -> QAbstractItemView * { return static_cast<TFTransmitCAN *>(d)->ACG_CAN_Transmit; }},
         // The Modbus editors load both 512-rule tables on showing; the read
         // page is the one shown and painted.
-        {"Modbus TCP", kt::kModbusRules, int(kt::ModbusTCPM_Format().read.columns.size()),
-         [] { writeFile(ModbusTCPM_SetAccess_File, fullModbusFile(kt::ModbusTCPM_Format())); },
+        {"Modbus TCP", kt::kModbusRules, int(kt::modbusTcpmFormat().read.columns.size()),
+         [] { writeFile(ModbusTCPM_SetAccess_File, fullModbusFile(kt::modbusTcpmFormat())); },
          [] { return std::unique_ptr<QDialog>(new TFModbus_TCP_Master_Set_Access); },
          [](QDialog *d) -> QAbstractItemView * {
              return static_cast<TFModbus_TCP_Master_Set_Access *>(d)->ACG_Modbus_Read;
          }},
-        {"Modbus master", kt::kModbusRules, int(kt::ModbusM_Format().read.columns.size()),
-         [] { writeFile(ModbusM_SetAccess_File, fullModbusFile(kt::ModbusM_Format())); },
+        {"Modbus master", kt::kModbusRules, int(kt::modbusMFormat().read.columns.size()),
+         [] { writeFile(ModbusM_SetAccess_File, fullModbusFile(kt::modbusMFormat())); },
          [] { return std::unique_ptr<QDialog>(new TFSetAccess); },
          [](QDialog *d) -> QAbstractItemView * { return static_cast<TFSetAccess *>(d)->ACG_Modbus_Read; }},
     };
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     QTemporaryDir home;
-    kt::Set_Folders(home.path());
+    kt::setFolders(home.path());
     Project_Name = QStringLiteral("Bench");
     Project_Dir = Projects_Dir + QStringLiteral("/Bench");
     QDir().mkpath(Project_Dir + QStringLiteral("/bin"));

@@ -13,8 +13,8 @@
 // baseline measured in the same run.
 
 #include "BenchCommon.h"
-#include "app/Messages.h"
-#include "app/UComon.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "lang/ULanguage.h"
@@ -52,14 +52,14 @@ Sample startProgram(const QString &home)
     const qint64 before = heapInUse();
     QElapsedTimer clock;
     clock.start();
-    kt::Create_Windows(home);
+    kt::createWindows(home);
     PaintWatch watch;
     FMarquelineFirmWare->installEventFilter(&watch);
     FMarquelineFirmWare->show();
     s.ms = untilPainted(watch, clock);
     s.heapKiB = double(heapInUse() - before) / 1024.0;
     FMarquelineFirmWare->removeEventFilter(&watch);
-    kt::Destroy_Windows();
+    kt::destroyWindows();
     return s;
 }
 
@@ -119,9 +119,9 @@ int main(int argc, char **argv)
     for (int run = 0; run <= kRuns; ++run) {
         const Sample program = startProgram(home.path());
         if (mainSize.isEmpty()) {
-            kt::Create_Windows(home.path());
+            kt::createWindows(home.path());
             mainSize = FMarquelineFirmWare->size();
-            kt::Destroy_Windows();
+            kt::destroyWindows();
         }
         const Sample empty = startEmptyWindow(mainSize);
         if (run == 0)

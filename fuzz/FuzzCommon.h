@@ -3,8 +3,8 @@
 // made once per run, messages swallowed, and each input written as a file of
 // that project so the readers take it as they take the user's files.
 
-#include "app/Messages.h"
-#include "app/UComon.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
@@ -32,8 +32,8 @@ class Scratch final
 public:
     Scratch()
     {
-        Reset_Globals();
-        Set_Folders(home.path());
+        resetGlobals();
+        setFolders(home.path());
         Build_UiStrings();
         setMessageService(&messages);
         Project_Name = QStringLiteral("Fuzz");

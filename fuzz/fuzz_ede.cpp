@@ -5,6 +5,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     kt::fuzz::scratch();
-    (void)kt::Load_EDE_Bytes(kt::fuzz::bytes(data, size));
+    (void)kt::loadEdeBytes(kt::fuzz::bytes(data, size));
     return 0;
 }

@@ -1,5 +1,5 @@
 // The integer rule every number of the program goes through.
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "fuzz/FuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

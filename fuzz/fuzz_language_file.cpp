@@ -6,10 +6,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     kt::fuzz::scratch();
     Build_UiStrings();
-    for (const QString &line : Language_File_Lines(kt::fuzz::bytes(data, size)))
-        Apply_Language_Line(line);
+    for (const QString &line : languageFileLines(kt::fuzz::bytes(data, size)))
+        applyLanguageLine(line);
     if (UiStrings.size() != UiStrings_Count)
         __builtin_trap();
-    (void)kt::Format_Language_File(UiStrings);
+    (void)kt::formatLanguageFile(UiStrings);
     return 0;
 }

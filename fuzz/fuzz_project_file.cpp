@@ -23,16 +23,16 @@ void compile()
 {
     static auto image = std::make_unique<kt::Configuration_Image>();
     kt::Compile_Input input;
-    if (kt::Read_Compile_Input(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input)
+    if (kt::readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input)
             .isEmpty())
-        (void)kt::Compile_Image(input, *image);
-    (void)kt::Compile_For_Update();
+        (void)kt::compileImage(input, *image);
+    (void)kt::compileForUpdate();
 }
 
 void gsdml()
 {
     if (Load_GSDML_Values().isEmpty())
-        (void)kt::GSDML_Bytes();
+        (void)kt::gsdmlBytes();
 }
 
 } // namespace
@@ -42,30 +42,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = kt::fuzz::projectFile(KT_FUZZ_FILE, data, size);
     const QLatin1String name(KT_FUZZ_FILE);
     if (name == QLatin1String("ParGen.xml")) {
-        (void)kt::Check_ParGen_File(path);
+        (void)kt::checkParGenFile(path);
         (void)kt::DMX_Num_Channels(path);
         compile();
         gsdml();
     } else if (name == QLatin1String("DALI_Access.xml")) {
-        (void)kt::Check_DALI_Access_File(path);
+        (void)kt::checkDaliAccessFile(path);
         compile();
         gsdml();
     } else if (name == QLatin1String("CAN_Rec_Frames.xml")) {
-        (void)kt::Check_CAN_Rec_Frames(path);
+        (void)kt::checkCanRecFrames(path);
         compile();
     } else if (name == QLatin1String("CAN_Send_Frames.xml")) {
-        (void)kt::Check_CAN_Send_Frames(path);
+        (void)kt::checkCanSendFrames(path);
         compile();
     } else if (name == QLatin1String("BACnet_Master_Access.xml")) {
-        (void)kt::Check_BACnet_Access_File(path);
+        (void)kt::checkBacnetAccessFile(path);
     } else if (name == QLatin1String("DMX_Default_Values.xml")) {
-        (void)kt::Check_DMX_File(path);
+        (void)kt::checkDmxFile(path);
     } else if (name == QLatin1String("ModbusTCPM_SetAccess.xml")) {
-        (void)kt::Check_ModbusTCPM_SetAccess_File(path);
+        (void)kt::checkModbusTcpmSetAccessFile(path);
     } else if (name == QLatin1String("ModbusM_SetAccess.xml")) {
-        (void)kt::Check_ModbusM_SetAccess_File(path);
+        (void)kt::checkModbusMSetAccessFile(path);
     } else if (name == QLatin1String("SNMP_Trap.xml")) {
-        (void)kt::Check_SNMP_Trap_File(path);
+        (void)kt::checkSnmpTrapFile(path);
         if (Collect_MIB_Objects().isEmpty())
             (void)MIB_Text();
     } else {

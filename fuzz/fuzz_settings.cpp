@@ -4,8 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     kt::fuzz::scratch();
-    kt::fuzz::writeInput(kt::Settings_File(), data, size);
-    kt::Read_Settings();
+    kt::fuzz::writeInput(kt::settingsFile(), data, size);
+    kt::readSettings();
     Select_Language();
     // Whatever the file held, the language loaded is one of the folder.
     if (Language_Name.contains(u'/') || Language_Name.contains(QStringLiteral("..")))

@@ -1,8 +1,8 @@
 #include "app/UAbout.h"
 
-#include "app/EditorChrome.h"
-#include "app/ProductProfile.h"
-#include "app/UComon.h"
+#include "core/gui/EditorChrome.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
 #include "app/UMarquelineFirmWare.h"
 
 #include <QGuiApplication>
@@ -138,7 +138,7 @@ void TFAbout::showEvent(QShowEvent *event)
     FormShow();
 }
 
-void TFAbout::Label4Click() { kt::Open_Url(kt::Home_Page_Url()); }
+void TFAbout::Label4Click() { kt::openUrl(kt::homePageUrl()); }
 
 bool TFAbout::eventFilter(QObject *watched, QEvent *event)
 {

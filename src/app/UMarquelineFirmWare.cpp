@@ -1,31 +1,31 @@
 #include "app/UMarquelineFirmWare.h"
 
-#include "app/EditorChrome.h"
-#include "app/Messages.h"
-#include "app/ProductProfile.h"
+#include "core/gui/EditorChrome.h"
+#include "core/Messages.h"
+#include "core/ProductProfile.h"
 #include "app/UAbout.h"
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
-#include "app/VersionCheck.h"
+#include "core/VersionCheck.h"
 #include "app/Windows.h"
-#include "can/UReceiveCAN.h"
-#include "can/UTransmitCAN.h"
-#include "dali/UDALI_Access.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
+#include "dali/gui/UDALI_Access.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
-#include "params/UParGen.h"
-#include "report/UDataMap.h"
-#include "sibling/UBACnetAccess.h"
-#include "sibling/UDMXDefVal.h"
-#include "sibling/UImportEDEFile.h"
-#include "sibling/UModbus_TCP_Master_Set_Access.h"
-#include "sibling/UProfinetFileName.h"
-#include "sibling/USNMP_MIB_Export.h"
-#include "sibling/USNMP_Trap_Access.h"
-#include "sibling/USetAccess.h"
-#include "update/UBoot.h"
+#include "params/gui/UParGen.h"
+#include "report/gui/UDataMap.h"
+#include "sibling/gui/UBACnetAccess.h"
+#include "sibling/gui/UDMXDefVal.h"
+#include "sibling/gui/UImportEDEFile.h"
+#include "sibling/gui/UModbus_TCP_Master_Set_Access.h"
+#include "sibling/gui/UProfinetFileName.h"
+#include "sibling/gui/USNMP_MIB_Export.h"
+#include "sibling/gui/USNMP_Trap_Access.h"
+#include "sibling/gui/USetAccess.h"
+#include "update/gui/UBoot.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -56,19 +56,19 @@ QString hostPart()
 }
 } // namespace
 
-void Open_Url(const QString &url) { urlOpener()(url); }
+void openUrl(const QString &url) { urlOpener()(url); }
 
 void setUrlOpener(std::function<void(const QString &)> opener)
 {
     urlOpener() = opener ? std::move(opener) : [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
 }
 
-QString Home_Page_Url()
+QString homePageUrl()
 {
     return QStringLiteral("http://%1/HOME/default.asp?frompg=%2").arg(hostPart(), profile().swCode);
 }
 
-QString Download_Page_Url()
+QString downloadPageUrl()
 {
     return QStringLiteral("http://%1/Home/download/download.asp#%2").arg(hostPart(), profile().deviceCode);
 }
@@ -115,7 +115,7 @@ QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, 
     return b;
 }
 
-void TFMarquelineFirmWare::Layout_Profile()
+void TFMarquelineFirmWare::layoutProfile()
 {
     kt::applyWindowLook(this);
     auto label = [this](const QString &name, int top, int left) {
@@ -217,10 +217,10 @@ void TFMarquelineFirmWare::Layout_Profile()
 void TFMarquelineFirmWare::FormCreate(const QString &home)
 {
     UiStrings.clear();
-    Layout_Profile();
-    kt::Set_Program_Folders(home);
-    kt::Read_Settings();
-    Set_Update_Timer();
+    layoutProfile();
+    kt::setProgramFolders(home);
+    kt::readSettings();
+    setUpdateTimer();
     const kt::ProductProfile &p = kt::profile();
     Window_Title = p.windowTitle;
     SW_Code = p.swCode;
@@ -243,7 +243,7 @@ void TFMarquelineFirmWare::FormCreate(const QString &home)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TFMarquelineFirmWare::Set_Update_Timer()
+void TFMarquelineFirmWare::setUpdateTimer()
 {
     // Enabling a running timer does not restart it: an options OK must not
     // postpone the next check.
@@ -255,7 +255,7 @@ void TFMarquelineFirmWare::Set_Update_Timer()
         Timer_Update->stop();
 }
 
-void TFMarquelineFirmWare::Set_Conf_Labels()
+void TFMarquelineFirmWare::setConfLabels()
 {
     if (!Project_Dir.isEmpty()) {
         L_Name_Conf->setText(S(11));
@@ -303,17 +303,17 @@ void TFMarquelineFirmWare::Set_Lang()
     Btn_Data_Map->setToolTip(S(39));
     Btn_Report->setText(S(40));
     Btn_Report->setToolTip(S(41));
-    Set_Conf_Labels();
+    setConfLabels();
 }
 
 void TFMarquelineFirmWare::Set_Files() { kt::Set_Files(); }
 
 bool TFMarquelineFirmWare::Save_Setting()
 {
-    const QString err = kt::Write_Settings();
+    const QString err = kt::writeSettings();
     if (err.isEmpty())
         return true;
-    Show_Error(err);
+    showError(err);
     return false;
 }
 
@@ -352,12 +352,12 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
     if (b == Btn_Opz) {
         if (FSoftOptions->exec() == QDialog::Accepted) {
             Save_Setting();
-            Set_Update_Timer();
+            setUpdateTimer();
         }
         return;
     }
     if (Project_Dir.isEmpty()) {
-        Show_Error(S(18));
+        showError(S(18));
         return;
     }
     if (b == Btn_Prm_Gen)
@@ -383,15 +383,15 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
     else if (b == Btn_CreateBin)
         Update_Device();
     else if (b == Btn_Data_Map)
-        kt::Show_Data_Map(this);
+        kt::showDataMap(this);
     else if (b == Btn_Report)
-        kt::Write_Commissioning_Report(this);
+        kt::writeCommissioningReport(this);
 }
 
 void TFMarquelineFirmWare::Create_New_Project()
 {
     if (FNew_Project->exec() == QDialog::Accepted)
-        Set_Conf_Labels();
+        setConfLabels();
 }
 
 void TFMarquelineFirmWare::Open_Project()
@@ -403,7 +403,7 @@ void TFMarquelineFirmWare::Open_Project()
         Project_Dir = Projects_Dir + u'/' + Project_Name;
     else
         Project_Dir.clear();
-    Set_Conf_Labels();
+    setConfLabels();
     Set_Files();
 }
 
@@ -412,11 +412,11 @@ void TFMarquelineFirmWare::Update_Device()
     // The bank files are rebuilt from the saved project files every time.
     // The update dialog opens only when both are written, so the updater
     // never sends the image of an earlier compile.
-    QString err = kt::Compile_For_Update();
+    QString err = kt::compileForUpdate();
     if (err.isEmpty())
         err = kt::Save_Bank_Files();
     if (!err.isEmpty()) {
-        Show_Error(err);
+        showError(err);
         return;
     }
     FBoot->Form_Type = 1;
@@ -435,7 +435,7 @@ void TFMarquelineFirmWare::Timer_UpdateTimer()
     // ones two hours after the end of the previous one.
     Timer_Update->stop();
     if (kt::Check_Version()) {
-        LL_Update->setText(kt::Update_Link(S(19)));
+        LL_Update->setText(kt::updateLink(S(19)));
         LL_Update->adjustSize();
         LL_Update->show();
     } else {
@@ -445,9 +445,9 @@ void TFMarquelineFirmWare::Timer_UpdateTimer()
     Timer_Update->start();
 }
 
-void TFMarquelineFirmWare::LL_UpdateLinkClick(const QString &link) { kt::Open_Url(link); }
+void TFMarquelineFirmWare::LL_UpdateLinkClick(const QString &link) { kt::openUrl(link); }
 
-void TFMarquelineFirmWare::L_ZantorClick() { kt::Open_Url(kt::Home_Page_Url()); }
+void TFMarquelineFirmWare::L_ZantorClick() { kt::openUrl(kt::homePageUrl()); }
 
 bool TFMarquelineFirmWare::eventFilter(QObject *watched, QEvent *event)
 {

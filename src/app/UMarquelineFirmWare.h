@@ -14,11 +14,11 @@ class QFrame;
 
 namespace kt {
 // Shell "open" of a URL. Tests replace the opener to see what was opened.
-void Open_Url(const QString &url);
+void openUrl(const QString &url);
 void setUrlOpener(std::function<void(const QString &)> opener);
 // The maker's home page and download page on the configured web host.
-QString Home_Page_Url();
-QString Download_Page_Url();
+QString homePageUrl();
+QString downloadPageUrl();
 } // namespace kt
 
 class TFMarquelineFirmWare final : public QWidget {
@@ -37,7 +37,7 @@ public:
     void Update_Device();
     void PROFINET_XML();
     void Timer_UpdateTimer();
-    void Set_Update_Timer();
+    void setUpdateTimer();
     void LL_UpdateLinkClick(const QString &link);
     void L_ZantorClick();
 
@@ -79,8 +79,8 @@ protected:
 
 private:
     void FormCreate(const QString &home);
-    void Layout_Profile();
-    void Set_Conf_Labels();
+    void layoutProfile();
+    void setConfLabels();
     QToolButton *makeStepButton(const QString &name, int top, int left);
     // The arrow of every step button. The style decodes its image files on
     // each request, so the icon is asked for once and shared.

@@ -1,9 +1,9 @@
 #include "app/UNew_Project.h"
 
-#include "app/EditorChrome.h"
-#include "app/Messages.h"
-#include "app/ProjectStore.h"
-#include "app/UComon.h"
+#include "core/gui/EditorChrome.h"
+#include "core/Messages.h"
+#include "core/ProjectStore.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 
 #include <QGuiApplication>
@@ -90,9 +90,9 @@ void TFNew_Project::showEvent(QShowEvent *event)
 
 void TFNew_Project::Btn_OKClick()
 {
-    const int refusal = kt::Create_Project(E_New_Proj->text());
+    const int refusal = kt::createProject(E_New_Proj->text());
     if (refusal != 0) {
-        Show_Error(S(refusal));
+        showError(S(refusal));
         return;
     }
     accept();

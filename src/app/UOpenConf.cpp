@@ -1,8 +1,8 @@
 #include "app/UOpenConf.h"
 
-#include "app/EditorChrome.h"
-#include "app/ProjectStore.h"
-#include "app/UComon.h"
+#include "core/gui/EditorChrome.h"
+#include "core/ProjectStore.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 
 #include <QGuiApplication>
@@ -69,12 +69,12 @@ void TFOpenConf::Set_Lang()
 
 void TFOpenConf::Load_Existing_Configuration()
 {
-    SL = kt::Existing_Configurations(Projects_Dir);
+    SL = kt::existingConfigurations(Projects_Dir);
 }
 
 int TFOpenConf::Search_Open_Conf(const QString &name) const
 {
-    return kt::Search_Name(SL, name);
+    return kt::searchName(SL, name);
 }
 
 void TFOpenConf::FormShow()
@@ -86,7 +86,7 @@ void TFOpenConf::FormShow()
         ListBox1->addItems(SL);
     }
     Name_Conf.clear();
-    int row = Search_Open_Conf(kt::Active_Project_Folder_Name());
+    int row = Search_Open_Conf(kt::activeProjectFolderName());
     if (row < 0 && !SL.isEmpty())
         row = 0;
     if (row >= 0) {

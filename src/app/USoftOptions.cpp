@@ -1,11 +1,11 @@
 #include "app/USoftOptions.h"
 
-#include "app/EditorChrome.h"
-#include "app/LanguageList.h"
-#include "app/Messages.h"
-#include "app/UComon.h"
-#include "app/UMarquelineFirmWare.h" // Open_Url, Download_Page_Url
-#include "app/VersionCheck.h"
+#include "core/gui/EditorChrome.h"
+#include "core/LanguageList.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "app/UMarquelineFirmWare.h" // openUrl, downloadPageUrl
+#include "core/VersionCheck.h"
 #include "app/Windows.h"
 #include "lang/ULanguage.h"
 
@@ -25,9 +25,9 @@
 
 namespace kt {
 
-QString Update_Link(const QString &text)
+QString updateLink(const QString &text)
 {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(Download_Page_Url().toHtmlEscaped(), text.toHtmlEscaped());
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(downloadPageUrl().toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 } // namespace kt
@@ -177,10 +177,10 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(S(313));
     CB_Soft_Set_Jump_Table->setText(S(320));
     CB_DoubleClick_Auto_Size->setText(S(321));
-    Show_Projects_Dir();
+    showProjectsDir();
 }
 
-void TFSoftOptions::Show_Projects_Dir()
+void TFSoftOptions::showProjectsDir()
 {
     L_Projects_Dir->setText(S(322) + u'\n' + QDir::toNativeSeparators(Projects_Dir));
     L_Projects_Dir->adjustSize();
@@ -195,7 +195,7 @@ void TFSoftOptions::FormShow()
     CB_Soft_Set_Jump_Table->setChecked(Enable_Jump_Field_Tables);
     CB_DoubleClick_Auto_Size->setChecked(Enable_Double_Click_Auto_Size);
     Update_CheckBox();
-    Show_Projects_Dir();
+    showProjectsDir();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
 }
@@ -212,14 +212,14 @@ void TFSoftOptions::showEvent(QShowEvent *event)
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = kt::Language_Files(kt::Language_Dirs());
+    SL_Languages = kt::languageFiles(kt::languageDirs());
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
 
-void TFSoftOptions::Show_Language_Labels()
+void TFSoftOptions::showLanguageLabels()
 {
-    const kt::LanguagePage page = kt::Language_Page(int(SL_Languages.size()), Show_Page);
+    const kt::LanguagePage page = kt::languagePage(int(SL_Languages.size()), Show_Page);
     L_Sel_Lang->setText(S(304) + Language_In_Use);
     L_Page_Lang->setText(S(305) + QString::number(Show_Page) + S(306) + QString::number(page.pageCount));
 }
@@ -227,8 +227,8 @@ void TFSoftOptions::Show_Language_Labels()
 void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
     Show_Page = Num_Page;
-    const kt::LanguagePage page = kt::Language_Page(int(SL_Languages.size()), Num_Page);
-    Show_Language_Labels();
+    const kt::LanguagePage page = kt::languagePage(int(SL_Languages.size()), Num_Page);
+    showLanguageLabels();
     Btn_Prev->setVisible(page.prevVisible);
     Btn_Next->setVisible(page.nextVisible);
     for (int k = 0; k < 6; ++k) {
@@ -237,13 +237,13 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
             L_L[k]->hide();
             continue;
         }
-        const QString name = kt::Language_Of_File(SL_Languages.at(page.first + k));
+        const QString name = kt::languageOfFile(SL_Languages.at(page.first + k));
         L_L[k]->setText(name);
         L_L[k]->show();
         // The language's own flag, else the default one; a bitmap that does
         // not load counts as missing. With neither, the flag stays hidden.
         QPixmap flag;
-        for (const QString &path : kt::Flag_Files(kt::Language_Dirs(), name)) {
+        for (const QString &path : kt::flagFiles(kt::languageDirs(), name)) {
             if (flag.load(path))
                 break;
         }
@@ -254,7 +254,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
 
 void TFSoftOptions::Btn_NextClick(QObject *sender)
 {
-    const int pageCount = kt::Language_Page(int(SL_Languages.size()), Show_Page).pageCount;
+    const int pageCount = kt::languagePage(int(SL_Languages.size()), Show_Page).pageCount;
     if (sender == Btn_Next && pageCount >= Show_Page + 1)
         ++Show_Page;
     else if (sender == Btn_Prev && Show_Page >= 2)
@@ -281,8 +281,8 @@ void TFSoftOptions::LangClick(int k)
     const int index = (Show_Page - 1) * kt::kLanguagesPerPage + k - 1;
     if (k < 1 || k > kt::kLanguagesPerPage || index < 0 || index >= SL_Languages.size())
         return;
-    const QString name = kt::Language_Of_File(SL_Languages.at(index));
-    if (!Ask_Yes_No(S(316) + Language_In_Use + S(317) + name + S(318)))
+    const QString name = kt::languageOfFile(SL_Languages.at(index));
+    if (!askYesNo(S(316) + Language_In_Use + S(317) + name + S(318)))
         return;
     Language_In_Use = name;
     // The table follows the new language at once; the stored choice changes
@@ -291,11 +291,11 @@ void TFSoftOptions::LangClick(int k)
     Language_Name = name;
     Select_Language();
     Language_Name = stored;
-    if (isSignalConnected(QMetaMethod::fromSignal(&TFSoftOptions::Language_Chosen)))
-        emit Language_Chosen();
+    if (isSignalConnected(QMetaMethod::fromSignal(&TFSoftOptions::languageChosen)))
+        emit languageChosen();
     else
         Set_Lang();
-    Show_Language_Labels();
+    showLanguageLabels();
 }
 
 void TFSoftOptions::Update_CheckBox()
@@ -311,7 +311,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     QApplication::restoreOverrideCursor();
     if (newer) {
         LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(kt::Update_Link(S(314)));
+        LL_Check_Update->setText(kt::updateLink(S(314)));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
         LL_Check_Update->setText(S(315));
@@ -319,7 +319,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     LL_Check_Update->show();
 }
 
-void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link) { kt::Open_Url(link); }
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link) { kt::openUrl(link); }
 
 void TFSoftOptions::Btn_OKClick()
 {
@@ -330,6 +330,6 @@ void TFSoftOptions::Btn_OKClick()
     Enable_Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
     // The main window's update timer follows (a running timer keeps its
     // countdown).
-    emit Settings_Stored();
+    emit settingsStored();
     accept();
 }

@@ -14,7 +14,7 @@ class QTabWidget;
 namespace kt {
 // Anchor of an update link: <a href="download page">text</a>, no blanks
 // between the parts (the text HTML-escaped).
-QString Update_Link(const QString &text);
+QString updateLink(const QString &text);
 } // namespace kt
 
 class TFSoftOptions final : public QDialog {
@@ -36,9 +36,9 @@ public:
 
 signals:
     // OK stored the settings: whoever runs the update check follows them.
-    void Settings_Stored();
+    void settingsStored();
     // A language was chosen: every window takes its texts again.
-    void Language_Chosen();
+    void languageChosen();
 
 public:
     // Sorted file names of the language files found at the last showing.
@@ -74,6 +74,6 @@ protected:
 
 private:
     void FormCreate();
-    void Show_Language_Labels();
-    void Show_Projects_Dir();
+    void showLanguageLabels();
+    void showProjectsDir();
 };

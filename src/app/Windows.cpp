@@ -5,18 +5,18 @@
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
-#include "can/UReceiveCAN.h"
-#include "can/UTransmitCAN.h"
-#include "dali/UDALI_Access.h"
-#include "params/UParGen.h"
-#include "sibling/UBACnetAccess.h"
-#include "sibling/UDMXDefVal.h"
-#include "sibling/UImportEDEFile.h"
-#include "sibling/UModbus_TCP_Master_Set_Access.h"
-#include "sibling/UProfinetFileName.h"
-#include "sibling/USNMP_Trap_Access.h"
-#include "sibling/USetAccess.h"
-#include "update/UBoot.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
+#include "dali/gui/UDALI_Access.h"
+#include "params/gui/UParGen.h"
+#include "sibling/gui/UBACnetAccess.h"
+#include "sibling/gui/UDMXDefVal.h"
+#include "sibling/gui/UImportEDEFile.h"
+#include "sibling/gui/UModbus_TCP_Master_Set_Access.h"
+#include "sibling/gui/UProfinetFileName.h"
+#include "sibling/gui/USNMP_Trap_Access.h"
+#include "sibling/gui/USetAccess.h"
+#include "update/gui/UBoot.h"
 
 TFMarquelineFirmWare *FMarquelineFirmWare = nullptr;
 TFNew_Project *FNew_Project = nullptr;
@@ -38,7 +38,7 @@ TFTransmitCAN *FTransmitCAN = nullptr;
 
 namespace kt {
 
-void Create_Windows(const QString &home)
+void createWindows(const QString &home)
 {
     FMarquelineFirmWare = new TFMarquelineFirmWare(home);
     QWidget *main = FMarquelineFirmWare;
@@ -59,13 +59,13 @@ void Create_Windows(const QString &home)
     FReceiveCAN = new TFReceiveCAN(main);
     FTransmitCAN = new TFTransmitCAN(main);
     // The options dialog tells the main window what changed.
-    QObject::connect(FSoftOptions, &TFSoftOptions::Settings_Stored, FMarquelineFirmWare,
-                     &TFMarquelineFirmWare::Set_Update_Timer);
-    QObject::connect(FSoftOptions, &TFSoftOptions::Language_Chosen, FMarquelineFirmWare,
+    QObject::connect(FSoftOptions, &TFSoftOptions::settingsStored, FMarquelineFirmWare,
+                     &TFMarquelineFirmWare::setUpdateTimer);
+    QObject::connect(FSoftOptions, &TFSoftOptions::languageChosen, FMarquelineFirmWare,
                      &TFMarquelineFirmWare::Change_Language);
 }
 
-void Destroy_Windows()
+void destroyWindows()
 {
     delete FMarquelineFirmWare;
     FMarquelineFirmWare = nullptr;

@@ -43,9 +43,9 @@ class QString;
 namespace kt {
 // Creates every window in the start order; the main window's creation runs
 // first with `home` as the folder playing the program's own folder (--home;
-// empty: the program's own choice, Set_Program_Folders). The dialogs are
+// empty: the program's own choice, setProgramFolders). The dialogs are
 // children of the main window and die with it.
-void Create_Windows(const QString &home);
+void createWindows(const QString &home);
 // Destroys the main window (and with it every dialog) and clears the globals.
-void Destroy_Windows();
+void destroyWindows();
 } // namespace kt

@@ -2,7 +2,7 @@
 // message loop until the main window closes. --help and --version are
 // answered without a display.
 
-#include "app/MessageBoxService.h"
+#include "core/gui/MessageBoxService.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "xml/AtomicSave.h"
@@ -74,10 +74,10 @@ int main(int argc, char *argv[])
 
     kt::MessageBoxService boxes;
     kt::setMessageService(&boxes);
-    kt::Create_Windows(home);
+    kt::createWindows(home);
     FMarquelineFirmWare->show();
     const int rc = app.exec();
-    kt::Destroy_Windows();
+    kt::destroyWindows();
     kt::setMessageService(nullptr);
     return rc;
 }

@@ -1,6 +1,6 @@
 #include "can/CanFrameFiles.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -578,7 +578,7 @@ QString checkRuleFile(const QString &path, const char *section, CanLoadResult &r
         return r.error;
     // The editor keeps the first 512 rules: its OK would drop the others.
     if (r.truncated())
-        return Rules_Not_Loaded_Note(path, {QString::fromLatin1(section)}, kCanRuleRows);
+        return rulesNotLoadedNote(path, {QString::fromLatin1(section)}, kCanRuleRows);
     return check(rows);
 }
 
@@ -600,7 +600,7 @@ QString checkForCompile(const QString &path, const char *section, Read read, Che
 }
 } // namespace
 
-QString Check_CAN_Rec_Frames(const QString &path)
+QString checkCanRecFrames(const QString &path)
 {
     CanLoadResult r;
     return checkRuleFile(
@@ -609,7 +609,7 @@ QString Check_CAN_Rec_Frames(const QString &path)
         [](const std::vector<QStringList> &rows) { return checkCanRecRows(rows); });
 }
 
-QString Check_CAN_Send_Frames(const QString &path)
+QString checkCanSendFrames(const QString &path)
 {
     CanLoadResult r;
     return checkRuleFile(
@@ -618,7 +618,7 @@ QString Check_CAN_Send_Frames(const QString &path)
         [](const std::vector<QStringList> &rows) { return checkCanSendRows(rows); });
 }
 
-QString Check_CAN_Rec_Frames_For_Compile(const QString &path)
+QString checkCanRecFramesForCompile(const QString &path)
 {
     return checkForCompile(
         path, "Receive_Frames",
@@ -626,7 +626,7 @@ QString Check_CAN_Rec_Frames_For_Compile(const QString &path)
         [](const std::vector<QStringList> &rows) { return checkCanRecRows(rows); });
 }
 
-QString Check_CAN_Send_Frames_For_Compile(const QString &path)
+QString checkCanSendFramesForCompile(const QString &path)
 {
     return checkForCompile(
         path, "Transmit_Frames",

@@ -8,8 +8,8 @@
 // column c), every cell the text as typed. The file keeps the same texts as
 // attributes of one <row> element per rule.
 
-#include "can/RuleGrid.h"
-#include "can/TableFormat.h"
+#include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -156,15 +156,15 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options = {});
 // Load as the editor does and return the first validation error (or the
 // load error, or the note that the file holds more rules than the table);
 // empty when the file passes.
-QString Check_CAN_Rec_Frames(const QString &path);
-QString Check_CAN_Send_Frames(const QString &path);
+QString checkCanRecFrames(const QString &path);
+QString checkCanSendFrames(const QString &path);
 
 // The check the compile applies before an update: the editor's load and
 // validation of the file, and no rule beyond the editor's table. Returns ""
 // (also for a missing file) or the message naming the file and, for a rule
 // the check refuses, its row.
-QString Check_CAN_Rec_Frames_For_Compile(const QString &path);
-QString Check_CAN_Send_Frames_For_Compile(const QString &path);
+QString checkCanRecFramesForCompile(const QString &path);
+QString checkCanSendFramesForCompile(const QString &path);
 
 // ---- Plain reading for the image compiler -----------------------------------
 

@@ -9,7 +9,7 @@ namespace kt::cli {
 void writeOut(const QString &text);
 void writeErr(const QString &text);
 // Takes "--home DIR" out of the arguments; empty when not given (the folders
-// are then chosen by Set_Program_Folders).
+// are then chosen by setProgramFolders).
 QString takeHome(QStringList &args);
 
 int cmdStrings(QStringList args);

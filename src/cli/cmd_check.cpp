@@ -7,7 +7,7 @@
 // The check only reads: it creates no folder and writes no file.
 // Exit code 0 when every file passes, 1 when any has an error, 2 on usage.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
 #include "report/ProjectCheck.h"
@@ -31,14 +31,14 @@ int cmdCheck(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(projectDir)));
         return 2;
     }
-    kt::Set_Program_Folders(home, /*create=*/false);
-    kt::Read_Settings();
+    kt::setProgramFolders(home, /*create=*/false);
+    kt::readSettings();
     Select_Language();
     Project_Dir = QFileInfo(projectDir).absoluteFilePath();
     kt::Set_Files();
 
     int errors = 0;
-    for (const FileCheckResult &r : Check_Project_Files(Project_Dir, all)) {
+    for (const FileCheckResult &r : checkProjectFiles(Project_Dir, all)) {
         if (r.lines.isEmpty())
             writeOut(r.file + QStringLiteral(": OK\n"));
         for (const QString &line : r.lines)

@@ -5,7 +5,7 @@
 // or the write fails (the message goes to standard error, the old bank files
 // stay), 2 on usage.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
@@ -28,21 +28,21 @@ int cmdCompile(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.first())));
         return 2;
     }
-    kt::Set_Program_Folders(home);
+    kt::setProgramFolders(home);
     Project_Dir = project.absoluteFilePath();
     Project_Name = project.fileName();
     kt::Set_Files();
     // The rule checks speak with the built-in English texts.
     Build_UiStrings();
 
-    QString err = kt::Compile_For_Update();
+    QString err = kt::compileForUpdate();
     if (err.isEmpty())
         err = kt::Save_Bank_Files();
     if (!err.isEmpty()) {
         writeErr(err + u'\n');
         return 1;
     }
-    const kt::Configuration_Image &image = kt::Current_Image();
+    const kt::Configuration_Image &image = kt::currentImage();
     const QString bin = QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/"));
     writeOut(QStringLiteral("%1bank1.bin: %2 bytes\n%1bank2.bin: %3 bytes, %4 CAN records\n")
                  .arg(bin)

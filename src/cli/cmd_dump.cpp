@@ -135,8 +135,8 @@ QStringList dumpBank2(const QByteArray &bytes)
     out << QStringLiteral("bank 2: CAN table and DALI table, %1 bytes").arg(bytes.size());
     QStringList records;
     for (int i = 0; i < kt::kCanTableRecords; ++i) {
-        const kt::CAN_Record r = kt::CAN_Record::From_Bytes(p + i * kt::kCanRecordSize);
-        if (!r.Is_Cleared())
+        const kt::CAN_Record r = kt::CAN_Record::fromBytes(p + i * kt::kCanRecordSize);
+        if (!r.isCleared())
             records << recordLine(i, r);
     }
     out << QStringLiteral("CAN records used = %1").arg(records.size());

@@ -3,7 +3,7 @@
 // file-name dialog would name it today. An existing file of that name is
 // replaced. Prints the path written; exit 0, or a message and 1 (2 on usage).
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "sibling/UProfinetXML.h"
 
@@ -33,9 +33,9 @@ int cmdGsdml(QStringList args)
     }
     Project_Dir = project.absoluteFilePath();
     kt::Set_Files();
-    const QString name = kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), args.size() == 3 ? args.at(2) : QString(),
-                                                kt::GSDML_Fixed_Part2(QDate::currentDate()));
-    if (const QString bad = kt::Check_GSDML_Name(name); !bad.isEmpty()) {
+    const QString name = kt::composeGsdmlName(kt::gsdmlFixedPart1(), args.size() == 3 ? args.at(2) : QString(),
+                                                kt::gsdmlFixedPart2(QDate::currentDate()));
+    if (const QString bad = kt::checkGsdmlName(name); !bad.isEmpty()) {
         writeErr(bad + u'\n');
         return 1;
     }

@@ -6,10 +6,10 @@
 // project file cannot be read or the picture cannot be written (nothing is
 // written then), 2 on usage.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
-#include "report/MapPicture.h"
+#include "report/draw/MapPicture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,16 +30,16 @@ int cmdMap(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
         return 2;
     }
-    kt::Set_Program_Folders(home, /*create=*/false);
-    kt::Read_Settings();
+    kt::setProgramFolders(home, /*create=*/false);
+    kt::readSettings();
     Select_Language();
     Project_Dir = project.absoluteFilePath();
     kt::Set_Files();
 
     kt::DataMap map;
-    QString err = kt::Read_Data_Map(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, map);
+    QString err = kt::readDataMap(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, map);
     if (err.isEmpty())
-        err = kt::Save_Map_Picture(args.at(1), map, kt::MapTexts::fromUiStrings());
+        err = kt::saveMapPicture(args.at(1), map, kt::MapTexts::fromUiStrings());
     if (!err.isEmpty()) {
         writeErr(err + u'\n');
         return 1;

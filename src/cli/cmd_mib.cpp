@@ -4,7 +4,7 @@
 // an existing file, exactly as the main window's export does.
 // Exit code 0 when written, 1 on a read or write error, 2 on usage.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "sibling/USNMP_MIB.h"
 

@@ -6,10 +6,10 @@
 // when a project file cannot be read or the report cannot be written
 // (nothing is written then), 2 on usage.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
-#include "report/ReportDocument.h"
+#include "report/draw/ReportDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,17 +31,17 @@ int cmdReport(QStringList args)
         writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
         return 2;
     }
-    kt::Set_Program_Folders(home, /*create=*/false);
-    kt::Read_Settings();
+    kt::setProgramFolders(home, /*create=*/false);
+    kt::readSettings();
     Select_Language();
     Project_Dir = project.absoluteFilePath();
     Project_Name = project.fileName();
     kt::Set_Files();
 
     kt::ReportContent content;
-    QString err = kt::Build_Report_Content(Project_Dir, Project_Name, content);
+    QString err = kt::buildReportContent(Project_Dir, Project_Name, content);
     if (err.isEmpty())
-        err = kt::Save_Report(args.at(1), content);
+        err = kt::saveReport(args.at(1), content);
     if (!err.isEmpty()) {
         writeErr(err + u'\n');
         return 1;

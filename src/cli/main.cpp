@@ -5,7 +5,7 @@
 // with their one-line usage, in the table below. Without arguments or with
 // --help the tool lists them; --version prints the version.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "cli/Commands.h"
 #include "xml/AtomicSave.h"
 #include "lang/ULanguage.h"
@@ -48,7 +48,7 @@ void writeErr(const QString &text)
 }
 
 // Takes "--home DIR" out of the arguments; empty when not given, which lets
-// Set_Program_Folders choose (the tool's folder, or the per-user data folder
+// setProgramFolders choose (the tool's folder, or the per-user data folder
 // when installed).
 QString takeHome(QStringList &args)
 {
@@ -70,12 +70,12 @@ int cmdStrings(QStringList args)
 {
     if (args.contains(QStringLiteral("--english"))) {
         Build_UiStrings();
-        writeOut(kt::Format_Language_File(UiStrings));
+        writeOut(kt::formatLanguageFile(UiStrings));
         return 0;
     }
     const QString home = takeHome(args);
-    kt::Set_Program_Folders(home);
-    kt::Read_Settings();
+    kt::setProgramFolders(home);
+    kt::readSettings();
     const qsizetype li = args.indexOf(QStringLiteral("--language"));
     if (li >= 0) {
         if (li + 1 >= args.size())
@@ -86,7 +86,7 @@ int cmdStrings(QStringList args)
     if (!args.isEmpty())
         return usage();
     Select_Language();
-    writeOut(kt::Format_Language_File(UiStrings));
+    writeOut(kt::formatLanguageFile(UiStrings));
     return 0;
 }
 

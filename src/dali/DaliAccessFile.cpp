@@ -23,24 +23,24 @@ QString valueOf(pugi::xml_node box, const QByteArray &elementName)
 
 } // namespace
 
-QString DALI_Device_Element(int device)
+QString daliDeviceElement(int device)
 {
     return QString::fromLatin1(name(device, ""));
 }
-QString DALI_Dimming_Element(int device)
+QString daliDimmingElement(int device)
 {
     return QString::fromLatin1(name(device, "_DIMMING_MODE"));
 }
-QString DALI_MinMax_Element(int device)
+QString daliMinMaxElement(int device)
 {
     return QString::fromLatin1(name(device, "_MIN_MAN_VALUE"));
 }
-QString DALI_Recall_Element(int device)
+QString daliRecallElement(int device)
 {
     return QString::fromLatin1(name(device, "_RECALL_LEVEL"));
 }
 
-QString Load_DALI_Access(const QString &path, DALI_Selection &out)
+QString loadDaliAccess(const QString &path, DALI_Selection &out)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path);
@@ -54,7 +54,7 @@ QString Load_DALI_Access(const QString &path, DALI_Selection &out)
     return {};
 }
 
-QByteArray DALI_Access_Bytes(const DALI_Selection &selected)
+QByteArray daliAccessBytes(const DALI_Selection &selected)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("DALI_Access");
@@ -65,17 +65,17 @@ QByteArray DALI_Access_Bytes(const DALI_Selection &selected)
     return xml::toBytes(doc);
 }
 
-QString Save_DALI_Access(const QString &path, const DALI_Selection &selected)
+QString saveDaliAccess(const QString &path, const DALI_Selection &selected)
 {
-    return saveFileAtomic(path, DALI_Access_Bytes(selected));
+    return saveFileAtomic(path, daliAccessBytes(selected));
 }
 
-QString Check_DALI_Access_File(const QString &path)
+QString checkDaliAccessFile(const QString &path)
 {
-    return Check_Table_File(*DALI_Access_Format(), path).firstMessage();
+    return checkTableFile(*daliAccessFormat(), path).firstMessage();
 }
 
-std::vector<ColumnDesc> DALI_Device_Columns()
+std::vector<ColumnDesc> daliDeviceColumns()
 {
     const QStringList dimming{QString::fromLatin1(kDaliDimNormal), QString::fromLatin1(kDaliDimStartBreak)};
     const QStringList recall{QString::fromLatin1(kDaliRecallNone), QString::fromLatin1(kDaliRecallMinMax),
@@ -92,7 +92,7 @@ std::vector<ColumnDesc> DALI_Device_Columns()
     return c;
 }
 
-void DALI_Reset_Device_Grid(RuleGrid &grid)
+void daliResetDeviceGrid(RuleGrid &grid)
 {
     for (int r = 1; r < grid.RowCount(); ++r) {
         grid.setCell(DALI_ColName, r, S(610 + r - 1));
@@ -105,7 +105,7 @@ void DALI_Reset_Device_Grid(RuleGrid &grid)
     grid.notifyRows(1, grid.RowCount() - 1);
 }
 
-DALI_Selection DALI_Grid_Selection(const RuleGrid &grid)
+DALI_Selection daliGridSelection(const RuleGrid &grid)
 {
     DALI_Selection sel{};
     for (int n = 0; n < kDaliDevices && n + 1 < grid.RowCount(); ++n)
@@ -121,15 +121,15 @@ public:
     QString fileName() const override { return QStringLiteral("DALI_Access.xml"); }
     TablePages makePages() const override
     {
-        RuleGrid grid(kDaliDevices + 1, DALI_Device_Columns());
-        DALI_Reset_Device_Grid(grid);
+        RuleGrid grid(kDaliDevices + 1, daliDeviceColumns());
+        daliResetDeviceGrid(grid);
         return singlePage(std::move(grid));
     }
     TableResult load(const QString &path, TablePages &pages) const override
     {
         DALI_Selection sel{};
         TableResult out;
-        out.error = Load_DALI_Access(path, sel);
+        out.error = loadDaliAccess(path, sel);
         if (out.failed())
             return out;
         RuleGrid &grid = *pages.at(0);
@@ -142,18 +142,18 @@ public:
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
-        out.error = Save_DALI_Access(path, DALI_Grid_Selection(*pages.at(0)));
+        out.error = saveDaliAccess(path, daliGridSelection(*pages.at(0)));
         return out;
     }
 };
 } // namespace
 
-std::unique_ptr<TableFormat> DALI_Access_Format()
+std::unique_ptr<TableFormat> daliAccessFormat()
 {
     return std::make_unique<DaliAccessFormat>();
 }
 
-QByteArray DALI_Maps_Csv(const DALI_Selection &selected, const QString &headerLine)
+QByteArray daliMapsCsv(const DALI_Selection &selected, const QString &headerLine)
 {
     QByteArray out = headerLine.toUtf8() + "\r\n";
     int a = 0;
@@ -170,7 +170,7 @@ QByteArray DALI_Maps_Csv(const DALI_Selection &selected, const QString &headerLi
     return out;
 }
 
-DALI_Access_Compile_Read Read_DALI_Access_For_Compile(const QString &path)
+DALI_Access_Compile_Read readDaliAccessForCompile(const QString &path)
 {
     DALI_Access_Compile_Read r;
     pugi::xml_document doc;

@@ -9,8 +9,8 @@
 // element up by name (first match); comparisons are exact, case and blanks
 // count. A missing file means no device present and every option off.
 
-#include "can/RuleGrid.h"
-#include "can/TableFormat.h"
+#include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,10 +33,10 @@ inline constexpr const char *kDaliRecallMinMax = "Recall Min-Max Level for Switc
 inline constexpr const char *kDaliRecallOldValue = "Recall Old Value Level for Switch";
 
 // Element names for a device number 0 .. 63 (decimal, no leading zeros).
-QString DALI_Device_Element(int device);  // DALI_ID_DEVICE_<n>
-QString DALI_Dimming_Element(int device); // ..._DIMMING_MODE
-QString DALI_MinMax_Element(int device);  // ..._MIN_MAN_VALUE
-QString DALI_Recall_Element(int device);  // ..._RECALL_LEVEL
+QString daliDeviceElement(int device);  // DALI_ID_DEVICE_<n>
+QString daliDimmingElement(int device); // ..._DIMMING_MODE
+QString daliMinMaxElement(int device);  // ..._MIN_MAN_VALUE
+QString daliRecallElement(int device);  // ..._RECALL_LEVEL
 
 // ---------------------------------------------------------------------------
 // Editor side.
@@ -45,18 +45,18 @@ QString DALI_Recall_Element(int device);  // ..._RECALL_LEVEL
 // cannot be read or is not well-formed XML returns the error text (naming
 // the file and the reason) and leaves `out` untouched. A device is selected
 // only when its element's text is exactly "1".
-QString Load_DALI_Access(const QString &path, DALI_Selection &out);
+QString loadDaliAccess(const QString &path, DALI_Selection &out);
 
 // The exact bytes the editor writes: the 64 device elements only (any
 // option elements of an earlier file are dropped).
-QByteArray DALI_Access_Bytes(const DALI_Selection &selected);
+QByteArray daliAccessBytes(const DALI_Selection &selected);
 
 // Writes the file atomically; "" or the error text (old file intact).
-QString Save_DALI_Access(const QString &path, const DALI_Selection &selected);
+QString saveDaliAccess(const QString &path, const DALI_Selection &selected);
 
 // Check of a saved file as the editor would do on OK: any selection is
 // valid, so only a file that cannot be loaded gives an error text.
-QString Check_DALI_Access_File(const QString &path);
+QString checkDaliAccessFile(const QString &path);
 
 // The device table as a table format: one page of 64 device rows (row r is
 // device r - 1), columns name, Enable, and the option columns this product
@@ -70,19 +70,19 @@ enum DALI_Device_Col {
     DALI_ColMinMax,
     DALI_ColRecall
 };
-std::vector<ColumnDesc> DALI_Device_Columns();
+std::vector<ColumnDesc> daliDeviceColumns();
 // Every device "N", the options at their defaults, names and titles from the
 // current text table.
-void DALI_Reset_Device_Grid(RuleGrid &grid);
+void daliResetDeviceGrid(RuleGrid &grid);
 // Devices whose Enable cell, trimmed and upper-cased, is "Y".
-DALI_Selection DALI_Grid_Selection(const RuleGrid &grid);
-std::unique_ptr<TableFormat> DALI_Access_Format();
+DALI_Selection daliGridSelection(const RuleGrid &grid);
+std::unique_ptr<TableFormat> daliAccessFormat();
 
 // The DALI maps export: a header line, then for every selected device in
 // order one line with its grid row (device + 1) and the eight byte positions
 // a .. a+7 of its data, a growing by 8 per selected device, e.g.
 // "1; 0; 1; 2; 3; 4; 5; 6, 7;". Every line ends with CR LF.
-QByteArray DALI_Maps_Csv(const DALI_Selection &selected, const QString &headerLine);
+QByteArray daliMapsCsv(const DALI_Selection &selected, const QString &headerLine);
 
 // ---------------------------------------------------------------------------
 // Image compiler side: everything the DALI table takes from the file.
@@ -108,6 +108,6 @@ struct DALI_Access_Compile_Read {
     std::array<DALI_Device_Read, kDaliDevices> devices{};
 };
 
-DALI_Access_Compile_Read Read_DALI_Access_For_Compile(const QString &path);
+DALI_Access_Compile_Read readDaliAccessForCompile(const QString &path);
 
 } // namespace kt

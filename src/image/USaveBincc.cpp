@@ -1,7 +1,7 @@
 #include "image/USaveBincc.h"
 
-#include "app/IntText.h"
-#include "app/UComon.h"
+#include "core/IntText.h"
+#include "core/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "xml/AtomicSave.h"
 
@@ -81,12 +81,12 @@ quint32 getU32(const quint8 *p)
 
 } // namespace
 
-bool CAN_Record::Is_Cleared() const
+bool CAN_Record::isCleared() const
 {
     return *this == CAN_Record{};
 }
 
-CAN_Record CAN_Record::From_Bytes(const quint8 *p)
+CAN_Record CAN_Record::fromBytes(const quint8 *p)
 {
     CAN_Record r;
     r.COB_ID = getU32(p);
@@ -223,14 +223,14 @@ qsizetype Enabled_Count(const std::vector<CAN_Rule> &rules)
 
 } // namespace
 
-CAN_Record Receive_Record(const CAN_Rule &rule)
+CAN_Record receiveRecord(const CAN_Rule &rule)
 {
     CAN_Record r = Common_Record(rule);
     r.Time_Out = rule.Time;
     return r;
 }
 
-CAN_Record Transmit_Record(const CAN_Rule &rule)
+CAN_Record transmitRecord(const CAN_Rule &rule)
 {
     CAN_Record r = Common_Record(rule);
     r.Time = rule.Time;
@@ -262,10 +262,10 @@ QString Read_CAN_Frames(Parameter_Block &block, CAN_Table &table, const std::vec
     int count = 0;
     for (const CAN_Rule &rule : receive)
         if (rule.Enabled)
-            table[size_t(count++)] = Receive_Record(rule);
+            table[size_t(count++)] = receiveRecord(rule);
     for (const CAN_Rule &rule : transmit)
         if (rule.Enabled)
-            table[size_t(count++)] = Transmit_Record(rule);
+            table[size_t(count++)] = transmitRecord(rule);
     block.setU32(pb::CAN_Record_Count, quint32(count));
     return {};
 }
@@ -311,7 +311,7 @@ int Append_DALI_Table(const DALI_Table &table, int position, Bank_Image &image)
     return position + kDaliTableSize;
 }
 
-QString Compile_Image(const Compile_Input &input, Configuration_Image &out)
+QString compileImage(const Compile_Input &input, Configuration_Image &out)
 {
     // Defaults and clears first: the reads change only what the files hold.
     Set_Default_Parameters(out.Parameters);
@@ -368,18 +368,18 @@ template <typename Row> CAN_Rule Common_Rule(const Row &row)
 
 } // namespace
 
-QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
+QString readCompileInput(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
                            const QString &sendFramesFile, Compile_Input &out)
 {
     out = Compile_Input{};
 
-    const ParGen_Compile_Read par = Read_ParGen_For_Compile(parGenFile);
+    const ParGen_Compile_Read par = readParGenForCompile(parGenFile);
     if (!par.error.isEmpty())
         return par.error;
     if (par.exists)
         out.Parameters = par.values;
 
-    const DALI_Access_Compile_Read dali = Read_DALI_Access_For_Compile(daliAccessFile);
+    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(daliAccessFile);
     if (!dali.error.isEmpty())
         return dali.error;
     if (dali.exists)
@@ -424,7 +424,7 @@ QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessF
 //      over bank2.bin;
 //   4. the kept old bank 1 is removed.
 // When the second rename fails, the kept bank 1 goes back. When the program
-// is stopped in between, the next save (or Recover_Bank_Files) finds the
+// is stopped in between, the next save (or recoverBankFiles) finds the
 // files of step 2: a bank2.bin.T.kt-new still there means that bank 2 was
 // never replaced, so the old bank 1 goes back; otherwise the save had
 // finished and the kept file is removed.
@@ -526,7 +526,7 @@ private:
 
 } // namespace
 
-QString Recover_Bank_Files(const QString &binDir)
+QString recoverBankFiles(const QString &binDir)
 {
     const Bank_Lock lock(binDir);
     if (!lock.error().isEmpty())
@@ -534,7 +534,7 @@ QString Recover_Bank_Files(const QString &binDir)
     return Recover_Locked(binDir);
 }
 
-QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2)
+QString writeBankFiles(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2)
 {
     const QString targets[2] = {Bank_Path(binDir, 1), Bank_Path(binDir, 2)};
     const QByteArray *data[2] = {&bank1, &bank2};
@@ -629,7 +629,7 @@ Unit_State &unit()
 
 } // namespace
 
-const Configuration_Image &Current_Image()
+const Configuration_Image &currentImage()
 {
     return *unit().image;
 }
@@ -639,20 +639,20 @@ QString Compile_Configuration()
     Unit_State &u = unit();
     u.compiled = false;
     Compile_Input input;
-    QString err = Read_Compile_Input(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
+    QString err = readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
     if (err.isEmpty())
-        err = Compile_Image(input, *u.image);
+        err = compileImage(input, *u.image);
     u.compiled = err.isEmpty();
     return err;
 }
 
-QString Compile_For_Update()
+QString compileForUpdate()
 {
     QString err = Compile_Configuration();
     if (err.isEmpty())
-        err = Check_CAN_Rec_Frames_For_Compile(CAN_Rec_Frames_File);
+        err = checkCanRecFramesForCompile(CAN_Rec_Frames_File);
     if (err.isEmpty())
-        err = Check_CAN_Send_Frames_For_Compile(CAN_Send_Frames_File);
+        err = checkCanSendFramesForCompile(CAN_Send_Frames_File);
     unit().compiled = err.isEmpty();
     return err;
 }
@@ -664,7 +664,7 @@ QString Save_Bank_Files()
         return QStringLiteral("No configuration is open.");
     if (!u.compiled)
         return QStringLiteral("The configuration has not been compiled; no bank file was written.");
-    return Write_Bank_Files(Project_Dir + QStringLiteral("/bin"), u.image->Bank1_Image.Bytes(),
+    return writeBankFiles(Project_Dir + QStringLiteral("/bin"), u.image->Bank1_Image.Bytes(),
                             u.image->Bank2_Image.Bytes());
 }
 

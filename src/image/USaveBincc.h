@@ -13,7 +13,7 @@
 // both addresses.
 //
 // The compiler proper is a pure function of what the four project files hold
-// (Compile_Image). A thin layer reads the files (Read_Compile_Input), and the
+// (compileImage). A thin layer reads the files (readCompileInput), and the
 // unit keeps the image of the last successful compile for Save_Bank_Files.
 
 #include "dali/DaliAccessFile.h"
@@ -113,10 +113,10 @@ struct CAN_Record {
                                      kPositionUnused, kPositionUnused, kPositionUnused, kPositionUnused};
 
     // The cleared state: 16 zero bytes, then eight positions 0xFFFF.
-    bool Is_Cleared() const;
+    bool isCleared() const;
     bool operator==(const CAN_Record &) const = default;
     // Reads a record from 32 bytes (no size check).
-    static CAN_Record From_Bytes(const quint8 *p);
+    static CAN_Record fromBytes(const quint8 *p);
 };
 
 using CAN_Table = std::array<CAN_Record, kCanTableRecords>;
@@ -181,8 +181,8 @@ void Clear_CAN_Table(CAN_Table &table);
 QString Read_CAN_Frames(Parameter_Block &block, CAN_Table &table, const std::vector<CAN_Rule> &receive,
                         const std::vector<CAN_Rule> &transmit);
 // The record an enabled rule compiles to.
-CAN_Record Receive_Record(const CAN_Rule &rule);
-CAN_Record Transmit_Record(const CAN_Rule &rule);
+CAN_Record receiveRecord(const CAN_Rule &rule);
+CAN_Record transmitRecord(const CAN_Rule &rule);
 
 // Each writes its structure into the buffer at `position` and returns the
 // position behind it. The caller provides the room.
@@ -192,14 +192,14 @@ int Append_DALI_Table(const DALI_Table &table, int position, Bank_Image &image);
 
 // The whole compile, in its fixed order, into `out`. Returns "" or the error
 // text (then `out` must not be used).
-QString Compile_Image(const Compile_Input &input, Configuration_Image &out);
+QString compileImage(const Compile_Input &input, Configuration_Image &out);
 
 // --- Files ---------------------------------------------------------------
 
 // Reads the four project files. A missing file is no error. A file that
 // exists but cannot be loaded stops the reading there and returns the
 // loader's text.
-QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
+QString readCompileInput(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
                            const QString &sendFramesFile, Compile_Input &out);
 
 // Writes both bank files into `binDir`. Each is written aside first; only
@@ -208,19 +208,19 @@ QString Read_Compile_Input(const QString &parGenFile, const QString &daliAccessF
 // second rename fails, so a failure leaves the old pair as it was and no
 // partial file behind. The lock bin/banks.lock is held throughout; what an
 // interrupted earlier write left behind is settled first (as by
-// Recover_Bank_Files). Returns "" or the error text naming the file.
-QString Write_Bank_Files(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2);
+// recoverBankFiles). Returns "" or the error text naming the file.
+QString writeBankFiles(const QString &binDir, const QByteArray &bank1, const QByteArray &bank2);
 
 // Settles what a write of the bank files stopped half-way (program killed)
 // left in `binDir`: when bank 2 had not been replaced yet, the old bank 1
 // goes back, so the two files belong to one compile; the files written aside
 // are removed. Returns "" or the error text.
-QString Recover_Bank_Files(const QString &binDir);
+QString recoverBankFiles(const QString &binDir);
 
 // --- The unit's image, as the main window's update step uses it -----------
 
 // The image of the last compile.
-const Configuration_Image &Current_Image();
+const Configuration_Image &currentImage();
 
 // Compiles the active project's files (paths of UComon) into the unit's
 // image. Returns "" or the error text to show; after an error there is no
@@ -232,7 +232,7 @@ QString Compile_Configuration();
 // (Check_CAN_..._For_Compile), so that no rule the editor would refuse, and
 // no rule beyond its table, reaches the device. After an error there is no
 // image to save.
-QString Compile_For_Update();
+QString compileForUpdate();
 
 // Writes Project_Dir/bin/bank1.bin and bank2.bin from the unit's image. The
 // bin folder is not created here: it belongs to the project. Returns "" or

@@ -1,6 +1,6 @@
 #include "lang/ULanguage.h"
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ QString trimControls(const QString &s)
 
 } // namespace
 
-QStringList Language_File_Lines(const QByteArray &bytes)
+QStringList languageFileLines(const QByteArray &bytes)
 {
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -99,7 +99,7 @@ QStringList Language_File_Lines(const QByteArray &bytes)
     return lines;
 }
 
-void Apply_Language_Line(const QString &rawLine)
+void applyLanguageLine(const QString &rawLine)
 {
     const QString line = trimControls(rawLine);
     if (!line.startsWith(QLatin1String("STR")))
@@ -141,9 +141,9 @@ void Load_Language_File(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QStringList lines = Language_File_Lines(f.readAll());
+    const QStringList lines = languageFileLines(f.readAll());
     for (const QString &line : lines)
-        Apply_Language_Line(line);
+        applyLanguageLine(line);
 }
 
 namespace
@@ -151,7 +151,7 @@ namespace
 // The language file of that name in the first language folder holding one.
 QString findLanguageFile(const QString &fileName)
 {
-    for (const QString &dir : kt::Language_Dirs()) {
+    for (const QString &dir : kt::languageDirs()) {
         const QString path = dir + u'/' + fileName;
         if (QFileInfo(path).isFile())
             return path;
@@ -182,7 +182,7 @@ void Select_Language()
 namespace kt
 {
 
-QString Format_Language_File(const QStringList &table)
+QString formatLanguageFile(const QStringList &table)
 {
     QString out;
     for (int i = 0; i < table.size(); ++i) {

@@ -25,10 +25,10 @@ void Load_Language_File(const QString &path);
 // Decodes the bytes of a language file into lines: UTF-8 / UTF-16 LE / BE by
 // byte-order mark, otherwise the system's ANSI code page (Windows-1252 on
 // every other system); CR, LF and CR LF end a line.
-QStringList Language_File_Lines(const QByteArray &bytes);
+QStringList languageFileLines(const QByteArray &bytes);
 
 // Applies one decoded line to the table (the per-line rule of the loader).
-void Apply_Language_Line(const QString &line);
+void applyLanguageLine(const QString &line);
 
 // Build_UiStrings, then the language file of Language_Name; a missing file,
 // or a name holding "/", "\\", ":" or ".." (a path, not a name of the
@@ -49,5 +49,5 @@ extern const int kBuiltinTextsCount;
 
 // Formats the current table as a language file: "STR<n> =<text>", with a
 // pilcrow at each end of every text that starts or ends with a blank.
-QString Format_Language_File(const QStringList &table);
+QString formatLanguageFile(const QStringList &table);
 } // namespace kt

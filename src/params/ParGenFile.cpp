@@ -1,6 +1,6 @@
 #include "params/ParGenFile.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -55,21 +55,21 @@ bool inByte(const QString &text)
 
 } // namespace
 
-QString Can_Baud_Label(int index)
+QString canBaudLabel(int index)
 {
     if (index < 0 || index >= kCanBaudCount)
         return {};
     return QString::fromLatin1(kBaud[index].label);
 }
 
-quint32 Can_Baud_Rate(qint32 index)
+quint32 canBaudRate(qint32 index)
 {
     if (index < 0 || index >= kCanBaudCount)
         return 1000000;
     return kBaud[index].rate;
 }
 
-QString Load_ParGen(const QString &path, ParGen_Record &out)
+QString loadParGen(const QString &path, ParGen_Record &out)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path);
@@ -92,7 +92,7 @@ QString Load_ParGen(const QString &path, ParGen_Record &out)
     return {};
 }
 
-QByteArray ParGen_Bytes(const ParGen_Record &rec)
+QByteArray parGenBytes(const ParGen_Record &rec)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Par_Gen");
@@ -112,12 +112,12 @@ QByteArray ParGen_Bytes(const ParGen_Record &rec)
     return xml::toBytes(doc);
 }
 
-QString Save_ParGen(const QString &path, const ParGen_Record &rec)
+QString saveParGen(const QString &path, const ParGen_Record &rec)
 {
-    return saveFileAtomic(path, ParGen_Bytes(rec));
+    return saveFileAtomic(path, parGenBytes(rec));
 }
 
-int ParGen_First_Error_Slot(const ParGen_Record &rec)
+int parGenFirstErrorSlot(const ParGen_Record &rec)
 {
     for (int i = 0; i < 4; ++i)
         if (!inByte(rec.MTCPs_IP[size_t(i)]))
@@ -136,22 +136,22 @@ int ParGen_First_Error_Slot(const ParGen_Record &rec)
     return 0;
 }
 
-QString ParGen_First_Error(const ParGen_Record &rec)
+QString parGenFirstError(const ParGen_Record &rec)
 {
-    const int slot = ParGen_First_Error_Slot(rec);
+    const int slot = parGenFirstErrorSlot(rec);
     return slot ? S(slot) : QString();
 }
 
-QString Check_ParGen_File(const QString &path)
+QString checkParGenFile(const QString &path)
 {
     ParGen_Record rec;
-    const QString err = Load_ParGen(path, rec);
+    const QString err = loadParGen(path, rec);
     if (!err.isEmpty())
         return err;
-    return ParGen_First_Error(rec);
+    return parGenFirstError(rec);
 }
 
-ParGen_Compile_Read Read_ParGen_For_Compile(const QString &path)
+ParGen_Compile_Read readParGenForCompile(const QString &path)
 {
     ParGen_Compile_Read r;
     pugi::xml_document doc;
@@ -175,7 +175,7 @@ ParGen_Compile_Read Read_ParGen_For_Compile(const QString &path)
     }
     if (!flag(box, kEN_GAT))
         v.Gateway = {255, 255, 255, 255};
-    v.CAN_Baud_Rate = Can_Baud_Rate(number(box, kBAUD, kCanBaudDefaultIndex));
+    v.CAN_Baud_Rate = canBaudRate(number(box, kBAUD, kCanBaudDefaultIndex));
     v.DALI_Console_Port = number(box, kPORT, 10001);
     v.DALI_Disable_Scan = flag(box, kNOSCAN);
     v.DALI_Enable_DALI_2 = flag(box, kDALI2);

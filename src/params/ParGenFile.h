@@ -23,10 +23,10 @@ namespace kt {
 inline constexpr int kCanBaudCount = 10;
 inline constexpr int kCanBaudDefaultIndex = 9; // 1000K
 // Label shown for a list position (0 .. 9); empty outside.
-QString Can_Baud_Label(int index);
+QString canBaudLabel(int index);
 // Bit rate in bit/s for a stored index; any index outside 0 .. 9, negative
 // ones included, gives 1000000.
-quint32 Can_Baud_Rate(qint32 index);
+quint32 canBaudRate(qint32 index);
 
 // ---------------------------------------------------------------------------
 // The editor's view of the file: the 17 values as the dialog holds them.
@@ -54,25 +54,25 @@ struct ParGen_Record {
 // well-formed XML returns the error text (naming the file and the reason)
 // and leaves `out` untouched. Otherwise `out` is replaced by what the file
 // holds, each missing element taking its default.
-QString Load_ParGen(const QString &path, ParGen_Record &out);
+QString loadParGen(const QString &path, ParGen_Record &out);
 
 // The exact bytes the editor writes for a record.
-QByteArray ParGen_Bytes(const ParGen_Record &rec);
+QByteArray parGenBytes(const ParGen_Record &rec);
 
 // Writes the file atomically. Returns "" or the error text; on failure the
 // previous file is intact.
-QString Save_ParGen(const QString &path, const ParGen_Record &rec);
+QString saveParGen(const QString &path, const ParGen_Record &rec);
 
 // Validation of the editor's OK, 13 checks in order, stopping at the first
 // failure. Returns the UiStrings slot of the first failing check, or 0 when
 // everything is valid.
-int ParGen_First_Error_Slot(const ParGen_Record &rec);
+int parGenFirstErrorSlot(const ParGen_Record &rec);
 // Same, as the text the editor shows ("" when valid).
-QString ParGen_First_Error(const ParGen_Record &rec);
+QString parGenFirstError(const ParGen_Record &rec);
 
 // Check of a saved file as the editor would do on OK: the load error of a
 // malformed file, else the first validation error, else "".
-QString Check_ParGen_File(const QString &path);
+QString checkParGenFile(const QString &path);
 
 // ---------------------------------------------------------------------------
 // The image compiler's view of the same file.
@@ -99,6 +99,6 @@ struct ParGen_Compile_Read {
     ParGen_Compile_Values values;
 };
 
-ParGen_Compile_Read Read_ParGen_For_Compile(const QString &path);
+ParGen_Compile_Read readParGenForCompile(const QString &path);
 
 } // namespace kt

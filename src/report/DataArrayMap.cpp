@@ -1,6 +1,6 @@
 #include "report/DataArrayMap.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "dali/DaliAccessFile.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ std::vector<MapTouch> DataMap::touches(int position) const
     return all;
 }
 
-DataMap Build_Data_Map(const std::vector<QStringList> &receiveRows, const std::vector<QStringList> &transmitRows,
+DataMap buildDataMap(const std::vector<QStringList> &receiveRows, const std::vector<QStringList> &transmitRows,
                        int daliDevices)
 {
     DataMap map;
@@ -118,7 +118,7 @@ DataMap Build_Data_Map(const std::vector<QStringList> &receiveRows, const std::v
     return map;
 }
 
-QString Read_Data_Map(const QString &recFramesFile, const QString &sendFramesFile, const QString &daliAccessFile,
+QString readDataMap(const QString &recFramesFile, const QString &sendFramesFile, const QString &daliAccessFile,
                       DataMap &out)
 {
     out = DataMap{};
@@ -129,16 +129,16 @@ QString Read_Data_Map(const QString &recFramesFile, const QString &sendFramesFil
         return r.error;
     if (const CanLoadResult r = readCanSendRows(sendFramesFile, send, kAll); !r.error.isEmpty())
         return r.error;
-    const DALI_Access_Compile_Read dali = Read_DALI_Access_For_Compile(daliAccessFile);
+    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(daliAccessFile);
     if (!dali.error.isEmpty())
         return dali.error;
     const int devices =
         int(std::count_if(dali.devices.begin(), dali.devices.end(), [](const DALI_Device_Read &d) { return d.used; }));
-    out = Build_Data_Map(rec, send, devices);
+    out = buildDataMap(rec, send, devices);
     return {};
 }
 
-QString Cob_Id_Hex(quint32 cobId, bool extended)
+QString cobIdHex(quint32 cobId, bool extended)
 {
     return QStringLiteral("0x") + QString::number(cobId, 16).toUpper().rightJustified(extended ? 8 : 3, u'0');
 }

@@ -81,17 +81,17 @@ struct DataMap {
 
 // The map of rule rows as the editors load them (cells in grid column
 // order, see CanFrameFiles.h).
-DataMap Build_Data_Map(const std::vector<QStringList> &receiveRows, const std::vector<QStringList> &transmitRows,
+DataMap buildDataMap(const std::vector<QStringList> &receiveRows, const std::vector<QStringList> &transmitRows,
                        int daliDevices);
 
 // Reads the project's two rule files and DALI_Access.xml (a missing file
 // holds nothing). Returns "" or the error text naming the file that cannot be
 // read; `out` is then left empty.
-QString Read_Data_Map(const QString &recFramesFile, const QString &sendFramesFile, const QString &daliAccessFile,
+QString readDataMap(const QString &recFramesFile, const QString &sendFramesFile, const QString &daliAccessFile,
                       DataMap &out);
 
 // The identifier as the report and the map show it: "0x" and at least three
 // upper-case hexadecimal digits (eight for a 29-bit identifier).
-QString Cob_Id_Hex(quint32 cobId, bool extended);
+QString cobIdHex(quint32 cobId, bool extended);
 
 } // namespace kt

@@ -1,7 +1,7 @@
 #include "report/ProjectCheck.h"
 
 #include "can/CanFrameFiles.h"
-#include "can/TableFormat.h"
+#include "editor/TableFormat.h"
 #include "dali/DaliAccessFile.h"
 #include "params/ParGenFile.h"
 #include "sibling/BacnetAccessFile.h"
@@ -31,21 +31,21 @@ struct EditorCheck {
 };
 
 const EditorCheck kChecks[] = {
-    {"ParGen.xml", &Check_ParGen_File, nullptr},
-    {"DALI_Access.xml", &Check_DALI_Access_File, [](const QString &, const QString &) { return DALI_Access_Format(); }},
-    {"CAN_Rec_Frames.xml", &Check_CAN_Rec_Frames, [](const QString &, const QString &) { return canRecFormat(); }},
-    {"CAN_Send_Frames.xml", &Check_CAN_Send_Frames, [](const QString &, const QString &) { return canSendFormat(); }},
-    {"BACnet_Master_Access.xml", &Check_BACnet_Access_File,
-     [](const QString &, const QString &path) { return BACnet_Access_Format(BACnet_Type_Beside(path)); }},
-    {"DMX_Default_Values.xml", &Check_DMX_File,
+    {"ParGen.xml", &checkParGenFile, nullptr},
+    {"DALI_Access.xml", &checkDaliAccessFile, [](const QString &, const QString &) { return daliAccessFormat(); }},
+    {"CAN_Rec_Frames.xml", &checkCanRecFrames, [](const QString &, const QString &) { return canRecFormat(); }},
+    {"CAN_Send_Frames.xml", &checkCanSendFrames, [](const QString &, const QString &) { return canSendFormat(); }},
+    {"BACnet_Master_Access.xml", &checkBacnetAccessFile,
+     [](const QString &, const QString &path) { return bacnetAccessFormat(bacnetTypeBeside(path)); }},
+    {"DMX_Default_Values.xml", &checkDmxFile,
      [](const QString &dir, const QString &) {
-         return DMX_Format(DMX_Num_Channels(dir + QStringLiteral("/ParGen.xml")));
+         return dmxFormat(DMX_Num_Channels(dir + QStringLiteral("/ParGen.xml")));
      }},
-    {"ModbusTCPM_SetAccess.xml", &Check_ModbusTCPM_SetAccess_File,
-     [](const QString &, const QString &) { return ModbusTCPM_Access_Format(); }},
-    {"ModbusM_SetAccess.xml", &Check_ModbusM_SetAccess_File,
-     [](const QString &, const QString &) { return ModbusM_Access_Format(); }},
-    {"SNMP_Trap.xml", &Check_SNMP_Trap_File, [](const QString &, const QString &) { return SNMP_Trap_Format(); }},
+    {"ModbusTCPM_SetAccess.xml", &checkModbusTcpmSetAccessFile,
+     [](const QString &, const QString &) { return modbusTcpmAccessFormat(); }},
+    {"ModbusM_SetAccess.xml", &checkModbusMSetAccessFile,
+     [](const QString &, const QString &) { return modbusMAccessFormat(); }},
+    {"SNMP_Trap.xml", &checkSnmpTrapFile, [](const QString &, const QString &) { return snmpTrapFormat(); }},
 };
 
 // The header text of a column of a page, or "column N" when it has none.
@@ -69,7 +69,7 @@ QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString
         return err.isEmpty() ? QStringList() : QStringList{file + QStringLiteral(": ") + err};
     }
     const std::unique_ptr<TableFormat> format = c.format(dir, path);
-    const TableResult r = Check_Table_File(*format, path);
+    const TableResult r = checkTableFile(*format, path);
     if (r.failed())
         return {file + QStringLiteral(": ") + r.error};
     const TablePages pages = format->makePages(); // the column titles
@@ -84,7 +84,7 @@ QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString
 }
 } // namespace
 
-std::vector<FileCheckResult> Check_Project_Files(const QString &projectDir, bool all)
+std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all)
 {
     std::vector<FileCheckResult> out;
     for (const EditorCheck &c : kChecks) {

@@ -21,6 +21,6 @@ struct FileCheckResult {
 // editor shows on OK), or every problem of every file (`all` true:
 // "FILE: row R, COLUMN: message", or "FILE: message" for the whole file).
 // Files missing from the folder are left out. Only reads.
-std::vector<FileCheckResult> Check_Project_Files(const QString &projectDir, bool all);
+std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all);
 
 } // namespace kt

@@ -1,7 +1,7 @@
 #include "report/ReportContent.h"
 
-#include "app/IntText.h"
-#include "app/ProductProfile.h"
+#include "core/IntText.h"
+#include "core/ProductProfile.h"
 #include "dali/DaliAccessFile.h"
 #include "image/USaveBincc.h"
 #include "params/ParGenFile.h"
@@ -36,8 +36,8 @@ QString octets(const Parameter_Block &b, int offset)
 QString bitRateLabel(quint32 rate)
 {
     for (int i = 0; i < kCanBaudCount; ++i)
-        if (Can_Baud_Rate(i) == rate)
-            return Can_Baud_Label(i);
+        if (canBaudRate(i) == rate)
+            return canBaudLabel(i);
     return QStringLiteral("%1 bit/s").arg(rate);
 }
 
@@ -61,7 +61,7 @@ ReportRule reportRule(const MapRule &r, const QStringList &cells, bool transmit)
 {
     ReportRule out;
     out.row = r.row;
-    out.idHex = Cob_Id_Hex(r.cobId, r.extended);
+    out.idHex = cobIdHex(r.cobId, r.extended);
     out.idDec = QString::number(r.cobId);
     out.type = r.extended ? QStringLiteral("29 bits") : QStringLiteral("11 bits");
     out.dim = QString::number(quint8(textToInt(cellAt(cells, Rec_Dim), 8)));
@@ -85,15 +85,15 @@ ReportRule reportRule(const MapRule &r, const QStringList &cells, bool transmit)
 
 } // namespace
 
-QStringList Check_All_Problems(const QString &projectDir)
+QStringList checkAllProblems(const QString &projectDir)
 {
     QStringList out;
-    for (const FileCheckResult &r : Check_Project_Files(projectDir, /*all=*/true))
+    for (const FileCheckResult &r : checkProjectFiles(projectDir, /*all=*/true))
         out << r.lines;
     return out;
 }
 
-QString Build_Report_Content(const QString &projectDir, const QString &projectName, ReportContent &out)
+QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out)
 {
     out = ReportContent{};
     const QString parGen = fileIn(projectDir, "ParGen.xml");
@@ -103,10 +103,10 @@ QString Build_Report_Content(const QString &projectDir, const QString &projectNa
 
     // Everything the device gets comes from the compile's own reading.
     Compile_Input input;
-    if (const QString err = Read_Compile_Input(parGen, dali, rec, send, input); !err.isEmpty())
+    if (const QString err = readCompileInput(parGen, dali, rec, send, input); !err.isEmpty())
         return err;
     ParGen_Record record;
-    if (const QString err = Load_ParGen(parGen, record); !err.isEmpty())
+    if (const QString err = loadParGen(parGen, record); !err.isEmpty())
         return err;
     constexpr int kAll = std::numeric_limits<int>::max();
     std::vector<QStringList> recRows, sendRows;
@@ -155,7 +155,7 @@ QString Build_Report_Content(const QString &projectDir, const QString &projectNa
         }
     }
 
-    out.map = Build_Data_Map(recRows, sendRows, daliDevices);
+    out.map = buildDataMap(recRows, sendRows, daliDevices);
     out.disabledReceive = out.map.disabledReceive;
     out.disabledTransmit = out.map.disabledTransmit;
     for (const MapRule &r : out.map.rules) {
@@ -166,7 +166,7 @@ QString Build_Report_Content(const QString &projectDir, const QString &projectNa
 
     // The compile in memory: nothing is written into the project.
     auto image = std::make_unique<Configuration_Image>();
-    const QString err = Compile_Image(input, *image);
+    const QString err = compileImage(input, *image);
     if (!err.isEmpty()) {
         out.compile.error = err;
     } else {
@@ -181,7 +181,7 @@ QString Build_Report_Content(const QString &projectDir, const QString &projectNa
         out.compile.bank2Sha256 = QCryptographicHash::hash(bank2, QCryptographicHash::Sha256).toHex();
     }
 
-    out.problems = Check_All_Problems(projectDir);
+    out.problems = checkAllProblems(projectDir);
     return {};
 }
 

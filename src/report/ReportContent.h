@@ -72,11 +72,11 @@ struct ReportContent {
 
 // Every problem of the project's saved files, one per line, as
 // `kt40318-cli check --all` prints them ("CAN_Rec_Frames.xml: row 3, Dim: ...").
-QStringList Check_All_Problems(const QString &projectDir);
+QStringList checkAllProblems(const QString &projectDir);
 
 // Gathers the report of the project folder `projectDir`, shown as
 // `projectName`. Returns "" or the error text naming a project file that
 // cannot be read (then nothing may be written).
-QString Build_Report_Content(const QString &projectDir, const QString &projectName, ReportContent &out);
+QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out);
 
 } // namespace kt

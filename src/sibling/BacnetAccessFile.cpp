@@ -1,6 +1,6 @@
 #include "sibling/BacnetAccessFile.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -288,12 +288,12 @@ BACnet_Error checkReadRow(const RuleGrid &g, int type, int r)
     auto fail = [r](int slot, int column) { return BACnet_Error{false, r, slot, {}, column}; };
     if (const int e = addressError(type, g.cell(Address, r), kReadSlots))
         return fail(e, Address);
-    const int code = BACnet_Object_Code(g.cell(ObjectType, r), false);
+    const int code = bacnetObjectCode(g.cell(ObjectType, r), false);
     if (!code)
         return fail(kReadSlots.objectType, ObjectType);
     if (!instanceOk(g.cell(Instance, r)))
         return fail(kReadSlots.instance, Instance);
-    if (!BACnet_Property_Result(g.cell(Property, r), code, false))
+    if (!bacnetPropertyResult(g.cell(Property, r), code, false))
         return fail(kReadSlots.property, Property);
     if (!inRange(g.cell(NByte, r), 0, 255))
         return fail(1443, NByte);
@@ -317,12 +317,12 @@ BACnet_Error checkWriteRow(const RuleGrid &g, int type, int r)
     };
     if (const int e = addressError(type, g.cell(Address, r), kWriteSlots))
         return fail(e, Address);
-    const int code = BACnet_Object_Code(g.cell(ObjectType, r), true);
+    const int code = bacnetObjectCode(g.cell(ObjectType, r), true);
     if (!code)
         return fail(kWriteSlots.objectType, ObjectType);
     if (!instanceOk(g.cell(Instance, r)))
         return fail(kWriteSlots.instance, Instance);
-    const int prop = BACnet_Property_Result(g.cell(Property, r), code, true);
+    const int prop = bacnetPropertyResult(g.cell(Property, r), code, true);
     if (!prop)
         return fail(kWriteSlots.property, Property);
     if (prop == 100) {
@@ -352,13 +352,13 @@ BACnet_Error checkWriteRow(const RuleGrid &g, int type, int r)
             break;
         }
         if (!ok) {
-            const QString expected = BACnet_Expected_Data_Type(code);
+            const QString expected = bacnetExpectedDataType(code);
             return expected.isEmpty() ? fail(1452, DataType) : fail(1458, DataType, expected);
         }
     }
     if (!inRange(g.cell(Priority, r), 0, 16))
         return fail(1453, Priority);
-    const int maxBytes = BACnet_NByte_Max(g.cell(DataType, r));
+    const int maxBytes = bacnetNByteMax(g.cell(DataType, r));
     if (!inRange(g.cell(NByte, r), 0, maxBytes))
         return fail(1454, NByte, QString::number(maxBytes));
     if (up(g.cell(EnDest, r)) == kY) {
@@ -377,7 +377,7 @@ BACnet_Error checkWriteRow(const RuleGrid &g, int type, int r)
 template <typename RowCheck>
 void checkTable(const RuleGrid &g, int type, RowCheck checkRow, std::vector<BACnet_Error> &out)
 {
-    const int key = BACnet_Key_Column(type);
+    const int key = bacnetKeyColumn(type);
     for (int r = 1; r < g.RowCount(); ++r) {
         if (g.cell(key, r).trimmed().isEmpty())
             break;
@@ -393,7 +393,7 @@ void checkTable(const RuleGrid &g, int type, RowCheck checkRow, std::vector<BACn
 
 // ---------------------------------------------------------------------------
 
-std::vector<ColumnDesc> BACnet_Read_Columns()
+std::vector<ColumnDesc> bacnetReadColumns()
 {
     const auto &t = kReadTitleSlots;
     std::vector<ColumnDesc> c{
@@ -423,7 +423,7 @@ std::vector<ColumnDesc> BACnet_Read_Columns()
     return c;
 }
 
-std::vector<ColumnDesc> BACnet_Write_Columns()
+std::vector<ColumnDesc> bacnetWriteColumns()
 {
     const auto &t = kWriteTitleSlots;
     return {
@@ -454,17 +454,17 @@ std::vector<ColumnDesc> BACnet_Write_Columns()
     };
 }
 
-void BACnet_Set_Titles(RuleGrid &read, RuleGrid &write)
+void bacnetSetTitles(RuleGrid &read, RuleGrid &write)
 {
     for (int c = 0; c < read.FullColCount() && c < kBacnetReadCols; ++c)
         read.column(c).title = S(kReadTitleSlots[size_t(c)]);
     for (int c = 0; c < write.FullColCount() && c < kBacnetWriteCols; ++c)
         write.column(c).title = S(kWriteTitleSlots[size_t(c)]);
-    read.Number_Rows();
-    write.Number_Rows();
+    read.numberRows();
+    write.numberRows();
 }
 
-void BACnet_Show_Address_Column(RuleGrid &read, RuleGrid &write, int bacnetType)
+void bacnetShowAddressColumn(RuleGrid &read, RuleGrid &write, int bacnetType)
 {
     read.column(bacnet_read::Address).title = S(bacnetType == 1 ? 1410 : 1409);
     write.column(bacnet_write::Address).title = S(bacnetType == 1 ? 1422 : 1421);
@@ -477,29 +477,29 @@ void BACnet_Show_Address_Column(RuleGrid &read, RuleGrid &write, int bacnetType)
     write.setColumnHidden(bacnet_write::Address, hide);
 }
 
-int BACnet_Key_Column(int bacnetType)
+int bacnetKeyColumn(int bacnetType)
 {
     return bacnetType == 0 || bacnetType == 1 ? 2 : 3;
 }
 
-int BACnet_Used_Rows(const RuleGrid &grid, int bacnetType)
+int bacnetUsedRows(const RuleGrid &grid, int bacnetType)
 {
-    const int key = BACnet_Key_Column(bacnetType);
+    const int key = bacnetKeyColumn(bacnetType);
     int n = 0;
     while (n + 1 < grid.RowCount() && !grid.cell(key, n + 1).trimmed().isEmpty())
         ++n;
     return n;
 }
 
-void BACnet_Reset_Grid(RuleGrid &grid)
+void bacnetResetGrid(RuleGrid &grid)
 {
-    grid.Clear_Data();
+    grid.clearData();
     for (int r = 1; r < grid.RowCount(); ++r)
         grid.setCell(1, r, kY);
-    grid.Number_Rows();
+    grid.numberRows();
 }
 
-BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath)
+BACnet_Type_Read readBacnetType(const QString &parGenPath)
 {
     BACnet_Type_Read r;
     pugi::xml_document doc;
@@ -516,14 +516,14 @@ BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath)
     return r;
 }
 
-QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated)
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path);
     if (lr.exists && !lr.ok)
         return lr.error;
-    BACnet_Reset_Grid(read);
-    BACnet_Reset_Grid(write);
+    bacnetResetGrid(read);
+    bacnetResetGrid(write);
     if (lr.ok) {
         const pugi::xml_node root = xml::container(doc);
         QStringList cut;
@@ -532,31 +532,31 @@ QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write,
         if (!loadTable(xml::child(root, "BACnet_Write"), write, kWriteAttrs))
             cut << QStringLiteral("BACnet_Write");
         if (truncated && !cut.isEmpty())
-            *truncated = Rules_Not_Loaded_Note(path, cut, read.RowCount() - 1);
+            *truncated = rulesNotLoadedNote(path, cut, read.RowCount() - 1);
     }
     read.notifyRows(1, read.RowCount() - 1);
     write.notifyRows(1, write.RowCount() - 1);
     return {};
 }
 
-QByteArray BACnet_Access_Bytes(const RuleGrid &read, const RuleGrid &write, int bacnetType)
+QByteArray bacnetAccessBytes(const RuleGrid &read, const RuleGrid &write, int bacnetType)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("BACnet_Master_Access");
     xml::addComment(doc, QStringLiteral("SW_VERSION = 1.000"));
-    saveTable(root.append_child("BACnet_Read"), read, BACnet_Used_Rows(read, bacnetType), kReadAttrs);
-    saveTable(root.append_child("BACnet_Write"), write, BACnet_Used_Rows(write, bacnetType), kWriteAttrs);
+    saveTable(root.append_child("BACnet_Read"), read, bacnetUsedRows(read, bacnetType), kReadAttrs);
+    saveTable(root.append_child("BACnet_Write"), write, bacnetUsedRows(write, bacnetType), kWriteAttrs);
     return xml::toBytes(doc);
 }
 
-QString Save_BACnet_Access(const QString &path, const RuleGrid &read, const RuleGrid &write, int bacnetType)
+QString saveBacnetAccess(const QString &path, const RuleGrid &read, const RuleGrid &write, int bacnetType)
 {
-    return saveFileAtomic(path, BACnet_Access_Bytes(read, write, bacnetType));
+    return saveFileAtomic(path, bacnetAccessBytes(read, write, bacnetType));
 }
 
 // ---------------------------------------------------------------------------
 
-int BACnet_Object_Code(const QString &text, bool writeTable)
+int bacnetObjectCode(const QString &text, bool writeTable)
 {
     static const char *const names[] = {
         "ACCUMULATOR",       "MULTI-STATE INPUT", "MULTI-STATE OUTPUT", "ANALOG INPUT",       "ANALOG OUTPUT",
@@ -576,7 +576,7 @@ int BACnet_Object_Code(const QString &text, bool writeTable)
     return n && *n >= 128 && *n <= 1023 ? *n : 0;
 }
 
-int BACnet_Property_Result(const QString &text, int code, bool writeTable)
+int bacnetPropertyResult(const QString &text, int code, bool writeTable)
 {
     const QString t = up(text);
     if (t == QLatin1String("PRESENT VALUE (85)"))
@@ -606,7 +606,7 @@ int BACnet_Property_Result(const QString &text, int code, bool writeTable)
     return n && *n >= 512 && *n <= 4194303 ? 200 : 0;
 }
 
-QString BACnet_Expected_Data_Type(int code)
+QString bacnetExpectedDataType(int code)
 {
     switch (code) {
     case 3:
@@ -628,7 +628,7 @@ QString BACnet_Expected_Data_Type(int code)
     }
 }
 
-int BACnet_NByte_Max(const QString &dataType)
+int bacnetNByteMax(const QString &dataType)
 {
     const QString t = up(dataType);
     if (t == QLatin1String("NULL"))
@@ -646,15 +646,15 @@ int BACnet_NByte_Max(const QString &dataType)
     return 255;
 }
 
-QString BACnet_NByte_Hint(const RuleGrid &read, int row)
+QString bacnetNByteHint(const RuleGrid &read, int row)
 {
     using namespace bacnet_read;
     if (row < 1 || row >= read.RowCount())
         return {};
-    const int code = BACnet_Object_Code(read.cell(ObjectType, row), false);
+    const int code = bacnetObjectCode(read.cell(ObjectType, row), false);
     if (!code)
         return {};
-    const int prop = BACnet_Property_Result(read.cell(Property, row), code, false);
+    const int prop = bacnetPropertyResult(read.cell(Property, row), code, false);
     if (prop >= 1 && prop <= 49)
         return QString::number(prop);
     if (prop != 100)
@@ -687,7 +687,7 @@ QString BACnet_Error::text() const
     return S(writeTable ? 1446 : 1437) + QString::number(row) + S(slot) + suffix;
 }
 
-std::vector<BACnet_Error> BACnet_All_Errors(const RuleGrid &read, const RuleGrid &write, int bacnetType)
+std::vector<BACnet_Error> bacnetAllErrors(const RuleGrid &read, const RuleGrid &write, int bacnetType)
 {
     std::vector<BACnet_Error> out;
     checkTable(read, bacnetType, checkReadRow, out);
@@ -695,9 +695,9 @@ std::vector<BACnet_Error> BACnet_All_Errors(const RuleGrid &read, const RuleGrid
     return out;
 }
 
-BACnet_Error BACnet_First_Error(const RuleGrid &read, const RuleGrid &write, int bacnetType)
+BACnet_Error bacnetFirstError(const RuleGrid &read, const RuleGrid &write, int bacnetType)
 {
-    const std::vector<BACnet_Error> all = BACnet_All_Errors(read, write, bacnetType);
+    const std::vector<BACnet_Error> all = bacnetAllErrors(read, write, bacnetType);
     return all.empty() ? BACnet_Error{} : all.front();
 }
 
@@ -711,18 +711,18 @@ public:
     TablePages makePages() const override
     {
         TablePages pages;
-        pages.push_back(std::make_shared<RuleGrid>(kBacnetRows, BACnet_Read_Columns()));
-        pages.push_back(std::make_shared<RuleGrid>(kBacnetRows, BACnet_Write_Columns()));
-        BACnet_Reset_Grid(*pages[0]);
-        BACnet_Reset_Grid(*pages[1]);
-        BACnet_Show_Address_Column(*pages[0], *pages[1], m_type);
+        pages.push_back(std::make_shared<RuleGrid>(kBacnetRows, bacnetReadColumns()));
+        pages.push_back(std::make_shared<RuleGrid>(kBacnetRows, bacnetWriteColumns()));
+        bacnetResetGrid(*pages[0]);
+        bacnetResetGrid(*pages[1]);
+        bacnetShowAddressColumn(*pages[0], *pages[1], m_type);
         return pages;
     }
     TableResult load(const QString &path, TablePages &pages) const override
     {
         TableResult out;
         QString note;
-        out.error = Load_BACnet_Access(path, *pages.at(0), *pages.at(1), &note);
+        out.error = loadBacnetAccess(path, *pages.at(0), *pages.at(1), &note);
         if (!out.failed() && !note.isEmpty())
             out.notes << note;
         return out;
@@ -730,14 +730,14 @@ public:
     TableResult check(const TablePages &pages) const override
     {
         TableResult out;
-        for (const BACnet_Error &e : BACnet_All_Errors(*pages.at(0), *pages.at(1), m_type))
+        for (const BACnet_Error &e : bacnetAllErrors(*pages.at(0), *pages.at(1), m_type))
             out.problems.push_back({e.writeTable ? 1 : 0, e.row, e.column, e.text()});
         return out;
     }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
-        out.error = Save_BACnet_Access(path, *pages.at(0), *pages.at(1), m_type);
+        out.error = saveBacnetAccess(path, *pages.at(0), *pages.at(1), m_type);
         return out;
     }
 
@@ -746,27 +746,27 @@ private:
 };
 } // namespace
 
-std::unique_ptr<TableFormat> BACnet_Access_Format(int bacnetType)
+std::unique_ptr<TableFormat> bacnetAccessFormat(int bacnetType)
 {
     return std::make_unique<BacnetAccessFormat>(bacnetType);
 }
 
-int BACnet_Type_Beside(const QString &path)
+int bacnetTypeBeside(const QString &path)
 {
     const QString parGen = QFileInfo(path).absoluteDir().filePath(QStringLiteral("ParGen.xml"));
-    const BACnet_Type_Read type = Read_BACnet_Type(parGen);
+    const BACnet_Type_Read type = readBacnetType(parGen);
     return type.found ? type.value : 0;
 }
 
-QString Check_BACnet_Access_File(const QString &path)
+QString checkBacnetAccessFile(const QString &path)
 {
     // Rules past 512 would be lost by the editor's OK: reported first.
-    return Check_Table_File(*BACnet_Access_Format(BACnet_Type_Beside(path)), path).firstMessage();
+    return checkTableFile(*bacnetAccessFormat(bacnetTypeBeside(path)), path).firstMessage();
 }
 
 // ---------------------------------------------------------------------------
 
-const EDE_Type_Map *EDE_Type_Info(qint32 edeType)
+const EDE_Type_Map *edeTypeInfo(qint32 edeType)
 {
     static const struct {
         qint32 type;
@@ -794,9 +794,9 @@ const EDE_Type_Map *EDE_Type_Info(qint32 edeType)
     return nullptr;
 }
 
-qint32 BACnet_Position_Start(const RuleGrid &grid, int bacnetType, bool writeTable)
+qint32 bacnetPositionStart(const RuleGrid &grid, int bacnetType, bool writeTable)
 {
-    const int key = BACnet_Key_Column(bacnetType);
+    const int key = bacnetKeyColumn(bacnetType);
     const int posCol = writeTable ? int(bacnet_write::Position) : int(bacnet_read::Position);
     const int bytesCol = writeTable ? int(bacnet_write::NByte) : int(bacnet_read::NByte);
     qint64 start = 0;
@@ -823,19 +823,19 @@ int nextFreeRow(const RuleGrid &g, int key, int from)
 }
 } // namespace
 
-BACnet_Import_Result BACnet_Import_Vars(RuleGrid &read, RuleGrid &write, int bacnetType,
+BACnet_Import_Result bacnetImportVars(RuleGrid &read, RuleGrid &write, int bacnetType,
                                         const std::vector<TBACnet_Var> &vars, const QString &address)
 {
     BACnet_Import_Result res;
-    const int key = BACnet_Key_Column(bacnetType);
+    const int key = bacnetKeyColumn(bacnetType);
     int readRow = nextFreeRow(read, key, 1);
     int writeRow = nextFreeRow(write, key, 1);
-    qint64 readPos = BACnet_Position_Start(read, bacnetType, false);
-    qint64 writePos = BACnet_Position_Start(write, bacnetType, true);
+    qint64 readPos = bacnetPositionStart(read, bacnetType, false);
+    qint64 writePos = bacnetPositionStart(write, bacnetType, true);
     const QString pv = QStringLiteral("Present Value (85)");
 
     for (const TBACnet_Var &v : vars) {
-        const EDE_Type_Map *m = EDE_Type_Info(v.object_type);
+        const EDE_Type_Map *m = edeTypeInfo(v.object_type);
         if (!v.import || !m)
             continue;
         const QString name = QString::fromLatin1(m->objectType);

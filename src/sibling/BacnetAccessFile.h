@@ -12,9 +12,9 @@
 // up by name, take their child elements as rows 1, 2, ... and look
 // attributes up by name.
 
-#include "app/UComon.h"
-#include "can/RuleGrid.h"
-#include "can/TableFormat.h"
+#include "core/UComon.h"
+#include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 #include "sibling/EdeFile.h"
 
 #include <QByteArray>
@@ -82,25 +82,25 @@ enum : int {
 
 // Column layouts with their titles in the current language (column 2 titled
 // for BACnet type 0). Read columns 14, 15 and 16 start hidden.
-std::vector<ColumnDesc> BACnet_Read_Columns();
-std::vector<ColumnDesc> BACnet_Write_Columns();
+std::vector<ColumnDesc> bacnetReadColumns();
+std::vector<ColumnDesc> bacnetWriteColumns();
 
 // Re-reads every column title from UiStrings (column 2 titled for type 0)
 // and rewrites the header row and the row numbers.
-void BACnet_Set_Titles(RuleGrid &read, RuleGrid &write);
+void bacnetSetTitles(RuleGrid &read, RuleGrid &write);
 // Titles column 2 after the BACnet type ("IP Address" for 0, "Slave ID" for
 // 1) and hides it in both grids for any other type.
-void BACnet_Show_Address_Column(RuleGrid &read, RuleGrid &write, int bacnetType);
+void bacnetShowAddressColumn(RuleGrid &read, RuleGrid &write, int bacnetType);
 
 // The column whose emptiness ends a table: the address for types 0 and 1,
 // the object type otherwise.
-int BACnet_Key_Column(int bacnetType);
+int bacnetKeyColumn(int bacnetType);
 // Number of rules in use: rows 1 .. n, where row n + 1 is the first row whose
 // key column, blanks trimmed, is empty.
-int BACnet_Used_Rows(const RuleGrid &grid, int bacnetType);
+int bacnetUsedRows(const RuleGrid &grid, int bacnetType);
 
 // Every rule row: "Y" in column 1, every other data cell empty.
-void BACnet_Reset_Grid(RuleGrid &grid);
+void bacnetResetGrid(RuleGrid &grid);
 
 // ---------------------------------------------------------------------------
 // BACnet_Type of ParGen.xml (looked up under the file's first node).
@@ -110,7 +110,7 @@ struct BACnet_Type_Read {
     qint32 value = 0;    // its number, 0 when not a number or not found
     QString error;       // the file exists but cannot be read as XML
 };
-BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath);
+BACnet_Type_Read readBacnetType(const QString &parGenPath);
 
 // ---------------------------------------------------------------------------
 // The file.
@@ -124,12 +124,12 @@ BACnet_Type_Read Read_BACnet_Type(const QString &parGenPath);
 // element is an empty table; only element children count as rows, and rows
 // past 512 are not read: `truncated`, when given, then receives a note
 // naming the tables loaded only in part.
-QString Load_BACnet_Access(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr);
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr);
 
 // The exact bytes written for the rules in use of both grids.
-QByteArray BACnet_Access_Bytes(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+QByteArray bacnetAccessBytes(const RuleGrid &read, const RuleGrid &write, int bacnetType);
 // Writes the file atomically; "" or the error text (the old file intact).
-QString Save_BACnet_Access(const QString &path, const RuleGrid &read, const RuleGrid &write, int bacnetType);
+QString saveBacnetAccess(const QString &path, const RuleGrid &read, const RuleGrid &write, int bacnetType);
 
 // ---------------------------------------------------------------------------
 // Validation.
@@ -139,18 +139,18 @@ QString Save_BACnet_Access(const QString &path, const RuleGrid &read, const Rule
 // Object type code of a name or proprietary number (trimmed, upper-cased
 // before comparing): 1 .. 15 for the names, the number for 128 .. 1023, and 0
 // when the text is not an object type allowed in that table.
-int BACnet_Object_Code(const QString &text, bool writeTable);
+int bacnetObjectCode(const QString &text, bool writeTable);
 // Bytes the property yields for an object code: 100 for the present value,
 // 200 for a proprietary property 512 .. 4194303, the size of a standard
 // property, or 0 when the property is not valid there.
-int BACnet_Property_Result(const QString &text, int objectCode, bool writeTable);
+int bacnetPropertyResult(const QString &text, int objectCode, bool writeTable);
 // Data type named as expected for a present value of an object code ("" when
 // none is).
-QString BACnet_Expected_Data_Type(int objectCode);
+QString bacnetExpectedDataType(int objectCode);
 // Largest NByte for a data type.
-int BACnet_NByte_Max(const QString &dataType);
+int bacnetNByteMax(const QString &dataType);
 // The byte count hinted on the NByte cell of a read rule ("" for none).
-QString BACnet_NByte_Hint(const RuleGrid &read, int row);
+QString bacnetNByteHint(const RuleGrid &read, int row);
 
 // First failing check of both tables (read table first, rows in order).
 struct BACnet_Error {
@@ -163,22 +163,22 @@ struct BACnet_Error {
     // "Error in Read, row " / "Error in Write, row " + row + check text.
     QString text() const;
 };
-BACnet_Error BACnet_First_Error(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+BACnet_Error bacnetFirstError(const RuleGrid &read, const RuleGrid &write, int bacnetType);
 // Every failing rule of both tables (the first failing check of each), read
-// table first, rows in order; the first one is BACnet_First_Error.
-std::vector<BACnet_Error> BACnet_All_Errors(const RuleGrid &read, const RuleGrid &write, int bacnetType);
+// table first, rows in order; the first one is bacnetFirstError.
+std::vector<BACnet_Error> bacnetAllErrors(const RuleGrid &read, const RuleGrid &write, int bacnetType);
 
 // The file as a table format for a BACnet type: read rules page 0, write
 // rules page 1; the load's note (rules past 512) is reported first by the
 // file check.
-std::unique_ptr<TableFormat> BACnet_Access_Format(int bacnetType);
+std::unique_ptr<TableFormat> bacnetAccessFormat(int bacnetType);
 // The BACnet type of the ParGen.xml beside a file (0 when missing).
-int BACnet_Type_Beside(const QString &path);
+int bacnetTypeBeside(const QString &path);
 
 // The check of kt40318-cli: loads the file as the window does (BACnet type
 // from the ParGen.xml beside it, 0 when missing) and returns the load error
 // or the first validation error, or "".
-QString Check_BACnet_Access_File(const QString &path);
+QString checkBacnetAccessFile(const QString &path);
 
 // ---------------------------------------------------------------------------
 // EDE import.
@@ -189,12 +189,12 @@ struct EDE_Type_Map {
     int bytes;
 };
 // Mapping of a retained EDE object type; nullptr for any other type.
-const EDE_Type_Map *EDE_Type_Info(qint32 edeType);
+const EDE_Type_Map *edeTypeInfo(qint32 edeType);
 
 // Where the running position of an import starts: after the furthest
 // Position + NByte of the rules present (rows with a non-empty key whose
 // Position and NByte are both numbers), 0 when there is none.
-qint32 BACnet_Position_Start(const RuleGrid &grid, int bacnetType, bool writeTable);
+qint32 bacnetPositionStart(const RuleGrid &grid, int bacnetType, bool writeTable);
 
 struct BACnet_Import_Result {
     int readRules = 0;   // read rules written
@@ -205,7 +205,7 @@ struct BACnet_Import_Result {
 // `read` is set, a write rule when `write` is set, each in the next row at or
 // after the table's first free row whose key column is empty; rows in use are
 // never overwritten and nothing is written outside rows 1 .. 512.
-BACnet_Import_Result BACnet_Import_Vars(RuleGrid &read, RuleGrid &write, int bacnetType,
+BACnet_Import_Result bacnetImportVars(RuleGrid &read, RuleGrid &write, int bacnetType,
                                         const std::vector<TBACnet_Var> &vars, const QString &address);
 
 } // namespace kt

@@ -1,7 +1,7 @@
 #include "sibling/DmxDefaultValues.h"
 
-#include "app/IntText.h"
-#include "app/UComon.h"
+#include "core/IntText.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "xml/ProjectXml.h"
 
@@ -27,7 +27,7 @@ int DMX_Num_Channels(const QString &parGenPath, QString *error)
     return n;
 }
 
-QString Load_DMX_Rows(const QString &path, int channels, std::vector<DMX_Row> &rows)
+QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows)
 {
     rows.assign(size_t(std::max(channels, 0)), DMX_Row());
     pugi::xml_document doc;
@@ -47,7 +47,7 @@ QString Load_DMX_Rows(const QString &path, int channels, std::vector<DMX_Row> &r
     return {};
 }
 
-std::vector<TableProblem> DMX_All_Errors(const std::vector<DMX_Row> &rows)
+std::vector<TableProblem> dmxAllErrors(const std::vector<DMX_Row> &rows)
 {
     std::vector<TableProblem> out;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -58,13 +58,13 @@ std::vector<TableProblem> DMX_All_Errors(const std::vector<DMX_Row> &rows)
     return out;
 }
 
-QString DMX_First_Error(const std::vector<DMX_Row> &rows)
+QString dmxFirstError(const std::vector<DMX_Row> &rows)
 {
-    const std::vector<TableProblem> all = DMX_All_Errors(rows);
+    const std::vector<TableProblem> all = dmxAllErrors(rows);
     return all.empty() ? QString() : all.front().message;
 }
 
-QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows)
+QString saveDmxRows(const QString &path, const std::vector<DMX_Row> &rows)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("DMX_Default_Values");
@@ -76,7 +76,7 @@ QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows)
     return xml::save(doc, path);
 }
 
-std::vector<ColumnDesc> DMX_Columns()
+std::vector<ColumnDesc> dmxColumns()
 {
     // In-place editing is off in this profile: every column is read-only.
     std::vector<ColumnDesc> cols(3);
@@ -92,7 +92,7 @@ std::vector<ColumnDesc> DMX_Columns()
     return cols;
 }
 
-std::vector<DMX_Row> DMX_Grid_Rows(const RuleGrid &grid)
+std::vector<DMX_Row> dmxGridRows(const RuleGrid &grid)
 {
     std::vector<DMX_Row> out(size_t(std::max(0, grid.RowCount() - 1)));
     for (int r = 1; r < grid.RowCount(); ++r)
@@ -109,7 +109,7 @@ public:
     QString fileName() const override { return QStringLiteral("DMX_Default_Values.xml"); }
     TablePages makePages() const override
     {
-        RuleGrid grid(m_channels + 1, DMX_Columns());
+        RuleGrid grid(m_channels + 1, dmxColumns());
         for (int r = 1; r < grid.RowCount(); ++r)
             grid.setCell(kDmxValueCol, r, QStringLiteral("0"));
         return singlePage(std::move(grid));
@@ -118,7 +118,7 @@ public:
     {
         std::vector<DMX_Row> rows;
         TableResult out;
-        out.error = Load_DMX_Rows(path, m_channels, rows);
+        out.error = loadDmxRows(path, m_channels, rows);
         if (out.failed())
             return out;
         RuleGrid &grid = *pages.at(0);
@@ -126,19 +126,19 @@ public:
             grid.setCell(kDmxValueCol, r, rows[size_t(r - 1)].value);
             grid.setCell(kDmxMnemonicCol, r, rows[size_t(r - 1)].mnemonic);
         }
-        grid.Number_Rows();
+        grid.numberRows();
         return out;
     }
     TableResult check(const TablePages &pages) const override
     {
         TableResult out;
-        out.problems = DMX_All_Errors(DMX_Grid_Rows(*pages.at(0)));
+        out.problems = dmxAllErrors(dmxGridRows(*pages.at(0)));
         return out;
     }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
-        out.error = Save_DMX_Rows(path, DMX_Grid_Rows(*pages.at(0)));
+        out.error = saveDmxRows(path, dmxGridRows(*pages.at(0)));
         return out;
     }
 
@@ -147,20 +147,20 @@ private:
 };
 } // namespace
 
-std::unique_ptr<TableFormat> DMX_Format(int channels)
+std::unique_ptr<TableFormat> dmxFormat(int channels)
 {
     return std::make_unique<DmxFormat>(channels);
 }
 
-QString Check_DMX_File(const QString &path)
+QString checkDmxFile(const QString &path)
 {
     std::vector<DMX_Row> rows;
     QString parGenError;
     const int channels = DMX_Num_Channels(ParGen_File, &parGenError);
     if (!parGenError.isEmpty())
         return parGenError;
-    const QString err = Load_DMX_Rows(path, channels, rows);
-    return err.isEmpty() ? DMX_First_Error(rows) : err;
+    const QString err = loadDmxRows(path, channels, rows);
+    return err.isEmpty() ? dmxFirstError(rows) : err;
 }
 
 } // namespace kt

@@ -5,8 +5,8 @@
 // File form: root DMX_Default_Values first (nothing before it), one Row per
 // channel, channel 1 first, with the attributes Default_Value and Mnemonic.
 
-#include "can/RuleGrid.h"
-#include "can/TableFormat.h"
+#include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 
 #include <QString>
 
@@ -37,32 +37,32 @@ int DMX_Num_Channels(const QString &parGenPath, QString *error = nullptr);
 // empty mnemonic. A missing file gives the defaults and "". A file that
 // cannot be read or is not well-formed XML returns the error text and leaves
 // `rows` at the defaults.
-QString Load_DMX_Rows(const QString &path, int channels, std::vector<DMX_Row> &rows);
+QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows);
 
 // The first error of the check, as the editor shows it ("Error row " + row +
 // "!! Default Value must be between 0 and 255"), or "" when all rows pass.
-QString DMX_First_Error(const std::vector<DMX_Row> &rows);
+QString dmxFirstError(const std::vector<DMX_Row> &rows);
 
 // Every row whose value is out of range, in channel order; the first one is
-// DMX_First_Error's text.
-std::vector<TableProblem> DMX_All_Errors(const std::vector<DMX_Row> &rows);
+// dmxFirstError's text.
+std::vector<TableProblem> dmxAllErrors(const std::vector<DMX_Row> &rows);
 
 // Grid columns of the table: channel number, default value, mnemonic.
 inline constexpr int kDmxValueCol = 1;
 inline constexpr int kDmxMnemonicCol = 2;
 // The column layout, titles from the current text table.
-std::vector<ColumnDesc> DMX_Columns();
+std::vector<ColumnDesc> dmxColumns();
 // The rows of a grid (column 1 value, column 2 mnemonic).
-std::vector<DMX_Row> DMX_Grid_Rows(const RuleGrid &grid);
+std::vector<DMX_Row> dmxGridRows(const RuleGrid &grid);
 // The file as a table format for `channels` channels: one page of one row
 // per channel.
-std::unique_ptr<TableFormat> DMX_Format(int channels);
+std::unique_ptr<TableFormat> dmxFormat(int channels);
 
 // Rewrites the whole file (atomically); "" or the error text.
-QString Save_DMX_Rows(const QString &path, const std::vector<DMX_Row> &rows);
+QString saveDmxRows(const QString &path, const std::vector<DMX_Row> &rows);
 
 // Loads the saved file as the editor does and returns its first error (the
 // error of an unreadable ParGen.xml first).
-QString Check_DMX_File(const QString &path);
+QString checkDmxFile(const QString &path);
 
 } // namespace kt

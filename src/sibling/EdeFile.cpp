@@ -1,6 +1,6 @@
 #include "sibling/EdeFile.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "sibling/BacnetAccessFile.h"
 
 #include <QFile>
@@ -99,7 +99,7 @@ QString decodeText(const QByteArray &bytes)
     return text;
 }
 
-// 1-based line where the objects start, or 0 (see EDE_First_Object_Line).
+// 1-based line where the objects start, or 0 (see edeFirstObjectLine).
 int firstObjectLine(QStringView text)
 {
     int lineNo = 0;
@@ -121,7 +121,7 @@ int firstObjectLine(QStringView text)
 
 } // namespace
 
-bool EDE_Type_Retained(qint32 t)
+bool edeTypeRetained(qint32 t)
 {
     switch (t) {
     case 0:
@@ -145,7 +145,7 @@ bool EDE_Type_Retained(qint32 t)
     }
 }
 
-QStringList EDE_Decode_Lines(const QByteArray &bytes)
+QStringList edeDecodeLines(const QByteArray &bytes)
 {
     QStringList lines;
     forEachLine(decodeText(bytes), [&](QStringView line) {
@@ -155,7 +155,7 @@ QStringList EDE_Decode_Lines(const QByteArray &bytes)
     return lines;
 }
 
-int EDE_First_Object_Line(const QStringList &lines)
+int edeFirstObjectLine(const QStringList &lines)
 {
     // The usual layout has the header on line 7 and the objects from line 9.
     if (lines.size() >= 7 && isHeaderLine(lines.at(6)))
@@ -167,7 +167,7 @@ int EDE_First_Object_Line(const QStringList &lines)
     return found;
 }
 
-TBACnet_Var EDE_Parse_Line(QStringView line)
+TBACnet_Var edeParseLine(QStringView line)
 {
     // Fields 1 .. 15 end at the next ";", field 16 is the rest of the line
     // without a final ";".
@@ -210,7 +210,7 @@ TBACnet_Var EDE_Parse_Line(QStringView line)
     return v;
 }
 
-EDE_Load_Result Load_EDE_Bytes(const QByteArray &bytes)
+EDE_Load_Result loadEdeBytes(const QByteArray &bytes)
 {
     EDE_Load_Result r;
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -234,8 +234,8 @@ EDE_Load_Result Load_EDE_Bytes(const QByteArray &bytes)
         const QStringView line = trimView(raw);
         if (line.isEmpty())
             return true;
-        TBACnet_Var v = EDE_Parse_Line(line);
-        if (EDE_Type_Retained(v.object_type))
+        TBACnet_Var v = edeParseLine(line);
+        if (edeTypeRetained(v.object_type))
             r.vars.push_back(std::move(v));
         else
             ++r.droppedLines;
@@ -263,10 +263,10 @@ EDE_Load_Result Load_EDE_File(const QString &path)
         r.status = EDE_Status::TooLarge;
         return r;
     }
-    return Load_EDE_Bytes(bytes);
+    return loadEdeBytes(bytes);
 }
 
-int EDE_Address_Error_Slot(int bacnetType, const QString &address)
+int edeAddressErrorSlot(int bacnetType, const QString &address)
 {
     if (bacnetType == 0)
         return Parse_IP_Address(address) ? 0 : 1616;

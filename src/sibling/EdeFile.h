@@ -45,7 +45,7 @@ struct TBACnet_Var {
 // EDE object types kept by the import (inputs, outputs and values of the
 // analog, binary and multi-state kinds, life safety point and zone,
 // accumulator, integer, large analog and positive integer values).
-bool EDE_Type_Retained(qint32 objectType);
+bool edeTypeRetained(qint32 objectType);
 
 enum class EDE_Status {
     Ok,       // header found; `vars` holds the retained objects (maybe none)
@@ -68,24 +68,24 @@ struct EDE_Load_Result {
 };
 
 // Turns the bytes of a file into lines (see the encodings above).
-QStringList EDE_Decode_Lines(const QByteArray &bytes);
+QStringList edeDecodeLines(const QByteArray &bytes);
 
 // Splits one object line (already trimmed) into its object; the object's
 // import flags are set as a freshly read object starts: import and read
 // true, write equal to commandable.
-TBACnet_Var EDE_Parse_Line(QStringView line);
+TBACnet_Var edeParseLine(QStringView line);
 
 // The 1-based line number where the objects start, or 0 when the file has no
 // "mandatory" header line: a line that, trimmed, begins with "#" followed
 // (blanks allowed) by "mandatory" as written, in lower case.
-int EDE_First_Object_Line(const QStringList &lines);
+int edeFirstObjectLine(const QStringList &lines);
 
-EDE_Load_Result Load_EDE_Bytes(const QByteArray &bytes);
+EDE_Load_Result loadEdeBytes(const QByteArray &bytes);
 EDE_Load_Result Load_EDE_File(const QString &path);
 
 // Check of the device address typed in the import dialog for a BACnet type:
 // 0 an IPv4 address, 1 a slave ID 0 .. 254, other types anything. Returns the
 // slot of the error message (1616, 1617) or 0.
-int EDE_Address_Error_Slot(int bacnetType, const QString &address);
+int edeAddressErrorSlot(int bacnetType, const QString &address);
 
 } // namespace kt

@@ -1,6 +1,6 @@
 #include "sibling/ModbusAccessRules.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -31,13 +31,13 @@ QStringList itemsOf(ModbusList list, int nByte)
 {
     switch (list) {
     case ModbusList::ReadTypes:
-        return Modbus_Read_Types();
+        return modbusReadTypes();
     case ModbusList::WriteTypes:
-        return Modbus_Write_Types();
+        return modbusWriteTypes();
     case ModbusList::Position:
-        return Modbus_Position_Items(nByte);
+        return modbusPositionItems(nByte);
     case ModbusList::StartBit:
-        return Modbus_Position_Items(8);
+        return modbusPositionItems(8);
     case ModbusList::None:
         break;
     }
@@ -112,7 +112,7 @@ QString loadSection(const QString &path, pugi::xml_node section, const ModbusTab
 void saveSection(pugi::xml_node root, const ModbusTableFormat &table, const RuleGrid &grid)
 {
     pugi::xml_node section = root.append_child(table.section);
-    const int used = Modbus_Rules_In_Use(grid, table);
+    const int used = modbusRulesInUse(grid, table);
     for (int r = 1; r <= used; ++r) {
         pugi::xml_node row = section.append_child("row");
         for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -202,7 +202,7 @@ void checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, 
 
 } // namespace
 
-void Finish_Modbus_Table(ModbusTableFormat &table, const char *keyAttribute)
+void finishModbusTable(ModbusTableFormat &table, const char *keyAttribute)
 {
     table.ipCol = columnOf(table, "IP_Address");
     table.portCol = columnOf(table, "Port");
@@ -217,18 +217,18 @@ void Finish_Modbus_Table(ModbusTableFormat &table, const char *keyAttribute)
     table.keyCol = columnOf(table, keyAttribute);
 }
 
-QStringList Modbus_Read_Types()
+QStringList modbusReadTypes()
 {
     return {QStringLiteral("Coil Status"), QStringLiteral("Input Status"), QStringLiteral("Holding Register"),
             QStringLiteral("Input Register")};
 }
 
-QStringList Modbus_Write_Types()
+QStringList modbusWriteTypes()
 {
     return {QStringLiteral("Coil Status"), QStringLiteral("Holding Register")};
 }
 
-QStringList Modbus_Position_Items(int count)
+QStringList modbusPositionItems(int count)
 {
     QStringList out;
     out.reserve(count);
@@ -237,7 +237,7 @@ QStringList Modbus_Position_Items(int count)
     return out;
 }
 
-RuleGrid Make_Modbus_Grid(const ModbusTableFormat &table, int nByte)
+RuleGrid makeModbusGrid(const ModbusTableFormat &table, int nByte)
 {
     std::vector<ColumnDesc> cols;
     cols.reserve(table.columns.size() + 1);
@@ -256,11 +256,11 @@ RuleGrid Make_Modbus_Grid(const ModbusTableFormat &table, int nByte)
         cols.push_back(std::move(d));
     }
     RuleGrid grid(kModbusRules + 1, std::move(cols));
-    Reset_Modbus_Grid(grid);
+    resetModbusGrid(grid);
     return grid;
 }
 
-void Apply_Modbus_Titles(RuleGrid &grid, const ModbusTableFormat &table)
+void applyModbusTitles(RuleGrid &grid, const ModbusTableFormat &table)
 {
     grid.column(0).title = S(table.numberHeaderSlot);
     for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -271,14 +271,14 @@ void Apply_Modbus_Titles(RuleGrid &grid, const ModbusTableFormat &table)
     grid.notifyRows(0, 0);
 }
 
-void Set_Modbus_Position_Items(RuleGrid &grid, const ModbusTableFormat &table, int nByte)
+void setModbusPositionItems(RuleGrid &grid, const ModbusTableFormat &table, int nByte)
 {
     // The list only depends on the size, so an unchanged size keeps it.
     if (table.positionCol > 0 && grid.column(table.positionCol).items.size() != nByte)
-        grid.column(table.positionCol).items = Modbus_Position_Items(nByte);
+        grid.column(table.positionCol).items = modbusPositionItems(nByte);
 }
 
-void Reset_Modbus_Grid(RuleGrid &grid)
+void resetModbusGrid(RuleGrid &grid)
 {
     const int n = grid.FullColCount();
     for (int r = 1; r < grid.RowCount(); ++r) {
@@ -286,10 +286,10 @@ void Reset_Modbus_Grid(RuleGrid &grid)
         for (int c = 2; c < n; ++c)
             grid.setCell(c, r, QString());
     }
-    grid.Number_Rows();
+    grid.numberRows();
 }
 
-int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table)
+int modbusRulesInUse(const RuleGrid &grid, const ModbusTableFormat &table)
 {
     int r = 1;
     while (r < grid.RowCount() && !grid.cell(table.keyCol, r).trimmed().isEmpty())
@@ -297,7 +297,7 @@ int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table)
     return r - 1;
 }
 
-QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
+QString loadModbusAccess(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
                            QString *truncated)
 {
     pugi::xml_document doc;
@@ -320,7 +320,7 @@ QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, 
         if (truncatedHere)
             cut << QString::fromLatin1(table->section);
     }
-    const QString note = cut.isEmpty() ? QString() : Rules_Not_Loaded_Note(path, cut, read.RowCount() - 1);
+    const QString note = cut.isEmpty() ? QString() : rulesNotLoadedNote(path, cut, read.RowCount() - 1);
     if (truncated) {
         *truncated = note;
         return {};
@@ -328,7 +328,7 @@ QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, 
     return note;
 }
 
-QByteArray Modbus_Access_Bytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write)
+QByteArray modbusAccessBytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(format.root);
@@ -339,10 +339,10 @@ QByteArray Modbus_Access_Bytes(const ModbusFileFormat &format, const RuleGrid &r
     return xml::toBytes(doc);
 }
 
-QString Save_Modbus_Access(const QString &path, const ModbusFileFormat &format, const RuleGrid &read,
+QString saveModbusAccess(const QString &path, const ModbusFileFormat &format, const RuleGrid &read,
                            const RuleGrid &write)
 {
-    return saveFileAtomic(path, Modbus_Access_Bytes(format, read, write));
+    return saveFileAtomic(path, modbusAccessBytes(format, read, write));
 }
 
 bool Check_IP_Address(const QString &text)
@@ -366,7 +366,7 @@ bool Check_IP_Address(const QString &text)
     return true;
 }
 
-std::vector<ModbusError> Modbus_All_Errors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
+std::vector<ModbusError> modbusAllErrors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
                                            int nByteIn, int nByteOut)
 {
     std::vector<ModbusError> out;
@@ -375,10 +375,10 @@ std::vector<ModbusError> Modbus_All_Errors(const ModbusFileFormat &format, const
     return out;
 }
 
-ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write, int nByteIn,
+ModbusError modbusFirstError(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write, int nByteIn,
                                int nByteOut)
 {
-    const std::vector<ModbusError> all = Modbus_All_Errors(format, read, write, nByteIn, nByteOut);
+    const std::vector<ModbusError> all = modbusAllErrors(format, read, write, nByteIn, nByteOut);
     return all.empty() ? ModbusError{} : all.front();
 }
 
@@ -395,15 +395,15 @@ public:
     TablePages makePages() const override
     {
         TablePages pages;
-        pages.push_back(std::make_shared<RuleGrid>(Make_Modbus_Grid(m_format.read, m_nByteIn)));
-        pages.push_back(std::make_shared<RuleGrid>(Make_Modbus_Grid(m_format.write, m_nByteOut)));
+        pages.push_back(std::make_shared<RuleGrid>(makeModbusGrid(m_format.read, m_nByteIn)));
+        pages.push_back(std::make_shared<RuleGrid>(makeModbusGrid(m_format.write, m_nByteOut)));
         return pages;
     }
     TableResult load(const QString &path, TablePages &pages) const override
     {
         TableResult out;
         QString note;
-        out.error = Load_Modbus_Access(path, m_format, *pages.at(0), *pages.at(1), &note);
+        out.error = loadModbusAccess(path, m_format, *pages.at(0), *pages.at(1), &note);
         if (!out.failed() && !note.isEmpty())
             out.notes << note;
         return out;
@@ -411,14 +411,14 @@ public:
     TableResult check(const TablePages &pages) const override
     {
         TableResult out;
-        for (const ModbusError &e : Modbus_All_Errors(m_format, *pages.at(0), *pages.at(1), m_nByteIn, m_nByteOut))
+        for (const ModbusError &e : modbusAllErrors(m_format, *pages.at(0), *pages.at(1), m_nByteIn, m_nByteOut))
             out.problems.push_back({e.write ? 1 : 0, e.row, e.column, e.text});
         return out;
     }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
-        out.error = Save_Modbus_Access(path, m_format, *pages.at(0), *pages.at(1));
+        out.error = saveModbusAccess(path, m_format, *pages.at(0), *pages.at(1));
         return out;
     }
 
@@ -430,15 +430,15 @@ private:
 };
 } // namespace
 
-std::unique_ptr<TableFormat> Modbus_Access_Format(const ModbusFileFormat &format, const QString &fileName, int nByteIn,
+std::unique_ptr<TableFormat> modbusAccessFormat(const ModbusFileFormat &format, const QString &fileName, int nByteIn,
                                                   int nByteOut)
 {
     return std::make_unique<ModbusAccessFormat>(format, fileName, nByteIn, nByteOut);
 }
 
-QString Check_Modbus_Access_File(const QString &path, const ModbusFileFormat &format)
+QString checkModbusAccessFile(const QString &path, const ModbusFileFormat &format)
 {
-    return Check_Table_File(*Modbus_Access_Format(format, QFileInfo(path).fileName()), path).firstMessage();
+    return checkTableFile(*modbusAccessFormat(format, QFileInfo(path).fileName()), path).firstMessage();
 }
 
 } // namespace kt

@@ -13,8 +13,8 @@
 //
 // Everything here is plain data: the windows only show these grids.
 
-#include "can/RuleGrid.h"
-#include "can/TableFormat.h"
+#include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,7 +54,7 @@ struct ModbusTableFormat {
     std::vector<ModbusColumn> columns; // data columns 1 .. N - 1, in order
 
     // Full-layout column numbers of the cells the checks read, found by
-    // attribute name (Finish_Modbus_Table); -1 = absent.
+    // attribute name (finishModbusTable); -1 = absent.
     int ipCol = -1;
     int portCol = -1;
     int slaveCol = -1;
@@ -87,27 +87,27 @@ struct ModbusFileFormat {
 };
 
 // Fills the column numbers of a table from its attribute names.
-void Finish_Modbus_Table(ModbusTableFormat &table, const char *keyAttribute);
+void finishModbusTable(ModbusTableFormat &table, const char *keyAttribute);
 
 // The items of the type lists.
-QStringList Modbus_Read_Types();
-QStringList Modbus_Write_Types();
+QStringList modbusReadTypes();
+QStringList modbusWriteTypes();
 // "0" .. "count - 1".
-QStringList Modbus_Position_Items(int count);
+QStringList modbusPositionItems(int count);
 
 // A table of 512 rule rows with the format's columns (titles from UiStrings,
 // list items for the given data-area size), reset as on showing.
-RuleGrid Make_Modbus_Grid(const ModbusTableFormat &table, int nByte);
+RuleGrid makeModbusGrid(const ModbusTableFormat &table, int nByte);
 // Takes the header texts from UiStrings again.
-void Apply_Modbus_Titles(RuleGrid &grid, const ModbusTableFormat &table);
+void applyModbusTitles(RuleGrid &grid, const ModbusTableFormat &table);
 // Fills the Position list for a data area of `nByte` bytes.
-void Set_Modbus_Position_Items(RuleGrid &grid, const ModbusTableFormat &table, int nByte);
+void setModbusPositionItems(RuleGrid &grid, const ModbusTableFormat &table, int nByte);
 // Every rule row: row number in column 0, Enable "Y", every other cell empty.
-void Reset_Modbus_Grid(RuleGrid &grid);
+void resetModbusGrid(RuleGrid &grid);
 
 // Number of rules in use: rows 1 .. k before the first row whose key cell is
 // empty after trimming.
-int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table);
+int modbusRulesInUse(const RuleGrid &grid, const ModbusTableFormat &table);
 
 // Loads a file into the two tables, which the caller has reset. A missing
 // file loads nothing and returns "". Otherwise returns "" or the error text:
@@ -118,13 +118,13 @@ int Modbus_Rules_In_Use(const RuleGrid &grid, const ModbusTableFormat &table);
 // the other section still loads; the note saying so goes to `truncated` when
 // given (the editor shows it as a warning and stays open), otherwise it is
 // returned like an error.
-QString Load_Modbus_Access(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
+QString loadModbusAccess(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
                            QString *truncated = nullptr);
 
 // The exact bytes the editor writes for the rules in use of both tables.
-QByteArray Modbus_Access_Bytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write);
+QByteArray modbusAccessBytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write);
 // Writes the file atomically; "" or the error text (the old file intact).
-QString Save_Modbus_Access(const QString &path, const ModbusFileFormat &format, const RuleGrid &read,
+QString saveModbusAccess(const QString &path, const ModbusFileFormat &format, const RuleGrid &read,
                            const RuleGrid &write);
 
 // The slave address check: three dot-separated parts and the rest of the
@@ -139,22 +139,22 @@ struct ModbusError {
     bool write = false;
     QString text; // the whole message as shown
 };
-ModbusError Modbus_First_Error(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
+ModbusError modbusFirstError(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
                                int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);
 
 // Every failing rule of both tables, read table first, rows in order (the
-// first failing check of each rule); the first one is Modbus_First_Error.
-std::vector<ModbusError> Modbus_All_Errors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
+// first failing check of each rule); the first one is modbusFirstError.
+std::vector<ModbusError> modbusAllErrors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
                                            int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);
 
 // A file of `format` as a table format: the read table is page 0, the write
 // table page 1. The load's note (rules that did not fit) is reported first
 // by the file check.
-std::unique_ptr<TableFormat> Modbus_Access_Format(const ModbusFileFormat &format, const QString &fileName,
+std::unique_ptr<TableFormat> modbusAccessFormat(const ModbusFileFormat &format, const QString &fileName,
                                                   int nByteIn = kModbusNByteIn, int nByteOut = kModbusNByteOut);
 
 // A saved file checked as the editor would on OK: the load error, else the
 // first validation error, else "".
-QString Check_Modbus_Access_File(const QString &path, const ModbusFileFormat &format);
+QString checkModbusAccessFile(const QString &path, const ModbusFileFormat &format);
 
 } // namespace kt

@@ -48,7 +48,7 @@ ModbusFileFormat makeFormat()
     r.positionSlot = 1147;
     r.bitSlot = 1148;
     r.lastByteSlot = 1149;
-    Finish_Modbus_Table(r, "IP_Address");
+    finishModbusTable(r, "IP_Address");
 
     ModbusTableFormat &w = f.write;
     w.section = "Modbus_Write";
@@ -85,26 +85,26 @@ ModbusFileFormat makeFormat()
     w.positionSlot = 1158;
     w.bitSlot = 1159;
     w.lastByteSlot = 1160;
-    Finish_Modbus_Table(w, "IP_Address");
+    finishModbusTable(w, "IP_Address");
     return f;
 }
 
 } // namespace
 
-const ModbusFileFormat &ModbusTCPM_Format()
+const ModbusFileFormat &modbusTcpmFormat()
 {
     static const ModbusFileFormat format = makeFormat();
     return format;
 }
 
-std::unique_ptr<TableFormat> ModbusTCPM_Access_Format()
+std::unique_ptr<TableFormat> modbusTcpmAccessFormat()
 {
-    return Modbus_Access_Format(ModbusTCPM_Format(), QStringLiteral("ModbusTCPM_SetAccess.xml"));
+    return modbusAccessFormat(modbusTcpmFormat(), QStringLiteral("ModbusTCPM_SetAccess.xml"));
 }
 
-QString Check_ModbusTCPM_SetAccess_File(const QString &path)
+QString checkModbusTcpmSetAccessFile(const QString &path)
 {
-    return Check_Modbus_Access_File(path, ModbusTCPM_Format());
+    return checkModbusAccessFile(path, modbusTcpmFormat());
 }
 
 } // namespace kt

@@ -11,12 +11,12 @@
 namespace kt
 {
 
-const ModbusFileFormat &ModbusTCPM_Format();
+const ModbusFileFormat &modbusTcpmFormat();
 // The file as a table format (read rules page 0, write rules page 1).
-std::unique_ptr<TableFormat> ModbusTCPM_Access_Format();
+std::unique_ptr<TableFormat> modbusTcpmAccessFormat();
 
 // The editor's OK check of a saved file: load error, else first rule error,
 // else "".
-QString Check_ModbusTCPM_SetAccess_File(const QString &path);
+QString checkModbusTcpmSetAccessFile(const QString &path);
 
 } // namespace kt

@@ -44,7 +44,7 @@ ModbusFileFormat makeFormat()
     r.positionSlot = 1743;
     r.bitSlot = 1744;
     r.lastByteSlot = 1745;
-    Finish_Modbus_Table(r, "Slave_ID");
+    finishModbusTable(r, "Slave_ID");
 
     ModbusTableFormat &w = f.write;
     w.section = "Modbus_Write";
@@ -77,26 +77,26 @@ ModbusFileFormat makeFormat()
     w.positionSlot = 1752;
     w.bitSlot = 1753;
     w.lastByteSlot = 1754;
-    Finish_Modbus_Table(w, "Slave_ID");
+    finishModbusTable(w, "Slave_ID");
     return f;
 }
 
 } // namespace
 
-const ModbusFileFormat &ModbusM_Format()
+const ModbusFileFormat &modbusMFormat()
 {
     static const ModbusFileFormat format = makeFormat();
     return format;
 }
 
-std::unique_ptr<TableFormat> ModbusM_Access_Format()
+std::unique_ptr<TableFormat> modbusMAccessFormat()
 {
-    return Modbus_Access_Format(ModbusM_Format(), QStringLiteral("ModbusM_SetAccess.xml"));
+    return modbusAccessFormat(modbusMFormat(), QStringLiteral("ModbusM_SetAccess.xml"));
 }
 
-QString Check_ModbusM_SetAccess_File(const QString &path)
+QString checkModbusMSetAccessFile(const QString &path)
 {
-    return Check_Modbus_Access_File(path, ModbusM_Format());
+    return checkModbusAccessFile(path, modbusMFormat());
 }
 
 } // namespace kt

@@ -11,12 +11,12 @@
 namespace kt
 {
 
-const ModbusFileFormat &ModbusM_Format();
+const ModbusFileFormat &modbusMFormat();
 // The file as a table format (read rules page 0, write rules page 1).
-std::unique_ptr<TableFormat> ModbusM_Access_Format();
+std::unique_ptr<TableFormat> modbusMAccessFormat();
 
 // The editor's OK check of a saved file: load error, else first rule error,
 // else "".
-QString Check_ModbusM_SetAccess_File(const QString &path);
+QString checkModbusMSetAccessFile(const QString &path);
 
 } // namespace kt

@@ -2,9 +2,9 @@
 
 #include "sibling/USNMP_MIB.h"
 
-#include "app/IntText.h"
-#include "app/ProductProfile.h"
-#include "app/UComon.h"
+#include "core/IntText.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -222,7 +222,7 @@ void checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, i
 
 } // namespace
 
-std::vector<ColumnDesc> SNMP_Read_Columns()
+std::vector<ColumnDesc> snmpReadColumns()
 {
     std::vector<ColumnDesc> cols{
         col(ColKind::ReadOnly, 34),
@@ -246,7 +246,7 @@ std::vector<ColumnDesc> SNMP_Read_Columns()
     return cols;
 }
 
-std::vector<ColumnDesc> SNMP_Write_Columns()
+std::vector<ColumnDesc> snmpWriteColumns()
 {
     std::vector<ColumnDesc> cols{
         col(ColKind::ReadOnly, 34),
@@ -265,13 +265,13 @@ std::vector<ColumnDesc> SNMP_Write_Columns()
     return cols;
 }
 
-void SNMP_Set_Headers(RuleGrid &read, RuleGrid &write)
+void snmpSetHeaders(RuleGrid &read, RuleGrid &write)
 {
     setTitles(read, kSnmpReadHeaderSlots, RD_Count);
     setTitles(write, kSnmpWriteHeaderSlots, WR_Count);
 }
 
-QStringList SNMP_Read_Hints()
+QStringList snmpReadHints()
 {
     QStringList out;
     for (const int slot : kSnmpReadHintSlots)
@@ -279,7 +279,7 @@ QStringList SNMP_Read_Hints()
     return out;
 }
 
-QStringList SNMP_Write_Hints()
+QStringList snmpWriteHints()
 {
     QStringList out;
     for (const int slot : kSnmpWriteHintSlots)
@@ -287,7 +287,7 @@ QStringList SNMP_Write_Hints()
     return out;
 }
 
-void SNMP_Clear_Grid(RuleGrid &grid)
+void snmpClearGrid(RuleGrid &grid)
 {
     for (int r = 1; r < grid.RowCount(); ++r) {
         grid.setCell(0, r, QString::number(r));
@@ -298,7 +298,7 @@ void SNMP_Clear_Grid(RuleGrid &grid)
     grid.notifyRows(1, grid.RowCount() - 1);
 }
 
-void SNMP_Default_Rows(RuleGrid &read, RuleGrid &write)
+void snmpDefaultRows(RuleGrid &read, RuleGrid &write)
 {
     const QString community = profile().snmpDefaultCommunity;
     const int rows = std::min(64, std::min(read.RowCount(), write.RowCount()) - 1);
@@ -322,7 +322,7 @@ void Index_Row_Build(RuleGrid &grid)
     grid.notifyRows(1, grid.RowCount() - 1);
 }
 
-SnmpLoadReport Load_SNMP_Trap(const QString &path, RuleGrid &read, RuleGrid &write)
+SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write)
 {
     SnmpLoadReport report;
     pugi::xml_document doc;
@@ -332,8 +332,8 @@ SnmpLoadReport Load_SNMP_Trap(const QString &path, RuleGrid &read, RuleGrid &wri
         report.error = lr.error;
         return report;
     }
-    SNMP_Clear_Grid(read);
-    SNMP_Clear_Grid(write);
+    snmpClearGrid(read);
+    snmpClearGrid(write);
     if (lr.exists) {
         const pugi::xml_node box = xml::container(doc);
         report.readRowsInFile = loadTable(
@@ -344,14 +344,14 @@ SnmpLoadReport Load_SNMP_Trap(const QString &path, RuleGrid &read, RuleGrid &wri
         read.notifyRows(1, read.RowCount() - 1);
         write.notifyRows(1, write.RowCount() - 1);
     } else {
-        SNMP_Default_Rows(read, write);
+        snmpDefaultRows(read, write);
     }
     Index_Row_Build(read);
     Index_Row_Build(write);
     return report;
 }
 
-QString SNMP_Surplus_Text(const QString &path, const SnmpLoadReport &report)
+QString snmpSurplusText(const QString &path, const SnmpLoadReport &report)
 {
     QStringList parts;
     if (report.readRowsInFile > kSnmpRows)
@@ -382,7 +382,7 @@ bool Check_Error_CommName_Desc(const QString &text, int Check_Type)
     return false;
 }
 
-std::vector<TableProblem> SNMP_All_Errors(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
+std::vector<TableProblem> snmpAllErrors(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
 {
     std::vector<PlacedText> descriptions;
     std::vector<TableProblem> out;
@@ -407,13 +407,13 @@ std::vector<TableProblem> SNMP_All_Errors(const RuleGrid &read, const RuleGrid &
     return out;
 }
 
-QString SNMP_First_Error(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
+QString snmpFirstError(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc)
 {
-    const std::vector<TableProblem> all = SNMP_All_Errors(read, write, SL_Check_Desc);
+    const std::vector<TableProblem> all = snmpAllErrors(read, write, SL_Check_Desc);
     return all.empty() ? QString() : all.front().message;
 }
 
-QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write)
+QByteArray snmpTrapBytes(const RuleGrid &read, const RuleGrid &write)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kRoot);
@@ -423,9 +423,9 @@ QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write)
     return xml::toBytes(doc);
 }
 
-QString Save_SNMP_Trap(const QString &path, const RuleGrid &read, const RuleGrid &write)
+QString saveSnmpTrap(const QString &path, const RuleGrid &read, const RuleGrid &write)
 {
-    return saveFileAtomic(path, SNMP_Trap_Bytes(read, write));
+    return saveFileAtomic(path, snmpTrapBytes(read, write));
 }
 
 namespace
@@ -437,19 +437,19 @@ public:
     TablePages makePages() const override
     {
         TablePages pages;
-        pages.push_back(std::make_shared<RuleGrid>(kSnmpRows + 1, SNMP_Read_Columns()));
-        pages.push_back(std::make_shared<RuleGrid>(kSnmpRows + 1, SNMP_Write_Columns()));
-        SNMP_Clear_Grid(*pages[0]);
-        SNMP_Clear_Grid(*pages[1]);
+        pages.push_back(std::make_shared<RuleGrid>(kSnmpRows + 1, snmpReadColumns()));
+        pages.push_back(std::make_shared<RuleGrid>(kSnmpRows + 1, snmpWriteColumns()));
+        snmpClearGrid(*pages[0]);
+        snmpClearGrid(*pages[1]);
         return pages;
     }
     TableResult load(const QString &path, TablePages &pages) const override
     {
-        const SnmpLoadReport report = Load_SNMP_Trap(path, *pages.at(0), *pages.at(1));
+        const SnmpLoadReport report = loadSnmpTrap(path, *pages.at(0), *pages.at(1));
         TableResult out;
         out.error = report.error;
         if (!out.failed()) {
-            const QString surplus = SNMP_Surplus_Text(path, report);
+            const QString surplus = snmpSurplusText(path, report);
             if (!surplus.isEmpty())
                 out.notes << surplus;
         }
@@ -458,36 +458,36 @@ public:
     TableResult check(const TablePages &pages) const override
     {
         TableResult out;
-        out.problems = SNMP_All_Errors(*pages.at(0), *pages.at(1));
+        out.problems = snmpAllErrors(*pages.at(0), *pages.at(1));
         return out;
     }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
-        out.error = Save_SNMP_Trap(path, *pages.at(0), *pages.at(1));
+        out.error = saveSnmpTrap(path, *pages.at(0), *pages.at(1));
         return out;
     }
 };
 } // namespace
 
-std::unique_ptr<TableFormat> SNMP_Trap_Format()
+std::unique_ptr<TableFormat> snmpTrapFormat()
 {
     return std::make_unique<SnmpTrapFormat>();
 }
 
-QString Check_SNMP_Trap_File(const QString &path)
+QString checkSnmpTrapFile(const QString &path)
 {
-    RuleGrid read(kSnmpRows + 1, SNMP_Read_Columns());
-    RuleGrid write(kSnmpRows + 1, SNMP_Write_Columns());
-    const SnmpLoadReport report = Load_SNMP_Trap(path, read, write);
+    RuleGrid read(kSnmpRows + 1, snmpReadColumns());
+    RuleGrid write(kSnmpRows + 1, snmpWriteColumns());
+    const SnmpLoadReport report = loadSnmpTrap(path, read, write);
     if (!report.error.isEmpty())
         return report.error;
     // Rows past 256 would be lost by the editor's OK: reported first.
-    if (const QString surplus = SNMP_Surplus_Text(path, report); !surplus.isEmpty())
+    if (const QString surplus = snmpSurplusText(path, report); !surplus.isEmpty())
         return surplus;
-    if (const QString err = SNMP_First_Error(read, write); !err.isEmpty())
+    if (const QString err = snmpFirstError(read, write); !err.isEmpty())
         return err;
-    return MIB_Text_Error(path);
+    return mibTextError(path);
 }
 
 } // namespace kt

@@ -14,8 +14,8 @@
 // leaves the cell empty, except Enable ("Y"), the three send flags ("N") and
 // Conversion ("None").
 
-#include "can/RuleGrid.h"
-#include "can/TableFormat.h"
+#include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -83,19 +83,19 @@ extern const char *const kSnmpWriteAttrs[WR_Count - 1];
 // The column layouts, headers taken from the current text table. The
 // Position lists hold "0" .. "1439"; the community lists offer the profile's
 // community names, capitalised.
-std::vector<ColumnDesc> SNMP_Read_Columns();
-std::vector<ColumnDesc> SNMP_Write_Columns();
+std::vector<ColumnDesc> snmpReadColumns();
+std::vector<ColumnDesc> snmpWriteColumns();
 // Header and hint texts of both layouts from the current text table.
-void SNMP_Set_Headers(RuleGrid &read, RuleGrid &write);
-QStringList SNMP_Read_Hints();
-QStringList SNMP_Write_Hints();
+void snmpSetHeaders(RuleGrid &read, RuleGrid &write);
+QStringList snmpReadHints();
+QStringList snmpWriteHints();
 
 // Every data row: column 1 "Y", the other data columns empty; column 0 the
 // row number (it is renumbered by Index_Row_Build once the grid is loaded).
-void SNMP_Clear_Grid(RuleGrid &grid);
+void snmpClearGrid(RuleGrid &grid);
 
 // The contents of a new project: rows 1 to 64 of both grids.
-void SNMP_Default_Rows(RuleGrid &read, RuleGrid &write);
+void snmpDefaultRows(RuleGrid &read, RuleGrid &write);
 
 // Column 0 of every row whose Enable cell, upper-cased, is "Y" shows 1, 2, 3
 // ... in row order; the other rows show nothing. The number is the object's
@@ -115,11 +115,11 @@ struct SnmpLoadReport {
 // enabled rows. A table with more rows than the grid has keeps its first 256
 // (the report says how many the file held). A file that cannot be read or
 // is not well-formed XML leaves the grids untouched and returns the error.
-SnmpLoadReport Load_SNMP_Trap(const QString &path, RuleGrid &read, RuleGrid &write);
+SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write);
 
 // Text telling the user that rows beyond the grid were left out ("" when
 // none were).
-QString SNMP_Surplus_Text(const QString &path, const SnmpLoadReport &report);
+QString snmpSurplusText(const QString &path, const SnmpLoadReport &report);
 
 // Character rule of community names (`Check_Type` 0) and descriptions
 // (`Check_Type` 1): only digits and ASCII letters; a description must in
@@ -131,28 +131,28 @@ bool Check_Error_CommName_Desc(const QString &text, int Check_Type);
 // the editor shows ("Error row " + row + the check's text, or the duplicate
 // description text alone), "" when everything passes. `SL_Check_Desc`, when
 // given, receives the descriptions collected on the way.
-QString SNMP_First_Error(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc = nullptr);
+QString snmpFirstError(const RuleGrid &read, const RuleGrid &write, QStringList *SL_Check_Desc = nullptr);
 
 // Every problem of both tables: the first failing check of each enabled row
 // in use (read table first, rows in order), then each description used
-// again, at its second use. The first one is SNMP_First_Error's text.
-// `SL_Check_Desc` as for SNMP_First_Error.
-std::vector<TableProblem> SNMP_All_Errors(const RuleGrid &read, const RuleGrid &write,
+// again, at its second use. The first one is snmpFirstError's text.
+// `SL_Check_Desc` as for snmpFirstError.
+std::vector<TableProblem> snmpAllErrors(const RuleGrid &read, const RuleGrid &write,
                                           QStringList *SL_Check_Desc = nullptr);
 
 // The file as a table format: read rows page 0, write rows page 1.
-std::unique_ptr<TableFormat> SNMP_Trap_Format();
+std::unique_ptr<TableFormat> snmpTrapFormat();
 
 // The exact bytes the editor writes for the two grids.
-QByteArray SNMP_Trap_Bytes(const RuleGrid &read, const RuleGrid &write);
+QByteArray snmpTrapBytes(const RuleGrid &read, const RuleGrid &write);
 
 // Writes the file atomically; "" or the error text (old file intact).
-QString Save_SNMP_Trap(const QString &path, const RuleGrid &read, const RuleGrid &write);
+QString saveSnmpTrap(const QString &path, const RuleGrid &read, const RuleGrid &write);
 
 // Check of a saved file as the editor would do on OK: the load error of an
 // unreadable file, else the note on rows beyond the tables, else the first
 // validation error, else the first description the MIB cannot carry
-// (MIB_Text_Error), else "".
-QString Check_SNMP_Trap_File(const QString &path);
+// (mibTextError), else "".
+QString checkSnmpTrapFile(const QString &path);
 
 } // namespace kt

@@ -1,7 +1,7 @@
 #include "sibling/UProfinetXML.h"
 
-#include "app/ProductProfile.h"
-#include "app/UComon.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
 #include "dali/DaliAccessFile.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -21,7 +21,7 @@ int DALI_Input_Length()
     if (!QFileInfo(DALI_Access_File).isFile())
         return 0;
     kt::DALI_Selection sel{};
-    if (!kt::Load_DALI_Access(DALI_Access_File, sel).isEmpty())
+    if (!kt::loadDaliAccess(DALI_Access_File, sel).isEmpty())
         return 0;
     return 8 * int(std::count(sel.begin(), sel.end(), true));
 }
@@ -33,7 +33,7 @@ QString Load_GSDML_Values()
     GSDML_Station_Name = QStringLiteral("SERIAL");
     // A file that is there but cannot be read would give wrong values.
     kt::DALI_Selection sel{};
-    if (const QString err = kt::Load_DALI_Access(DALI_Access_File, sel); !err.isEmpty())
+    if (const QString err = kt::loadDaliAccess(DALI_Access_File, sel); !err.isEmpty())
         return err;
     pugi::xml_document doc;
     const kt::xml::LoadResult par = kt::xml::load(doc, ParGen_File);
@@ -59,17 +59,17 @@ QString Load_GSDML_Values()
 namespace kt
 {
 
-QString GSDML_Fixed_Part1()
+QString gsdmlFixedPart1()
 {
     return QStringLiteral("GSDML-V2.31-Zantor-KG40352");
 }
 
-QString GSDML_Fixed_Part2(const QDate &date)
+QString gsdmlFixedPart2(const QDate &date)
 {
     return QStringLiteral("-") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xml");
 }
 
-QString Compose_GSDML_Name(const QString &fix1, const QString &user, const QString &fix2)
+QString composeGsdmlName(const QString &fix1, const QString &user, const QString &fix2)
 {
     if (user.trimmed().isEmpty())
         return fix1 + fix2;
@@ -78,7 +78,7 @@ QString Compose_GSDML_Name(const QString &fix1, const QString &user, const QStri
     return fix1 + u'_' + user + fix2;
 }
 
-QString Check_GSDML_Name(const QString &name)
+QString checkGsdmlName(const QString &name)
 {
     // Folder separators, and what Windows refuses in a file name: the other
     // reserved characters, line breaks, tabs and other control characters.
@@ -224,7 +224,7 @@ constexpr int kValueFirstFrom = int(std::size(kTexts)) - 3;
 
 } // namespace
 
-QByteArray GSDML_Bytes()
+QByteArray gsdmlBytes()
 {
     const ProductProfile &p = profile();
     const QString station = GSDML_Station_Name;
@@ -434,5 +434,5 @@ QString Write_GSDML_File(const QString &path)
 {
     if (const QString err = Load_GSDML_Values(); !err.isEmpty())
         return err;
-    return kt::saveFileAtomic(path, kt::GSDML_Bytes());
+    return kt::saveFileAtomic(path, kt::gsdmlBytes());
 }

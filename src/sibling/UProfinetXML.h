@@ -23,21 +23,21 @@ namespace kt
 {
 
 // Fixed parts of the file name: the first, and "-YYYYMMDD.xml" for a date.
-QString GSDML_Fixed_Part1();
-QString GSDML_Fixed_Part2(const QDate &date);
+QString gsdmlFixedPart1();
+QString gsdmlFixedPart2(const QDate &date);
 
 // Composes the file name from the fixed parts and the user part as typed.
-QString Compose_GSDML_Name(const QString &fix1, const QString &user, const QString &fix2);
+QString composeGsdmlName(const QString &fix1, const QString &user, const QString &fix2);
 
 // A composed name must stay a plain file name: the user part may not carry
 // a folder separator, a character Windows refuses in file names
 // (< > : " / \ | ? *), a line break, tab or other control character.
 // Returns "" or the message to show.
-QString Check_GSDML_Name(const QString &name);
+QString checkGsdmlName(const QString &name);
 
 // The complete file for the current values: UTF-8 with byte-order mark, CR LF
 // line ends, one tag per line.
-QByteArray GSDML_Bytes();
+QByteArray gsdmlBytes();
 
 } // namespace kt
 

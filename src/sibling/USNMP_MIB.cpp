@@ -1,7 +1,7 @@
 #include "sibling/USNMP_MIB.h"
 
-#include "app/ProductProfile.h"
-#include "app/UComon.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
@@ -237,7 +237,7 @@ QString Write_MIB_Text(const QString &fileName)
 namespace kt
 {
 
-QString MIB_Text_Error(const QString &path)
+QString mibTextError(const QString &path)
 {
     pugi::xml_document doc;
     if (!kt::xml::load(doc, path).ok)
@@ -249,7 +249,7 @@ QString MIB_Text_Error(const QString &path)
     return err;
 }
 
-QString Mib_File_Name(const QString &chosen)
+QString mibFileName(const QString &chosen)
 {
     if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
         return chosen;

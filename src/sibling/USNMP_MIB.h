@@ -28,7 +28,7 @@ extern std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags;
 // INTEGER). Only the first 256 rows of each table are looked at, as the
 // editor shows no more; the disabled ones among them count towards the 256
 // although they give no object. A description that cannot stand in the MIB
-// text (MIB_Text_Error) refuses the whole table. Returns "" or the error text
+// text (mibTextError) refuses the whole table. Returns "" or the error text
 // of a file that cannot be read or used; on error the lists are left empty.
 QString Collect_MIB_Objects();
 
@@ -46,8 +46,8 @@ namespace kt
 // other control character, or a character Windows-1252 cannot hold. Returns
 // the message naming the file and the row, or "" (also when the file cannot
 // be read: that is reported by its loader).
-QString MIB_Text_Error(const QString &path);
+QString mibTextError(const QString &path);
 
 // A file name chosen without an extension gets ".mib"; any other is kept.
-QString Mib_File_Name(const QString &chosen);
+QString mibFileName(const QString &chosen);
 } // namespace kt

@@ -1,6 +1,6 @@
 #include "table/CanImportPlan.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "can/CanFrameFiles.h"
 
 #include <QRegularExpression>

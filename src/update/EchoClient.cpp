@@ -27,7 +27,7 @@
 namespace kt
 {
 
-std::optional<quint32> Parse_IPv4(const QString &host)
+std::optional<quint32> parseIpv4(const QString &host)
 {
     const QStringList parts = host.split(u'.');
     if (parts.size() != 4)
@@ -70,7 +70,7 @@ IcmpEchoClient::IcmpEchoClient(int timeoutMs, int payloadSize) : m_timeoutMs(tim
 
 EchoReply IcmpEchoClient::echo(const QString &host)
 {
-    const std::optional<quint32> address = Parse_IPv4(host);
+    const std::optional<quint32> address = parseIpv4(host);
     if (!address)
         return EchoReply::failure(QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
     m_socketKind = QStringLiteral("system");
@@ -128,7 +128,7 @@ constexpr size_t kIcmpHeader = 8;
 
 EchoReply IcmpEchoClient::echo(const QString &host)
 {
-    const std::optional<quint32> address = Parse_IPv4(host);
+    const std::optional<quint32> address = parseIpv4(host);
     if (!address)
         return EchoReply::failure(QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
 

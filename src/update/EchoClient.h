@@ -40,7 +40,7 @@ public:
 
 // Reads a dotted IPv4 address: four decimal parts 0 .. 255, blanks around a
 // part allowed, leading zeros read as decimal. Host names are not looked up.
-std::optional<quint32> Parse_IPv4(const QString &host);
+std::optional<quint32> parseIpv4(const QString &host);
 
 // The system's ICMP echo: the echo API on Windows; elsewhere an unprivileged
 // ICMP datagram socket, or a raw socket when the system refuses that one

@@ -12,7 +12,7 @@ void SystemPingClock::pause(int ms)
     QCoreApplication::processEvents();
 }
 
-int Ping_Result_Of(const EchoReply &reply)
+int pingResultOf(const EchoReply &reply)
 {
     return reply.bytesReceived > 0 ? 1 : 2;
 }
@@ -27,7 +27,7 @@ bool Send_Ping(EchoClient &client, PingClock &clock, const QString &host, int &p
         const EchoReply reply = client.echo(host);
         if (!reply.sent)
             return false;
-        pingRes = Ping_Result_Of(reply);
+        pingRes = pingResultOf(reply);
         // The reply normally arrives within the request; a late one still
         // gets the rest of the attempt's time.
         do {

@@ -42,7 +42,7 @@ struct PingTiming {
 
 // Outcome of one reply as the dialog records it: 1 a reply with data, 2 a
 // reply without data (time-out or error reply).
-int Ping_Result_Of(const EchoReply &reply);
+int pingResultOf(const EchoReply &reply);
 
 // Sends echo requests to `host` until `answersNeeded` replies have come or
 // `totalMs` have passed. `pingRes` starts at 0 and takes the result of every

@@ -1,7 +1,7 @@
 #include "update/UpdateJob.h"
 
-#include "app/ProductProfile.h"
-#include "app/UComon.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
 #include "xml/ProjectXml.h"
 
 #include <QDir>
@@ -54,27 +54,27 @@ void addOperation(pugi::xml_node operations, const Operation &op, bool readBack)
 
 } // namespace
 
-QString Update_Job_File()
+QString updateJobFile()
 {
     return Exe_Dir + QStringLiteral("/Ethernet_Update.xml");
 }
 
-QString Firmware_Image_File()
+QString firmwareImageFile()
 {
     return QDir::toNativeSeparators(Master_Dir + QStringLiteral("/Sim40318.sim"));
 }
 
-QString Bank1_Job_File()
+QString bank1JobFile()
 {
     return QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/bank1.bin"));
 }
 
-QString Bank2_Job_File()
+QString bank2JobFile()
 {
     return QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/bank2.bin"));
 }
 
-void Build_Update_Job(pugi::xml_document &doc, const UpdateJob &job)
+void buildUpdateJob(pugi::xml_document &doc, const UpdateJob &job)
 {
     using xml::addTextChild;
     doc.reset();
@@ -92,19 +92,19 @@ void Build_Update_Job(pugi::xml_document &doc, const UpdateJob &job)
 
     const int option = job.option;
     if (option == kOptionFirmwareAndConfiguration || option == kOptionFirmware)
-        addOperation(operations, {Firmware_Image_File(), "0x8000", "1", "1", option == kOptionFirmware}, job.readBack);
+        addOperation(operations, {firmwareImageFile(), "0x8000", "1", "1", option == kOptionFirmware}, job.readBack);
     if (option == kOptionFirmwareAndConfiguration || option == kOptionConfiguration) {
-        addOperation(operations, {Bank1_Job_File(), "0x07000", "2", "0", false}, job.readBack);
+        addOperation(operations, {bank1JobFile(), "0x07000", "2", "0", false}, job.readBack);
         // The last write tells the device to return to its application.
-        addOperation(operations, {Bank2_Job_File(), "0x80000", "2", "0", true}, job.readBack);
+        addOperation(operations, {bank2JobFile(), "0x80000", "2", "0", true}, job.readBack);
     }
 }
 
 QString Compile_XML_Parameter_New_Boot(const UpdateJob &job)
 {
     pugi::xml_document doc;
-    Build_Update_Job(doc, job);
-    return xml::save(doc, Update_Job_File());
+    buildUpdateJob(doc, job);
+    return xml::save(doc, updateJobFile());
 }
 
 } // namespace kt

@@ -25,15 +25,15 @@ struct UpdateJob {
 };
 
 // Exe_Dir + Ethernet_Update.xml.
-QString Update_Job_File();
+QString updateJobFile();
 
 // The files the job names, with the platform's separators.
-QString Firmware_Image_File(); // Master_Dir + Sim40318.sim
-QString Bank1_Job_File();      // Project_Dir + bin/bank1.bin
-QString Bank2_Job_File();      // Project_Dir + bin/bank2.bin
+QString firmwareImageFile(); // Master_Dir + Sim40318.sim
+QString bank1JobFile();      // Project_Dir + bin/bank1.bin
+QString bank2JobFile();      // Project_Dir + bin/bank2.bin
 
 // Empties `doc` and fills it with the job.
-void Build_Update_Job(pugi::xml_document &doc, const UpdateJob &job);
+void buildUpdateJob(pugi::xml_document &doc, const UpdateJob &job);
 
 // Writes the job file (atomically, replacing any earlier job). Returns an
 // empty string on success or the error text to show.

@@ -1,6 +1,6 @@
 #include "update/UpdaterLaunch.h"
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,9 +13,9 @@
 namespace kt
 {
 
-QString Updater_Program()
+QString updaterProgram()
 {
-    const QString dir = Updater_Dir.isEmpty() ? Exe_Dir : Updater_Dir;
+    const QString dir = updaterDir.isEmpty() ? Exe_Dir : updaterDir;
 #ifdef Q_OS_WIN
     return dir + QStringLiteral("/Ethernet_Update.exe");
 #else
@@ -77,7 +77,7 @@ LaunchResult Start_Program(const QString &program, const QString &parameter, boo
     return r;
 }
 
-QString Launch_Message(const LaunchResult &r, const QString &program, bool *isError)
+QString launchMessage(const LaunchResult &r, const QString &program, bool *isError)
 {
     const QString shown = QDir::toNativeSeparators(program);
     if (isError)

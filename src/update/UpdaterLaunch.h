@@ -33,8 +33,8 @@ struct LaunchResult {
     QPointer<QProcess> stillRunning;
 };
 
-// Updater_Dir (Exe_Dir when empty) + Ethernet_Update (with .exe on Windows).
-QString Updater_Program();
+// updaterDir (Exe_Dir when empty) + Ethernet_Update (with .exe on Windows).
+QString updaterProgram();
 
 // Starts `program` with the command line `parameter` in `workingDir` (the
 // program's own folder when empty), hidden when `hidden` (Windows), and waits
@@ -45,6 +45,6 @@ LaunchResult Start_Program(const QString &program, const QString &parameter, boo
 // The text to show the user about a launch, empty when there is nothing to
 // say (the program ended with exit code 0). `isError` tells an error from a
 // warning (the time-out).
-QString Launch_Message(const LaunchResult &result, const QString &program, bool *isError = nullptr);
+QString launchMessage(const LaunchResult &result, const QString &program, bool *isError = nullptr);
 
 } // namespace kt

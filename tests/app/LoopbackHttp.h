@@ -3,7 +3,7 @@
 // request heads it receives and answers each with one canned response (or
 // stays silent, to play a server that never answers).
 
-#include "app/ProductProfile.h"
+#include "core/ProductProfile.h"
 
 #include <QByteArray>
 #include <QHostAddress>

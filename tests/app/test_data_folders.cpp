@@ -4,7 +4,7 @@
 // the language files of the user before the installed ones, the updater in
 // its own folder reading the job of the user, and the options page naming
 // the folder of the projects.
-#include "app/LanguageList.h"
+#include "core/LanguageList.h"
 #include "app/USoftOptions.h"
 #include "common/TestEnv.h"
 #include "update/UpdateJob.h"
@@ -88,7 +88,7 @@ private slots:
         in.exeDirWritable = writable;
         in.home = home;
         in.userDataDir = QStringLiteral("/home/ann/.local/share/KT40318");
-        const FolderPlan p = kt::Plan_Folders(in);
+        const FolderPlan p = kt::planFolders(in);
         QTEST(p.home, "expHome");
         QTEST(p.createHome, "expCreate");
         QTEST(p.sharedLanguageDir, "expLanguages");
@@ -121,7 +121,7 @@ private slots:
         QTemporaryDir root;
         for (const QString &d : made)
             QVERIFY(QDir(root.path()).mkpath(d));
-        const QString found = kt::Installed_Prefix(root.filePath(exeDir));
+        const QString found = kt::installedPrefix(root.filePath(exeDir));
         QCOMPARE(found, prefix == u"-" ? QString() : QDir::cleanPath(root.filePath(prefix)));
     }
 
@@ -133,15 +133,15 @@ private slots:
         p.createHome = true;
         p.sharedLanguageDir = env.home.filePath(QStringLiteral("usr/share/kt40318/LANGUAGE"));
         p.updaterDir = env.home.filePath(QStringLiteral("usr/libexec/kt40318"));
-        kt::Set_Folders(p);
+        kt::setFolders(p);
         QCOMPARE(Exe_Dir, p.home);
         for (const char *d : {"MASTER", "PROJECTS", "LANGUAGE"})
             QVERIFY2(QFileInfo(p.home + u'/' + QLatin1String(d)).isDir(), d);
         QCOMPARE(Projects_Dir, p.home + QStringLiteral("/PROJECTS"));
         QCOMPARE(Shared_Language_Dir, p.sharedLanguageDir);
-        QCOMPARE(kt::Language_Dirs(), (QStringList{p.home + QStringLiteral("/LANGUAGE"), p.sharedLanguageDir}));
-        QCOMPARE(kt::Updater_Program(), p.updaterDir + QStringLiteral("/Ethernet_Update"));
-        QCOMPARE(kt::Update_Job_File(), p.home + QStringLiteral("/Ethernet_Update.xml"));
+        QCOMPARE(kt::languageDirs(), (QStringList{p.home + QStringLiteral("/LANGUAGE"), p.sharedLanguageDir}));
+        QCOMPARE(kt::updaterProgram(), p.updaterDir + QStringLiteral("/Ethernet_Update"));
+        QCOMPARE(kt::updateJobFile(), p.home + QStringLiteral("/Ethernet_Update.xml"));
         // The installation itself is only read.
         QVERIFY(!QFileInfo::exists(p.sharedLanguageDir));
         QVERIFY(!QFileInfo::exists(p.updaterDir));
@@ -152,7 +152,7 @@ private slots:
         TestEnv env;
         FolderPlan p;
         p.home = env.home.filePath(QStringLiteral("missing/site"));
-        kt::Set_Folders(p);
+        kt::setFolders(p);
         QVERIFY(!QFileInfo::exists(env.home.filePath(QStringLiteral("missing"))));
     }
 
@@ -164,10 +164,10 @@ private slots:
         p.createHome = true;
         p.sharedLanguageDir = env.home.filePath(QStringLiteral("shared"));
         p.updaterDir = env.home.filePath(QStringLiteral("libexec"));
-        kt::Set_Folders(p);
-        kt::Set_Folders(env.home.path());
-        QCOMPARE(kt::Language_Dirs(), QStringList{env.home.path() + QStringLiteral("/LANGUAGE")});
-        QCOMPARE(kt::Updater_Program(), env.home.path() + QStringLiteral("/Ethernet_Update"));
+        kt::setFolders(p);
+        kt::setFolders(env.home.path());
+        QCOMPARE(kt::languageDirs(), QStringList{env.home.path() + QStringLiteral("/LANGUAGE")});
+        QCOMPARE(kt::updaterProgram(), env.home.path() + QStringLiteral("/Ethernet_Update"));
     }
 
     void programFoldersInTheBuildTree()
@@ -175,11 +175,11 @@ private slots:
         // This test runs from the build tree: with --home the folder given,
         // nothing else; without it the test program's own folder.
         TestEnv env;
-        kt::Set_Program_Folders(env.home.path());
+        kt::setProgramFolders(env.home.path());
         QCOMPARE(Exe_Dir, QDir::cleanPath(env.home.path()));
-        QCOMPARE(kt::Language_Dirs(), QStringList{Exe_Dir + QStringLiteral("/LANGUAGE")});
-        QCOMPARE(kt::Updater_Program(), Exe_Dir + QStringLiteral("/Ethernet_Update"));
-        kt::Set_Program_Folders(QString());
+        QCOMPARE(kt::languageDirs(), QStringList{Exe_Dir + QStringLiteral("/LANGUAGE")});
+        QCOMPARE(kt::updaterProgram(), Exe_Dir + QStringLiteral("/Ethernet_Update"));
+        kt::setProgramFolders(QString());
         QCOMPARE(Exe_Dir, QCoreApplication::applicationDirPath());
     }
 
@@ -207,7 +207,7 @@ private slots:
         p.home = env.home.filePath(QStringLiteral("user"));
         p.createHome = true;
         p.sharedLanguageDir = env.home.filePath(QStringLiteral("usr/share/kt40318/LANGUAGE"));
-        kt::Set_Folders(p);
+        kt::setFolders(p);
         QVERIFY(makeFile(p.sharedLanguageDir + QStringLiteral("/Italiano.lng"), "STR0 =Installato\r\n"));
         QVERIFY(makeFile(p.sharedLanguageDir + QStringLiteral("/Deutsch.lng"), "STR0 =Beginn\r\n"));
         QVERIFY(makeFile(p.sharedLanguageDir + QStringLiteral("/English.lng"), "STR0 =Start\r\n"));
@@ -228,15 +228,15 @@ private slots:
                               "shared/Deutsch.lng", "shared/Italiano.lng", "shared/English.lng", "shared/Deutsch.bmp",
                               "shared/Italiano.bmp", "shared/DefaultFlag.bmp"})
             QVERIFY(makeFile(root.filePath(QLatin1String(f))));
-        QCOMPARE(kt::Language_Files(QStringList{user, shared}),
+        QCOMPARE(kt::languageFiles(QStringList{user, shared}),
                  (QStringList{"Deutsch.lng", "English.lng", "Italiano.lng", "zulu.lng"}));
         // Own flag before the default one; the user's before the installed.
-        QCOMPARE(kt::Flag_Files(QStringList{user, shared}, QStringLiteral("Italiano")),
+        QCOMPARE(kt::flagFiles(QStringList{user, shared}, QStringLiteral("Italiano")),
                  (QStringList{user + "/Italiano.bmp", shared + "/Italiano.bmp", user + "/DefaultFlag.bmp",
                               shared + "/DefaultFlag.bmp"}));
-        QCOMPARE(kt::Flag_Files(QStringList{user, shared}, QStringLiteral("Deutsch")),
+        QCOMPARE(kt::flagFiles(QStringList{user, shared}, QStringLiteral("Deutsch")),
                  (QStringList{shared + "/Deutsch.bmp", user + "/DefaultFlag.bmp", shared + "/DefaultFlag.bmp"}));
-        QCOMPARE(kt::Language_Files(QStringList{root.filePath(QStringLiteral("none")), shared}),
+        QCOMPARE(kt::languageFiles(QStringList{root.filePath(QStringLiteral("none")), shared}),
                  (QStringList{"Deutsch.lng", "English.lng", "Italiano.lng"}));
     }
 
@@ -248,7 +248,7 @@ private slots:
         p.home = Exe_Dir;
         p.updaterDir = env.home.filePath(QStringLiteral("libexec"));
         QVERIFY(QDir().mkpath(p.updaterDir));
-        kt::Set_Folders(p);
+        kt::setFolders(p);
         const QString program = kt::test::installStandInUpdater();
         QCOMPARE(program, p.updaterDir + QStringLiteral("/Ethernet_Update"));
         QVERIFY(kt::test::writeJobFiles());
@@ -276,7 +276,7 @@ private slots:
         p.home = env.home.filePath(QStringLiteral("home/.local/share/KT40318"));
         p.createHome = true;
         p.sharedLanguageDir = env.home.filePath(QStringLiteral("shared"));
-        kt::Set_Folders(p);
+        kt::setFolders(p);
         QVERIFY(makeFile(p.sharedLanguageDir + QStringLiteral("/Deutsch.lng")));
         QVERIFY(makeFile(Language_Dir + QStringLiteral("/Mine.lng")));
         TFSoftOptions w;

@@ -15,14 +15,14 @@ class TestMainWindow : public QObject {
 private slots:
     void cleanup()
     {
-        kt::Destroy_Windows();
+        kt::destroyWindows();
         kt::setUrlOpener(nullptr);
     }
 
     void firstStartInEmptyFolder()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         for (const char *d : {"MASTER", "PROJECTS", "LANGUAGE"})
             QVERIFY(QFileInfo(env.home.filePath(QString::fromLatin1(d))).isDir());
@@ -39,7 +39,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTest::mouseClick(w->Btn_Close, Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QCOMPARE(TestEnv::readFile(kt::Settings_File()),
+        QCOMPARE(TestEnv::readFile(kt::settingsFile()),
                  QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>"
                             "192.168.2.205</ipaddress></lastipadd><lastlang><language>English</language>"
                             "</lastlang><lastinternet><enable_internet>0</enable_internet><enable_update>0"
@@ -50,7 +50,7 @@ private slots:
     void layoutOfTheProfile()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         QCOMPARE(w->size(), QSize(694, 484));
         QCOMPARE(w->Btn_CreateBin->geometry(), QRect(80, 332, 170, 36));
@@ -73,10 +73,10 @@ private slots:
     void deletedProjectFolder()
     {
         TestEnv env;
-        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+        QVERIFY(TestEnv::writeFile(kt::settingsFile(),
                                    "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj>"
                                    "</Conf_Settings>"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         QVERIFY(Project_Dir.isEmpty());
         QCOMPARE(Project_Name, QStringLiteral("Gone"));
@@ -90,18 +90,18 @@ private slots:
             QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
         }
         w->close();
-        QVERIFY(TestEnv::readFile(kt::Settings_File()).contains("<projectname>Gone</projectname>"));
+        QVERIFY(TestEnv::readFile(kt::settingsFile()).contains("<projectname>Gone</projectname>"));
     }
 
     void savedProjectRestored()
     {
         TestEnv env;
         QDir().mkpath(Projects_Dir + "/Plant 1");
-        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+        QVERIFY(TestEnv::writeFile(kt::settingsFile(),
                                    "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj>"
                                    "<lastinternet><enable_internet>1</enable_internet><enable_update>1"
                                    "</enable_update></lastinternet></Conf_Settings>"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         QCOMPARE(Project_Dir, Projects_Dir + "/Plant 1");
         QCOMPARE(ParGen_File, Projects_Dir + "/Plant 1/ParGen.xml");
@@ -117,10 +117,10 @@ private slots:
     void internetWithoutUpdateKeepsTimerOff()
     {
         TestEnv env;
-        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+        QVERIFY(TestEnv::writeFile(kt::settingsFile(),
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>0</enable_update></lastinternet></Conf_Settings>"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         QVERIFY(!FMarquelineFirmWare->Timer_Update->isActive());
     }
 
@@ -129,7 +129,7 @@ private slots:
         TestEnv env;
         QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
                                    "STR0 =Inizio\nSTR15 =Nuova Configurazione\nSTR9 =Nessuna\n"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         Language_Name = QStringLiteral("Test");
         Select_Language();
@@ -146,7 +146,7 @@ private slots:
     void closeStillEndsWhenSettingsCannotBeWritten()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -164,7 +164,7 @@ private slots:
         kt::profile().webPort = 8080;
         QString opened;
         kt::setUrlOpener([&](const QString &url) { opened = url; });
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         FMarquelineFirmWare->L_ZantorClick();
         kt::profile() = kt::ProductProfile();
         QCOMPARE(opened, QStringLiteral("http://127.0.0.1:8080/HOME/default.asp?frompg=KT40318"));

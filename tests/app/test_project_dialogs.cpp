@@ -2,7 +2,7 @@
 // names included), the Enter key, the listing of the project folders with
 // hidden folders and files left out, the preselection, and the wiring into
 // the main window's first step.
-#include "app/ProjectStore.h"
+#include "core/ProjectStore.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
@@ -46,7 +46,7 @@ QStringList homeEntries(const QString &home)
 class TestProjectDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { kt::Destroy_Windows(); }
+    void cleanup() { kt::destroyWindows(); }
 
     void newNameRefusals_data()
     {
@@ -277,7 +277,7 @@ private slots:
     void mainWindowStepOne()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
 
         QTimer::singleShot(0, [] {

@@ -67,8 +67,8 @@ private slots:
         QFETCH(QString, flags);
         TestEnv env;
         if (!file.isEmpty())
-            QVERIFY(TestEnv::writeFile(kt::Settings_File(), file));
-        kt::Read_Settings();
+            QVERIFY(TestEnv::writeFile(kt::settingsFile(), file));
+        kt::readSettings();
         QCOMPARE(Project_Name, project);
         QCOMPARE(Last_IP_Address, ip);
         QCOMPARE(Language_Name, language);
@@ -88,15 +88,15 @@ private slots:
         Language_Name = QStringLiteral("Italiano");
         Enable_Internet = true;
         Enable_Jump_Field_Tables = true;
-        QVERIFY(kt::Write_Settings().isEmpty());
-        QCOMPARE(TestEnv::readFile(kt::Settings_File()),
+        QVERIFY(kt::writeSettings().isEmpty());
+        QCOMPARE(TestEnv::readFile(kt::settingsFile()),
                  QByteArray("<Conf_Settings><lastproj><projectname>Site &lt;A&gt; &amp; B</projectname></lastproj>"
                             "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd><lastlang><language>Italiano"
                             "</language></lastlang><lastinternet><enable_internet>1</enable_internet>"
                             "<enable_update>0</enable_update><enable_jump_field_tables>1</enable_jump_field_tables>"
                             "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
-        kt::Reset_Globals();
-        kt::Read_Settings();
+        kt::resetGlobals();
+        kt::readSettings();
         QCOMPARE(Project_Name, QStringLiteral("Site <A> & B"));
         QVERIFY(Enable_Internet && Enable_Jump_Field_Tables && !Enable_Update);
     }
@@ -104,16 +104,16 @@ private slots:
     void writeFailureKeepsOldFile()
     {
         TestEnv env;
-        QVERIFY(kt::Write_Settings().isEmpty());
-        const QByteArray before = TestEnv::readFile(kt::Settings_File());
+        QVERIFY(kt::writeSettings().isEmpty());
+        const QByteArray before = TestEnv::readFile(kt::settingsFile());
         Project_Name = QStringLiteral("Changed");
         QString err;
         {
             kt::test::DiskFull full(16);
-            err = kt::Write_Settings();
+            err = kt::writeSettings();
         }
         QVERIFY(err.contains(QStringLiteral("Marqueline.xml")));
-        QCOMPARE(TestEnv::readFile(kt::Settings_File()), before);
+        QCOMPARE(TestEnv::readFile(kt::settingsFile()), before);
     }
 
     void splitIpText_data()

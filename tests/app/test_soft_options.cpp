@@ -3,7 +3,7 @@
 // the windows (with the shipped language files), the enabling rule of the
 // connection options, OK, the manual check and the update links.
 #include "LoopbackHttp.h"
-#include "app/LanguageList.h"
+#include "core/LanguageList.h"
 #include "app/UAbout.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/UNew_Project.h"
@@ -61,7 +61,7 @@ class TestSoftOptions : public QObject {
 private slots:
     void cleanup()
     {
-        kt::Destroy_Windows();
+        kt::destroyWindows();
         kt::setUrlOpener(nullptr);
     }
 
@@ -82,7 +82,7 @@ private slots:
 
         const QStringList expected{QStringLiteral("a.lng"), QStringLiteral("B1.lng"), QStringLiteral("b2.lng"),
                                    QStringLiteral("Zulu.lng")};
-        QCOMPARE(kt::Language_Files(d), expected);
+        QCOMPARE(kt::languageFiles(d), expected);
 
         TFSoftOptions w;
         w.FormShow();
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(w.L_L[0]->text(), QStringLiteral("a"));
         QCOMPARE(w.L_L[3]->text(), QStringLiteral("Zulu"));
         QVERIFY(w.L_L[4]->isHidden());
-        QVERIFY(kt::Language_Files(d + QStringLiteral("/missing")).isEmpty());
+        QVERIFY(kt::languageFiles(d + QStringLiteral("/missing")).isEmpty());
     }
 
     void paging_data()
@@ -277,7 +277,7 @@ private slots:
     void optionsThroughMainWindow()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
         QVERIFY(!m->Timer_Update->isActive());
         QTimer::singleShot(0, [] {
@@ -290,7 +290,7 @@ private slots:
         // The timer never ran in this run: the first check comes a minute later.
         QVERIFY(m->Timer_Update->isActive());
         QCOMPARE(m->Timer_Update->interval(), 60000);
-        QCOMPARE(TestEnv::readFile(kt::Settings_File()),
+        QCOMPARE(TestEnv::readFile(kt::settingsFile()),
                  QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>"
                             "192.168.2.205</ipaddress></lastipadd><lastlang><language>English</language>"
                             "</lastlang><lastinternet><enable_internet>1</enable_internet><enable_update>1"
@@ -333,7 +333,7 @@ private slots:
         TestEnv env;
         QVERIFY(QFile::copy(kShipped + u'/' + language + QStringLiteral(".lng"),
                             Language_Dir + u'/' + language + QStringLiteral(".lng")));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFSoftOptions *w = FSoftOptions;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -382,7 +382,7 @@ private slots:
     {
         TestEnv env;
         QVERIFY(QFile::copy(kShipped + QStringLiteral("/Italiano.lng"), Language_Dir + QStringLiteral("/Italiano.lng")));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         FSoftOptions->FormShow();
         QVERIFY(QFile::remove(Language_Dir + QStringLiteral("/Italiano.lng")));
         env.messages.answers = {true};
@@ -477,10 +477,10 @@ private slots:
         LoopbackHttp server;
         server.useForProfile();
         server.response = response;
-        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+        QVERIFY(TestEnv::writeFile(kt::settingsFile(),
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
         QVERIFY(m->Timer_Update->isActive());
         QCOMPARE(m->Timer_Update->interval(), 60000);
@@ -511,10 +511,10 @@ private slots:
         LoopbackHttp server;
         server.useForProfile();
         server.response = LoopbackHttp::ok("VER. 1.001");
-        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+        QVERIFY(TestEnv::writeFile(kt::settingsFile(),
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
         m->Timer_Update->setInterval(10);
         m->Timer_Update->start();

@@ -2,8 +2,8 @@
 // loopback HTTP server (newer, same, lower, no update, malformed, empty,
 // HTML, huge, refused, redirected, never answering).
 #include "LoopbackHttp.h"
-#include "app/ProductProfile.h"
-#include "app/VersionCheck.h"
+#include "core/ProductProfile.h"
+#include "core/VersionCheck.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -47,7 +47,7 @@ private slots:
         QVERIFY(server.listening());
         server.useForProfile();
         server.response = LoopbackHttp::ok("VER. 1.000");
-        QCOMPARE(kt::Version_Check_Url(),
+        QCOMPARE(kt::versionCheckUrl(),
                  QStringLiteral("http://127.0.0.1:%1/home/download/GetversionSW.asp?nomesw=KT40318").arg(server.port()));
         QVERIFY(!kt::Check_Version());
         QCOMPARE(server.requests.size(), 1);
@@ -144,7 +144,7 @@ private slots:
         } // closed again: nothing listens on that port now
         kt::profile().webHost = QStringLiteral("127.0.0.1");
         kt::profile().webPort = port;
-        QCOMPARE(kt::Fetch_Version_Answer(), QString());
+        QCOMPARE(kt::fetchVersionAnswer(), QString());
         QVERIFY(!kt::Check_Version());
     }
 
@@ -170,7 +170,7 @@ private slots:
         LoopbackHttp server;
         server.useForProfile();
         server.response = LoopbackHttp::ok("VER. 1.234\r\n");
-        QCOMPARE(kt::Fetch_Version_Answer(), QStringLiteral("VER. 1.234\r\n"));
+        QCOMPARE(kt::fetchVersionAnswer(), QStringLiteral("VER. 1.234\r\n"));
     }
 };
 

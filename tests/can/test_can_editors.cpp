@@ -1,7 +1,7 @@
 // The CAN receive and transmit editors: showing, row buttons, OK and Cancel.
 
-#include "can/UReceiveCAN.h"
-#include "can/UTransmitCAN.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
 
 #include <QHeaderView>

@@ -206,7 +206,7 @@ void TestCanFrameFiles::malformedFile()
     QVERIFY(r.exists);
     QVERIFY(r.error.contains(QStringLiteral("CAN_Rec_Frames.xml")));
     QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("kept"));
-    QCOMPARE(Check_CAN_Rec_Frames(path), r.error);
+    QCOMPARE(checkCanRecFrames(path), r.error);
     const auto plain = readCanRecRules(path);
     QCOMPARE(plain.error, r.error);
     QVERIFY(plain.rules.empty());
@@ -538,7 +538,7 @@ void TestCanFrameFiles::cliCheck()
     QFETCH(QString, error);
     test::TestEnv env;
     const QString path = writeTemp(env, bytes);
-    QCOMPARE(send ? Check_CAN_Send_Frames(path) : Check_CAN_Rec_Frames(path), error);
+    QCOMPARE(send ? checkCanSendFrames(path) : checkCanRecFrames(path), error);
 }
 
 QTEST_GUILESS_MAIN(TestCanFrameFiles)

@@ -1,7 +1,7 @@
 // Row operations shared by every rule editor, on the grid alone.
 
-#include "can/RowCommands.h"
-#include "can/RuleGrid.h"
+#include "editor/RowCommands.h"
+#include "editor/RuleGrid.h"
 #include "common/TestEnv.h"
 
 #include <QtTest>
@@ -412,11 +412,11 @@ void TestRuleGrid::pasteDecision()
     RuleGrid g = makeGrid(6);
     g.setCell(2, 2, target);
     const QStringList clipboard(clipboardCells, QStringLiteral("x"));
-    QCOMPARE(int(Check_Paste(g, row, copied, clipboard)), decision);
+    QCOMPARE(int(checkPaste(g, row, copied, clipboard)), decision);
     QVERIFY(env.messages.entries.empty());
     QCOMPARE(g.cell(2, 2), target);
     if (decision == int(PasteCheck::Ready)) {
-        Write_Row_Cells(g, row, clipboard);
+        writeRowCells(g, row, clipboard);
         QCOMPARE(cellsOf(g, row), clipboard);
     }
 }
@@ -434,7 +434,7 @@ void TestRuleGrid::settingsAsArguments()
     QVERIFY(Grid_Enter_Key(g, key, true));
     QCOMPARE(g.Col, 5); // column 4 is hidden
     QCOMPARE(int(key), 0);
-    const GridCell last = Enter_Jump_Target(g, 6, 6);
+    const GridCell last = enterJumpTarget(g, 6, 6);
     QCOMPARE(last.col, 1);
     QCOMPARE(last.row, 1);
     g.setCell(6, 3, QStringLiteral("123456"));

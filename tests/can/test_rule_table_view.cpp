@@ -1,7 +1,7 @@
 // The shared rule table model and view over a RuleGrid.
 
-#include "can/RuleTableModel.h"
-#include "can/RuleTableView.h"
+#include "editor/gui/RuleTableModel.h"
+#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
 
 #include <QAbstractItemModelTester>
@@ -112,7 +112,7 @@ void TestRuleTableView::modelUnderTester()
     g.setColumnHidden(ColNote, true);
     m.setHeaderHints(hints());
     m.setSelectedColor(Qt::red);
-    g.Number_Rows();
+    g.numberRows();
     m.refreshAll();
     QCOMPARE(g.cell(ColNote, 2), QStringLiteral("lamp"));
 }

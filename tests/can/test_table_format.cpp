@@ -62,10 +62,10 @@ std::unique_ptr<kt::TableFormat> formatNamed(const QString &name)
     if (name == u"canSend")
         return kt::canSendFormat();
     if (name == u"bacnet")
-        return kt::BACnet_Access_Format(0);
+        return kt::bacnetAccessFormat(0);
     if (name == u"snmp")
-        return kt::SNMP_Trap_Format();
-    return kt::ModbusTCPM_Access_Format();
+        return kt::snmpTrapFormat();
+    return kt::modbusTcpmAccessFormat();
 }
 
 // The first error as each editor's OK computes it.
@@ -74,10 +74,10 @@ QString editorFirstError(const QString &name, const kt::TablePages &p)
     if (name == u"canSend")
         return kt::checkCanSendRows(kt::canGridRows(*p[0]));
     if (name == u"bacnet")
-        return kt::BACnet_First_Error(*p[0], *p[1], 0).text();
+        return kt::bacnetFirstError(*p[0], *p[1], 0).text();
     if (name == u"snmp")
-        return kt::SNMP_First_Error(*p[0], *p[1]);
-    return kt::Modbus_First_Error(kt::ModbusTCPM_Format(), *p[0], *p[1]).text;
+        return kt::snmpFirstError(*p[0], *p[1]);
+    return kt::modbusFirstError(kt::modbusTcpmFormat(), *p[0], *p[1]).text;
 }
 
 } // namespace
@@ -161,19 +161,19 @@ private slots:
         QVERIFY(TestEnv::writeFile(ModbusTCPM_SetAccess_File,
                                    "<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read>" + rows +
                                        "</Modbus_Read><Modbus_Write/></PROFINET_Master_to_Modbus_TCP_Master>"));
-        const auto f = kt::ModbusTCPM_Access_Format();
+        const auto f = kt::modbusTcpmAccessFormat();
         kt::TablePages pages = f->makePages();
         const kt::TableResult loaded = f->load(ModbusTCPM_SetAccess_File, pages);
         QVERIFY(!loaded.failed());
         QCOMPARE(loaded.notes.size(), 1);
         QVERIFY(loaded.notes.first().contains(QStringLiteral("Modbus_Read")));
 
-        const kt::TableResult checked = kt::Check_Table_File(*f, ModbusTCPM_SetAccess_File);
+        const kt::TableResult checked = kt::checkTableFile(*f, ModbusTCPM_SetAccess_File);
         QCOMPARE(checked.problems.size(), size_t(2));
         QCOMPARE(checked.problems[0].row, 0);
         QCOMPARE(checked.problems[0].message, loaded.notes.first());
         QCOMPARE(checked.problems[1].row, 2);
-        QCOMPARE(checked.firstMessage(), kt::Check_ModbusTCPM_SetAccess_File(ModbusTCPM_SetAccess_File));
+        QCOMPARE(checked.firstMessage(), kt::checkModbusTcpmSetAccessFile(ModbusTCPM_SetAccess_File));
     }
 
     // Save and load through the format: the DALI devices, whose file holds
@@ -182,7 +182,7 @@ private slots:
     {
         TestEnv env;
         env.openProject();
-        const auto f = kt::DALI_Access_Format();
+        const auto f = kt::daliAccessFormat();
         kt::TablePages pages = f->makePages();
         QCOMPARE(pages.size(), size_t(1));
         QCOMPARE(pages[0]->RowCount(), kt::kDaliDevices + 1);
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(!f->load(DALI_Access_File, again).failed());
         kt::DALI_Selection expected{};
         expected[2] = true;
-        QCOMPARE(kt::DALI_Grid_Selection(*again[0]), expected);
+        QCOMPARE(kt::daliGridSelection(*again[0]), expected);
 
         // A file that cannot be read: the error names it, the pages stay.
         QVERIFY(TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>"));

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(out.contains("\nSTR13 =Options\n"));
 
         // The settings' language is used without --language; an unknown one gives English.
-        QVERIFY(TestEnv::writeFile(kt::Settings_File(),
+        QVERIFY(TestEnv::writeFile(kt::settingsFile(),
                                    "<Conf_Settings><lastlang><language>Nowhere</language></lastlang></Conf_Settings>"));
         out = runCli({"strings", "--home", env.home.path()}, &rc);
         QCOMPARE(rc, 0);
@@ -79,7 +79,7 @@ private slots:
         int rc = -1;
         QString out;
         if (inSettings) {
-            QVERIFY(TestEnv::writeFile(kt::Settings_File(), "<Conf_Settings><lastlang><language>" + name.toUtf8() +
+            QVERIFY(TestEnv::writeFile(kt::settingsFile(), "<Conf_Settings><lastlang><language>" + name.toUtf8() +
                                                                 "</language></lastlang></Conf_Settings>"));
             out = runCli({"strings", "--home", env.home.path()}, &rc);
         } else {

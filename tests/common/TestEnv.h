@@ -3,9 +3,9 @@
 // globals reset, the English text table built and a recording message
 // service installed. Use one per test function (or re-create in init()).
 
-#include "app/Messages.h"
-#include "app/ProductProfile.h"
-#include "app/UComon.h"
+#include "core/Messages.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
@@ -18,8 +18,8 @@ class TestEnv {
 public:
     TestEnv()
     {
-        Reset_Globals();
-        Set_Folders(home.path());
+        resetGlobals();
+        setFolders(home.path());
         const ProductProfile &p = profile();
         Window_Title = p.windowTitle;
         SW_Code = p.swCode;

@@ -54,7 +54,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         TestEnv env;
         env.openProject();
-        QCOMPARE(kt::Save_DALI_Access(DALI_Access_File, sel), QString());
+        QCOMPARE(kt::saveDaliAccess(DALI_Access_File, sel), QString());
         QCOMPARE(TestEnv::readFile(DALI_Access_File), bytes);
     }
 
@@ -94,7 +94,7 @@ private slots:
         if (!bytes.isNull())
             QVERIFY(TestEnv::writeFile(DALI_Access_File, bytes));
         DALI_Selection got = selection({4, 5, 6});
-        QCOMPARE(kt::Load_DALI_Access(DALI_Access_File, got), QString());
+        QCOMPARE(kt::loadDaliAccess(DALI_Access_File, got), QString());
         QTEST(selectedOf(got), "selected");
     }
 
@@ -144,7 +144,7 @@ private slots:
         TestEnv env;
         env.openProject();
         QVERIFY(TestEnv::writeFile(DALI_Access_File, "<DALI_Access>" + inner + "</DALI_Access>"));
-        const kt::DALI_Access_Compile_Read r = kt::Read_DALI_Access_For_Compile(DALI_Access_File);
+        const kt::DALI_Access_Compile_Read r = kt::readDaliAccessForCompile(DALI_Access_File);
         QVERIFY(r.exists);
         QCOMPARE(r.error, QString());
         const kt::DALI_Device_Read &d = r.devices[size_t(device)];
@@ -162,7 +162,7 @@ private slots:
     {
         TestEnv env;
         env.openProject();
-        const kt::DALI_Access_Compile_Read r = kt::Read_DALI_Access_For_Compile(DALI_Access_File);
+        const kt::DALI_Access_Compile_Read r = kt::readDaliAccessForCompile(DALI_Access_File);
         QVERIFY(!r.exists);
         QCOMPARE(r.error, QString());
     }
@@ -173,12 +173,12 @@ private slots:
         env.openProject();
         QVERIFY(TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>"));
         DALI_Selection got = selection({1, 2});
-        const QString err = kt::Load_DALI_Access(DALI_Access_File, got);
+        const QString err = kt::loadDaliAccess(DALI_Access_File, got);
         QVERIFY(err.contains(QStringLiteral("DALI_Access.xml")));
         QVERIFY2(err.contains(QStringLiteral("mismatch"), Qt::CaseInsensitive), qPrintable(err));
         QCOMPARE(selectedOf(got), (QList<int>{1, 2}));
-        QCOMPARE(kt::Check_DALI_Access_File(DALI_Access_File), err);
-        const kt::DALI_Access_Compile_Read r = kt::Read_DALI_Access_For_Compile(DALI_Access_File);
+        QCOMPARE(kt::checkDaliAccessFile(DALI_Access_File), err);
+        const kt::DALI_Access_Compile_Read r = kt::readDaliAccessForCompile(DALI_Access_File);
         QVERIFY(r.exists);
         QCOMPARE(r.error, err);
     }
@@ -188,7 +188,7 @@ private slots:
         TestEnv env;
         env.openProject();
         QVERIFY(TestEnv::writeFile(DALI_Access_File, kSome));
-        QCOMPARE(kt::Check_DALI_Access_File(DALI_Access_File), QString());
+        QCOMPARE(kt::checkDaliAccessFile(DALI_Access_File), QString());
     }
 
     void mapsCsv_data()
@@ -204,7 +204,7 @@ private slots:
     void mapsCsv()
     {
         QFETCH(DALI_Selection, sel);
-        QTEST(kt::DALI_Maps_Csv(sel, QStringLiteral("H;")), "bytes");
+        QTEST(kt::daliMapsCsv(sel, QStringLiteral("H;")), "bytes");
     }
 
     void saveFailureKeepsOldFile()
@@ -215,7 +215,7 @@ private slots:
         QString err;
         {
             kt::test::DiskFull full(100);
-            err = kt::Save_DALI_Access(DALI_Access_File, DALI_Selection{});
+            err = kt::saveDaliAccess(DALI_Access_File, DALI_Selection{});
         }
         QVERIFY(err.contains(QStringLiteral("DALI_Access.xml")));
         QCOMPARE(TestEnv::readFile(DALI_Access_File), kSome);

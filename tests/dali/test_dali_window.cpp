@@ -1,9 +1,9 @@
 // The DALI access dialog: the device grid and its texts, load on show, OK,
 // Cancel, Select All / Clear All, failures, and the hidden parts (option
 // columns and header menus, group grid, labels, maps export).
-#include "dali/UDALI_Access.h"
+#include "dali/gui/UDALI_Access.h"
 
-#include "can/RuleTableView.h"
+#include "editor/gui/RuleTableView.h"
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
 #include "dali/DaliBytes.h"
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(w.DeviceGrid.cell(TFDALI_Access::ColMinMax, 5), QStringLiteral("N"));
         QTest::mouseClick(w.findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
         kt::DALI_Selection sel{};
-        QCOMPARE(kt::Load_DALI_Access(DALI_Access_File, sel), QString());
+        QCOMPARE(kt::loadDaliAccess(DALI_Access_File, sel), QString());
         QVERIFY(std::all_of(sel.begin(), sel.end(), [](bool b) { return b; }));
 
         w.show();
@@ -303,13 +303,13 @@ private slots:
                                    "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0><DALI_ID_DEVICE_7>1</DALI_ID_DEVICE_7>"
                                    "<DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
                                    "<DALI_ID_DEVICE_63>1</DALI_ID_DEVICE_63><Other>x</Other></DALI_Access>"));
-        QVERIFY(kt::Read_DALI_Access_For_Compile(DALI_Access_File).devices[3].startBreak);
+        QVERIFY(kt::readDaliAccessForCompile(DALI_Access_File).devices[3].startBreak);
         TFDALI_Access w;
         w.FormShow();
         QCOMPARE(enableColumn(w), withY({0, 7, 63}));
         w.Btn_OKClick();
         QCOMPARE(TestEnv::readFile(DALI_Access_File), kSome);
-        QVERIFY(!kt::Read_DALI_Access_For_Compile(DALI_Access_File).devices[3].startBreak);
+        QVERIFY(!kt::readDaliAccessForCompile(DALI_Access_File).devices[3].startBreak);
     }
 
     void malformedFileChangesNothing()
@@ -410,7 +410,7 @@ private slots:
                 s << other.rowData(r);
             return s;
         }();
-        QMenu *menu = w.Header_Menu(view, col);
+        QMenu *menu = w.headerMenu(view, col);
         QVERIFY(menu);
         QAction *action = nullptr;
         for (QAction *a : menu->actions())
@@ -436,10 +436,10 @@ private slots:
         TFDALI_Access w;
         auto *dev = w.findChild<kt::RuleTableView *>("ACG_DALI_Device");
         auto *grp = w.findChild<kt::RuleTableView *>("ACG_DALI_GroupBroad");
-        QCOMPARE(w.Header_Menu(dev, 1), nullptr);
-        QCOMPARE(w.Header_Menu(dev, 2), nullptr);
-        QCOMPARE(w.Header_Menu(grp, 0), nullptr);
-        QVERIFY(w.Header_Menu(dev, 3) != w.Header_Menu(grp, 1));
+        QCOMPARE(w.headerMenu(dev, 1), nullptr);
+        QCOMPARE(w.headerMenu(dev, 2), nullptr);
+        QCOMPARE(w.headerMenu(grp, 0), nullptr);
+        QVERIFY(w.headerMenu(dev, 3) != w.headerMenu(grp, 1));
     }
 
     void mapsExport_data()

@@ -5,7 +5,7 @@
 //   kill_save_helper HOME PROJECT_DIR
 // Exit code 1 (with the message on standard error) when a save fails.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "image/KillSaveProject.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 3)
         return 2;
-    kt::Set_Folders(args.at(1));
+    kt::setFolders(args.at(1));
     Project_Dir = args.at(2);
     Project_Name = QDir(Project_Dir).dirName();
     kt::Set_Files();
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         if (err.isEmpty())
             err = kt::saveFileAtomic(CAN_Send_Frames_File, kt::test::kKillSendFile[size_t(version)]);
         if (err.isEmpty())
-            err = kt::Compile_For_Update();
+            err = kt::compileForUpdate();
         if (err.isEmpty())
             err = kt::Save_Bank_Files();
         if (!err.isEmpty()) {

@@ -382,7 +382,7 @@ private slots:
         env.openProject();
         QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><CAN_BAUDRATE>5</CAN_BAUDRATE></Par_Gen>"));
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::recFile("<row COBID=\"1\"/>")));
-        QVERIFY(TestEnv::writeFile(kt::Project_File(which), "<Broken><row></Broken>"));
+        QVERIFY(TestEnv::writeFile(kt::projectFile(which), "<Broken><row></Broken>"));
         const QString bank1 = Project_Dir + QStringLiteral("/bin/bank1.bin");
         QVERIFY(TestEnv::writeFile(bank1, "old bank 1"));
 

@@ -250,7 +250,7 @@ private slots:
         lay();
         // A file of the user's beside them is not touched.
         QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank1.bin.kt-new")), "mine"));
-        QCOMPARE(kt::Recover_Bank_Files(Project_Dir + QStringLiteral("/bin")), QString());
+        QCOMPARE(kt::recoverBankFiles(Project_Dir + QStringLiteral("/bin")), QString());
         QStringList expected{QStringLiteral("bank1.bin.kt-new")};
         if (bank1 != "-")
             expected << QStringLiteral("bank1.bin");

@@ -63,7 +63,7 @@ private slots:
         for (int v = 0; v < 2; ++v) {
             QCOMPARE(kt::saveFileAtomic(CAN_Rec_Frames_File, kt::test::kKillRecFile[size_t(v)]), QString());
             QCOMPARE(kt::saveFileAtomic(CAN_Send_Frames_File, kt::test::kKillSendFile[size_t(v)]), QString());
-            QCOMPARE(kt::Compile_For_Update(), QString());
+            QCOMPARE(kt::compileForUpdate(), QString());
             QCOMPARE(kt::Save_Bank_Files(), QString());
             banks1[size_t(v)] = TestEnv::readFile(bank1);
             banks2[size_t(v)] = TestEnv::readFile(bank2);
@@ -99,7 +99,7 @@ private slots:
                 ++settled;
 
             // Settling what the killed save left gives a pair of one compile.
-            QCOMPARE(kt::Recover_Bank_Files(bin), QString());
+            QCOMPARE(kt::recoverBankFiles(bin), QString());
             const int s1 = versionOf(TestEnv::readFile(bank1), banks1);
             const int s2 = versionOf(TestEnv::readFile(bank2), banks2);
             QVERIFY2(s1 >= 0 && s1 == s2, qPrintable(QStringLiteral("after kill %1: bank 1 of version %2, bank 2 of "
@@ -113,7 +113,7 @@ private slots:
         // The next save of every file leaves nothing behind.
         QCOMPARE(kt::saveFileAtomic(CAN_Rec_Frames_File, kt::test::kKillRecFile[0]), QString());
         QCOMPARE(kt::saveFileAtomic(CAN_Send_Frames_File, kt::test::kKillSendFile[0]), QString());
-        QCOMPARE(kt::Compile_For_Update(), QString());
+        QCOMPARE(kt::compileForUpdate(), QString());
         QCOMPARE(kt::Save_Bank_Files(), QString());
         QCOMPARE(entries(dir), (QStringList{QStringLiteral("CAN_Rec_Frames.xml"), QStringLiteral("CAN_Send_Frames.xml"),
                                             QStringLiteral("bin")}));

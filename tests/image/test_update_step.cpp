@@ -5,7 +5,7 @@
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
 #include "image/BankBytes.h"
-#include "update/UBoot.h"
+#include "update/gui/UBoot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +18,7 @@ class TestUpdateStep : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { kt::Destroy_Windows(); }
+    void cleanup() { kt::destroyWindows(); }
 
     // Each row: how the project is spoilt ("" for not at all) and a text the
     // error message must contain.
@@ -38,7 +38,7 @@ private slots:
         QFETCH(QString, spoil);
         QFETCH(QString, message);
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         const QString dir = env.openProject();
         QVERIFY(
             TestEnv::writeFile(DALI_Access_File, "<DALI_Access><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1></DALI_Access>"));

@@ -54,7 +54,7 @@ private slots:
         QFETCH(QString, expected);
         Build_UiStrings();
         const QStringList before = UiStrings;
-        Apply_Language_Line(line);
+        applyLanguageLine(line);
         if (expected.isNull()) {
             QCOMPARE(UiStrings, before);
         } else {
@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        QCOMPARE(Language_File_Lines(bytes), lines);
+        QCOMPARE(languageFileLines(bytes), lines);
     }
 
     void garbageIsHarmless()
@@ -126,13 +126,13 @@ private slots:
         UiStrings[5] = QString();
         UiStrings[6] = QStringLiteral(" padded ");
         const QStringList expected = UiStrings;
-        const QString text = kt::Format_Language_File(UiStrings);
+        const QString text = kt::formatLanguageFile(UiStrings);
         QVERIFY(text.contains("STR0 =Begin\n"));
         QVERIFY(text.contains("STR9 =" + P + "None Configuration Opened " + P + "\n"));
         QVERIFY(text.contains("STR37 =" + P + " " + P + "\n"));
         Build_UiStrings();
-        for (const QString &line : Language_File_Lines(text.toUtf8().prepend("\xEF\xBB\xBF")))
-            Apply_Language_Line(line);
+        for (const QString &line : languageFileLines(text.toUtf8().prepend("\xEF\xBB\xBF")))
+            applyLanguageLine(line);
         QCOMPARE(UiStrings, expected);
     }
 };

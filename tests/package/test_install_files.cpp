@@ -3,7 +3,7 @@
 // command and option the programs offer, the desktop id taken from the
 // maker's web host, the desktop entry and metainfo passing their validators,
 // and the icons at their sizes.
-#include "app/ProductProfile.h"
+#include "core/ProductProfile.h"
 
 #include "KtBuildInfo.h"
 

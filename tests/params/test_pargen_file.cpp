@@ -81,7 +81,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         TestEnv env;
         env.openProject();
-        QCOMPARE(kt::Save_ParGen(ParGen_File, rec), QString());
+        QCOMPARE(kt::saveParGen(ParGen_File, rec), QString());
         QCOMPARE(TestEnv::readFile(ParGen_File), bytes);
     }
 
@@ -108,10 +108,10 @@ private slots:
         r.DALI_CONSOLE_PORT = text;
         r.CAN_BAUDRATE = 4;
         r.DALI_ENABLE_DALI_2 = true;
-        QCOMPARE(kt::Save_ParGen(ParGen_File, r), QString());
+        QCOMPARE(kt::saveParGen(ParGen_File, r), QString());
         ParGen_Record back;
         back.MTCPs_IP[1] = QStringLiteral("changed");
-        QCOMPARE(kt::Load_ParGen(ParGen_File, back), QString());
+        QCOMPARE(kt::loadParGen(ParGen_File, back), QString());
         QCOMPARE(back.MTCPs_IP[0], text);
         QCOMPARE(back.MTCPs_SUB[3], text);
         QCOMPARE(back.MTCPs_GAT[2], text);
@@ -189,7 +189,7 @@ private slots:
                         QStringLiteral("stale")};
         got.MTCPs_EN_GAT = true;
         got.CAN_BAUDRATE = 2;
-        QCOMPARE(kt::Load_ParGen(path, got), QString());
+        QCOMPARE(kt::loadParGen(path, got), QString());
         QVERIFY(got == expected);
     }
 
@@ -267,7 +267,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         TestEnv env;
-        const kt::ParGen_Compile_Read r = kt::Read_ParGen_For_Compile(writeProjectFile(env, bytes));
+        const kt::ParGen_Compile_Read r = kt::readParGenForCompile(writeProjectFile(env, bytes));
         QVERIFY(r.exists);
         QCOMPARE(r.error, QString());
         QTEST(ints(r.values.IP), "ip");
@@ -282,7 +282,7 @@ private slots:
     void compilerReaderWithoutFile()
     {
         TestEnv env;
-        const kt::ParGen_Compile_Read r = kt::Read_ParGen_For_Compile(writeProjectFile(env, QByteArray()));
+        const kt::ParGen_Compile_Read r = kt::readParGenForCompile(writeProjectFile(env, QByteArray()));
         QVERIFY(!r.exists);
         QCOMPARE(r.error, QString());
     }
@@ -308,8 +308,8 @@ private slots:
     void bitRateList()
     {
         QFETCH(int, index);
-        QTEST(kt::Can_Baud_Label(index), "label");
-        QTEST(uint(kt::Can_Baud_Rate(index)), "rate");
+        QTEST(kt::canBaudLabel(index), "label");
+        QTEST(uint(kt::canBaudRate(index)), "rate");
     }
 
     void malformedFileChangesNothing()
@@ -321,13 +321,13 @@ private slots:
         before.MTCPs_EN_GAT = true;
         before.CAN_BAUDRATE = 3;
         ParGen_Record r = before;
-        const QString err = kt::Load_ParGen(path, r);
+        const QString err = kt::loadParGen(path, r);
         QVERIFY(err.contains(QStringLiteral("ParGen.xml")));
         QVERIFY2(err.contains(QStringLiteral("mismatch"), Qt::CaseInsensitive), qPrintable(err));
         QVERIFY(r == before);
-        QCOMPARE(kt::Check_ParGen_File(path), err);
+        QCOMPARE(kt::checkParGenFile(path), err);
 
-        const kt::ParGen_Compile_Read c = kt::Read_ParGen_For_Compile(path);
+        const kt::ParGen_Compile_Read c = kt::readParGenForCompile(path);
         QVERIFY(c.exists);
         QCOMPARE(c.error, err);
     }
@@ -381,8 +381,8 @@ private slots:
             r.MTCPs_GAT[size_t(i)] = text;
         else
             r.DALI_CONSOLE_PORT = text;
-        QCOMPARE(kt::ParGen_First_Error_Slot(r), slot);
-        QCOMPARE(kt::ParGen_First_Error(r), slot ? S(slot) : QString());
+        QCOMPARE(kt::parGenFirstErrorSlot(r), slot);
+        QCOMPARE(kt::parGenFirstError(r), slot ? S(slot) : QString());
     }
 
     void validationStopsAtFirst_data()
@@ -416,16 +416,16 @@ private slots:
         QFETCH(ParGen_Record, rec);
         QFETCH(QString, message);
         TestEnv env;
-        QCOMPARE(kt::ParGen_First_Error(rec), message);
+        QCOMPARE(kt::parGenFirstError(rec), message);
     }
 
     void checkOfSavedFile()
     {
         TestEnv env;
         const QString path = writeProjectFile(env, "<Par_Gen><MTCPs_SUB2>256</MTCPs_SUB2></Par_Gen>");
-        QCOMPARE(kt::Check_ParGen_File(path), QStringLiteral("Error Ethernet!! SUBNET Mask 2 must be between 0 and 255"));
+        QCOMPARE(kt::checkParGenFile(path), QStringLiteral("Error Ethernet!! SUBNET Mask 2 must be between 0 and 255"));
         TestEnv::writeFile(path, kDefaultBytes);
-        QCOMPARE(kt::Check_ParGen_File(path), QString());
+        QCOMPARE(kt::checkParGenFile(path), QString());
     }
 
     void saveFailureKeepsOldFile()
@@ -439,13 +439,13 @@ private slots:
         QString err;
         {
             kt::test::DiskFull full(16);
-            err = kt::Save_ParGen(ParGen_File, r);
+            err = kt::saveParGen(ParGen_File, r);
         }
         QVERIFY(err.contains(QStringLiteral("ParGen.xml")));
         QCOMPARE(TestEnv::readFile(ParGen_File), old);
 
         const QString missingFolder = Project_Dir + QStringLiteral("/gone/ParGen.xml");
-        QVERIFY(!kt::Save_ParGen(missingFolder, r).isEmpty());
+        QVERIFY(!kt::saveParGen(missingFolder, r).isEmpty());
         QVERIFY(!QFile::exists(missingFolder));
     }
 };

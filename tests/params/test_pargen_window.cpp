@@ -1,6 +1,6 @@
 // The communication parameters dialog: group layout figures, collapse and
 // expand, the key filter, the change mark and Cancel, OK and its failures.
-#include "params/UParGen.h"
+#include "params/gui/UParGen.h"
 
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"

@@ -164,7 +164,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(Language_Dir + QStringLiteral("/Italiano.lng"),
                                    QByteArray("\xEF\xBB\xBFSTR53 =\xC2\xB6Posizioni scritte: \xC2\xB6\r\n")));
         QVERIFY(TestEnv::writeFile(
-            kt::Settings_File(), "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
+            kt::settingsFile(), "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>"));
         const QString out = env.home.filePath(QStringLiteral("m.svg"));
         const Run r = cli({QStringLiteral("map"), QStringLiteral("--home"), env.home.path(), dir, out});
         QCOMPARE(r.exitCode, 0);

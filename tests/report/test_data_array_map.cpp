@@ -92,7 +92,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(kt::CellKind, kind);
         QFETCH(QString, touches);
-        const kt::DataMap m = kt::Build_Data_Map(receive, transmit, 0);
+        const kt::DataMap m = kt::buildDataMap(receive, transmit, 0);
         QCOMPARE(m.counts(), (kt::MapCounts{stored, read, both, conflicts}));
         QCOMPARE(m.kind(position), kind);
         QCOMPARE(touchesText(m, position), touches);
@@ -101,7 +101,7 @@ private slots:
     void rulesAndOutside()
     {
         const kt::DataMap m =
-            kt::Build_Data_Map({recRow("Y", "0x181", "2", {"0", "1"}, "Temp"), recRow("N", "9", "1", {"1"}),
+            kt::buildDataMap({recRow("Y", "0x181", "2", {"0", "1"}, "Temp"), recRow("N", "9", "1", {"1"}),
                                 recRow("Y", "$18FF0001", "1", {"700"}, QString(), QString::fromLatin1(kt::kCanType29))},
                                {sendRow("Y", "0x201", "1", {"512"})}, 7);
         QCOMPARE(m.receiveRules, 2);
@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(m.rules[0].mnemonic, QStringLiteral("Temp"));
         QCOMPARE(m.rules[1].row, 3);
         QVERIFY(m.rules[1].extended);
-        QCOMPARE(kt::Cob_Id_Hex(m.rules[1].cobId, true), QStringLiteral("0x18FF0001"));
-        QCOMPARE(kt::Cob_Id_Hex(0x7, false), QStringLiteral("0x007"));
+        QCOMPARE(kt::cobIdHex(m.rules[1].cobId, true), QStringLiteral("0x18FF0001"));
+        QCOMPARE(kt::cobIdHex(0x7, false), QStringLiteral("0x007"));
         QCOMPARE(m.rules[2].table, kt::MapTable::Transmit);
         QCOMPARE(m.outside, (std::vector<kt::MapTouch>{{1, 1}, {2, 1}}));
     }
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, kt::test::siteSendFrames()));
         QVERIFY(TestEnv::writeFile(DALI_Access_File, kt::test::siteDaliAccess()));
         kt::DataMap m;
-        QCOMPARE(kt::Read_Data_Map(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, m), QString());
+        QCOMPARE(kt::readDataMap(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, m), QString());
         QCOMPARE(m.counts(), (kt::MapCounts{3, 2, 1, 1}));
         QCOMPARE(m.daliDevices, 2);
         QCOMPARE(touchesText(m, 7), QStringLiteral("R3b3,T1b1"));
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::siteRecFrames()));
         QVERIFY(TestEnv::writeFile(dir + u'/' + file, "<Broken><row></Broken>"));
         kt::DataMap m;
-        const QString err = kt::Read_Data_Map(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, m);
+        const QString err = kt::readDataMap(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, m);
         QVERIFY2(err.contains(file), qPrintable(err));
         QVERIFY(m.rules.empty());
     }

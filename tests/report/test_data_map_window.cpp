@@ -1,15 +1,15 @@
 // The map window and the report from the main window: their buttons under
 // the steps, the no-project rule, the hint of a position, a click opening
 // the rule's editor at its row, saving the picture and writing the report.
-#include "app/FileDialogs.h"
+#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
-#include "can/UReceiveCAN.h"
-#include "can/UTransmitCAN.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
-#include "report/MapPicture.h"
+#include "report/draw/MapPicture.h"
 #include "report/ReportFixtures.h"
-#include "report/UDataMap.h"
+#include "report/gui/UDataMap.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -62,7 +62,7 @@ void closeNextEditor(EditorSeen &seen)
 
 QPoint cellCenter(int position)
 {
-    return kt::Map_Cell_Rect(position).center().toPoint();
+    return kt::mapCellRect(position).center().toPoint();
 }
 
 } // namespace
@@ -73,14 +73,14 @@ class TestDataMapWindow : public QObject
 private slots:
     void cleanup()
     {
-        kt::Destroy_Windows();
+        kt::destroyWindows();
         kt::clearNextFiles();
     }
 
     void buttonsUnderTheSteps()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -105,7 +105,7 @@ private slots:
     {
         QFETCH(QString, button);
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         Project_Dir.clear();
         kt::setNextFile(env.home.filePath(QStringLiteral("r.pdf")));
         bool opened = false;
@@ -125,7 +125,7 @@ private slots:
     void hintAndClickOpenTheRule()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         env.openProject();
         writeSite();
         EditorSeen single, fromMenu;
@@ -134,8 +134,8 @@ private slots:
         kt::MapCounts counts;
         whileMapIsOpen([&](TFDataMap *map) {
             counts = map->map().counts();
-            hint = map->Position_Hint(7);
-            emptyHint = map->Position_Hint(300);
+            hint = map->positionHint(7);
+            emptyHint = map->positionHint(300);
             const QPoint at = cellCenter(7);
             QHelpEvent help(QEvent::ToolTip, at, map->P_Map->mapToGlobal(at));
             QApplication::sendEvent(map->P_Map, &help);
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(env.messages.entries.empty());
 
         // The chosen cell is used once: the next showing starts at row 1.
-        FReceiveCAN->Select_At_Show(3, kt::Rec_Byte1 + 2);
+        FReceiveCAN->selectAtShow(3, kt::Rec_Byte1 + 2);
         EditorSeen again, later;
         closeNextEditor(again);
         FReceiveCAN->exec();
@@ -198,7 +198,7 @@ private slots:
     void unreadableRuleFileKeepsTheMapClosed()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         env.openProject();
         QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, "<Transmit_Frames><row></Transmit_Frames>"));
         bool opened = false;
@@ -218,7 +218,7 @@ private slots:
     void savePicture()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         env.openProject();
         writeSite();
         const QString svg = env.home.filePath(QStringLiteral("map.svg"));
@@ -233,7 +233,7 @@ private slots:
         });
         QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
         QVERIFY(TestEnv::readFile(svg).contains("<svg"));
-        QCOMPARE(QImage(png + QStringLiteral(".png")).size(), kt::Map_Picture_Size() * 2);
+        QCOMPARE(QImage(png + QStringLiteral(".png")).size(), kt::mapPictureSize() * 2);
         QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_map.png"));
         QVERIFY(env.messages.entries.empty());
     }
@@ -258,7 +258,7 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, broken);
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         const QString dir = env.openProject();
         writeSite();
         if (!broken.isEmpty())

@@ -1,7 +1,7 @@
 // The picture of the data-array map: colours at known cells in the PNG, the
 // SVG and a dark palette, the counts drawn in a readable colour, and saving.
 #include "common/TestEnv.h"
-#include "report/MapPicture.h"
+#include "report/draw/MapPicture.h"
 #include "report/ReportFixtures.h"
 
 #include <QImage>
@@ -21,13 +21,13 @@ namespace
 // range); free 50 (inside) and 300 (beyond).
 kt::DataMap sampleMap()
 {
-    return kt::Build_Data_Map({recRow("Y", "1", "2", {"0", "1"}), recRow("Y", "2", "2", {"1", "7"})},
+    return kt::buildDataMap({recRow("Y", "1", "2", {"0", "1"}), recRow("Y", "2", "2", {"1", "7"})},
                               {sendRow("Y", "3", "2", {"7", "200"})}, 2);
 }
 
 QColor pixelAt(const QImage &image, int position, qreal scale)
 {
-    const QPointF c = kt::Map_Cell_Rect(position).center() * scale;
+    const QPointF c = kt::mapCellRect(position).center() * scale;
     return image.pixelColor(int(c.x()), int(c.y()));
 }
 
@@ -40,7 +40,7 @@ qreal luminance(const QColor &c)
 int pixelsNear(const QImage &image, const QColor &color, qreal scale)
 {
     int n = 0;
-    const QRectF band = QRectF(0, 12, kt::Map_Picture_Size().width(), 36);
+    const QRectF band = QRectF(0, 12, kt::mapPictureSize().width(), 36);
     for (int y = int(band.top() * scale); y < int(band.bottom() * scale); ++y)
         for (int x = 0; x < int(band.right() * scale); ++x)
             if (qAbs(luminance(image.pixelColor(x, y)) - luminance(color)) < 0.08)
@@ -60,11 +60,11 @@ QPalette darkPalette()
 
 QImage paint(const kt::DataMap &m, const kt::MapTheme &theme, qreal scale)
 {
-    const QSize size = kt::Map_Picture_Size();
+    const QSize size = kt::mapPictureSize();
     QImage image(QSize(qRound(size.width() * scale), qRound(size.height() * scale)), QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     QPainter p(&image);
-    kt::Paint_Data_Map(p, m, theme, kt::MapTexts::fromUiStrings());
+    kt::paintDataMap(p, m, theme, kt::MapTexts::fromUiStrings());
     return image;
 }
 
@@ -91,13 +91,13 @@ private slots:
         QImage image;
         qreal scale = 2;
         if (source == QLatin1String("png")) {
-            QVERIFY(image.loadFromData(kt::Map_Png_Bytes(m, theme, kt::MapTexts::fromUiStrings(), 2), "PNG"));
-            QCOMPARE(image.size(), kt::Map_Picture_Size() * 2);
+            QVERIFY(image.loadFromData(kt::mapPngBytes(m, theme, kt::MapTexts::fromUiStrings(), 2), "PNG"));
+            QCOMPARE(image.size(), kt::mapPictureSize() * 2);
         } else if (source == QLatin1String("svg")) {
-            QSvgRenderer svg(kt::Map_Svg_Bytes(m, theme, kt::MapTexts::fromUiStrings()));
+            QSvgRenderer svg(kt::mapSvgBytes(m, theme, kt::MapTexts::fromUiStrings()));
             QVERIFY(svg.isValid());
-            QCOMPARE(svg.viewBox().size(), kt::Map_Picture_Size());
-            image = QImage(kt::Map_Picture_Size() * 2, QImage::Format_RGB32);
+            QCOMPARE(svg.viewBox().size(), kt::mapPictureSize());
+            image = QImage(kt::mapPictureSize() * 2, QImage::Format_RGB32);
             QPainter p(&image);
             svg.render(&p);
         } else if (source == QLatin1String("dark")) {
@@ -147,16 +147,16 @@ private slots:
         TestEnv env;
         const kt::DataMap m = sampleMap();
         const kt::MapTheme theme = kt::MapTheme::light();
-        QImage image(kt::Map_Picture_Size(), QImage::Format_RGB32);
+        QImage image(kt::mapPictureSize(), QImage::Format_RGB32);
         QPainter p(&image);
-        kt::Paint_Data_Map(p, m, theme, kt::MapTexts::fromUiStrings(), 50);
+        kt::paintDataMap(p, m, theme, kt::MapTexts::fromUiStrings(), 50);
         p.end();
-        const QRect cell = kt::Map_Cell_Rect(50).toRect();
+        const QRect cell = kt::mapCellRect(50).toRect();
         QCOMPARE(image.pixelColor(cell.left() + 1, cell.center().y()), theme.text);
         QCOMPARE(image.pixelColor(cell.center()), theme.unused);
-        QCOMPARE(kt::Map_Position_At(kt::Map_Cell_Rect(50).center()), 50);
-        QCOMPARE(kt::Map_Position_At(kt::Map_Cell_Rect(511).bottomRight() - QPointF(0.5, 0.5)), 511);
-        QCOMPARE(kt::Map_Position_At(QPointF(1, 1)), -1);
+        QCOMPARE(kt::mapPositionAt(kt::mapCellRect(50).center()), 50);
+        QCOMPARE(kt::mapPositionAt(kt::mapCellRect(511).bottomRight() - QPointF(0.5, 0.5)), 511);
+        QCOMPARE(kt::mapPositionAt(QPointF(1, 1)), -1);
     }
 
     void save_data()
@@ -174,13 +174,13 @@ private slots:
         QFETCH(bool, written);
         TestEnv env;
         const QString path = env.home.filePath(name);
-        const QString err = kt::Save_Map_Picture(path, sampleMap(), kt::MapTexts::fromUiStrings());
+        const QString err = kt::saveMapPicture(path, sampleMap(), kt::MapTexts::fromUiStrings());
         QCOMPARE(err.isEmpty(), written);
         QCOMPARE(QFileInfo::exists(path), written);
         if (!written)
             QVERIFY2(err.contains(QStringLiteral("map.")), qPrintable(err));
         else if (name.endsWith(QLatin1String("png")))
-            QCOMPARE(QImage(path).size(), kt::Map_Picture_Size() * 2);
+            QCOMPARE(QImage(path).size(), kt::mapPictureSize() * 2);
         else
             QVERIFY(QSvgRenderer(path).isValid());
     }

@@ -3,7 +3,7 @@
 // files written by `kt40318-cli compile`, page numbers and repeated table
 // headers, a project that does not compile, and an unreadable project file.
 #include "common/TestEnv.h"
-#include "report/ReportDocument.h"
+#include "report/draw/ReportDocument.h"
 #include "report/ReportFixtures.h"
 
 #include <QCryptographicHash>
@@ -85,11 +85,11 @@ private slots:
         const QString dir = env.openProject(QStringLiteral("Site & Co"));
         writeSite();
         kt::ReportContent content;
-        QCOMPARE(kt::Build_Report_Content(dir, Project_Name, content), QString());
+        QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
         const QString pdf = env.home.filePath(QStringLiteral("report.pdf"));
         const QString html = env.home.filePath(QStringLiteral("report.html"));
-        QCOMPARE(kt::Save_Report(pdf, content), QString());
-        QCOMPARE(kt::Save_Report(html, content), QString());
+        QCOMPARE(kt::saveReport(pdf, content), QString());
+        QCOMPARE(kt::saveReport(html, content), QString());
         // The report compiles in memory: no bank file lands in the project.
         QVERIFY(QDir(dir + QStringLiteral("/bin")).isEmpty());
 
@@ -134,9 +134,9 @@ private slots:
                     "\"/>";
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, "<Receive_Frames>" + rows + "</Receive_Frames>"));
         kt::ReportContent content;
-        QCOMPARE(kt::Build_Report_Content(dir, Project_Name, content), QString());
+        QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
         const QString pdf = env.home.filePath(QStringLiteral("long.pdf"));
-        QCOMPARE(kt::Save_Report(pdf, content), QString());
+        QCOMPARE(kt::saveReport(pdf, content), QString());
 
         const QString all = pdfText(pdf);
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page 1 of (\\d+)")).match(all);
@@ -165,10 +165,10 @@ private slots:
         QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File,
                                    "<Transmit_Frames><row COBID=\"4000\" Dim=\"1\"/>" + rows + "</Transmit_Frames>"));
         kt::ReportContent content;
-        QCOMPARE(kt::Build_Report_Content(dir, Project_Name, content), QString());
+        QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
         QVERIFY(!content.compile.ok);
         const QString html = env.home.filePath(QStringLiteral("r.html"));
-        QCOMPARE(kt::Save_Report(html, content), QString());
+        QCOMPARE(kt::saveReport(html, content), QString());
         const QString page = QString::fromUtf8(TestEnv::readFile(html));
         QVERIFY(page.contains(QStringLiteral("The project does not compile: The project has 1027 enabled CAN rules")));
         QVERIFY(!page.contains(QStringLiteral("SHA-256")));
@@ -194,7 +194,7 @@ private slots:
         writeSite();
         QVERIFY(TestEnv::writeFile(dir + u'/' + file, "<Root><a></Root>"));
         kt::ReportContent content;
-        const QString err = kt::Build_Report_Content(dir, Project_Name, content);
+        const QString err = kt::buildReportContent(dir, Project_Name, content);
         QVERIFY2(err.contains(file), qPrintable(err));
     }
 
@@ -203,12 +203,12 @@ private slots:
         TestEnv env;
         const QString dir = env.openProject();
         kt::ReportContent content;
-        QCOMPARE(kt::Build_Report_Content(dir, Project_Name, content), QString());
+        QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
         const QString path = env.home.filePath(QStringLiteral("report.txt"));
-        QVERIFY(!kt::Save_Report(path, content).isEmpty());
+        QVERIFY(!kt::saveReport(path, content).isEmpty());
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(TestEnv::readFile(env.home.filePath(QStringLiteral("x.PDF"))).isEmpty());
-        QCOMPARE(kt::Save_Report(env.home.filePath(QStringLiteral("x.PDF")), content), QString());
+        QCOMPARE(kt::saveReport(env.home.filePath(QStringLiteral("x.PDF")), content), QString());
         QVERIFY(TestEnv::readFile(env.home.filePath(QStringLiteral("x.PDF"))).startsWith("%PDF"));
     }
 };

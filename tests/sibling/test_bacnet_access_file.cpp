@@ -3,7 +3,7 @@
 // the EDE import into partly and nearly full tables.
 #include "sibling/BacnetAccessFile.h"
 
-#include "app/IntText.h"
+#include "core/IntText.h"
 #include "common/TestEnv.h"
 
 #include <QDir>
@@ -70,12 +70,12 @@ Cells merged(Cells base, const Cells &changes)
 }
 
 struct Grids {
-    RuleGrid read{kBacnetRows, BACnet_Read_Columns()};
-    RuleGrid write{kBacnetRows, BACnet_Write_Columns()};
+    RuleGrid read{kBacnetRows, bacnetReadColumns()};
+    RuleGrid write{kBacnetRows, bacnetWriteColumns()};
     Grids()
     {
-        BACnet_Reset_Grid(read);
-        BACnet_Reset_Grid(write);
+        bacnetResetGrid(read);
+        bacnetResetGrid(write);
     }
 };
 
@@ -239,7 +239,7 @@ private slots:
         fill(g.read, 2, merged(first, changes));
         // A write rule that would fail, to show the read table comes first.
         fill(g.write, 1, merged(validWrite(), {{wr::Priority, "99"}, {wr::Address, first[rd::Address]}}));
-        const BACnet_Error e = BACnet_First_Error(g.read, g.write, type);
+        const BACnet_Error e = bacnetFirstError(g.read, g.write, type);
         if (slot == 0) {
             QCOMPARE(e.writeTable, true);
             QCOMPARE(e.slot, 1453);
@@ -321,7 +321,7 @@ private slots:
         fill(g.read, 1, readRule);
         fill(g.write, 1, first);
         fill(g.write, 2, merged(first, changes));
-        const BACnet_Error e = BACnet_First_Error(g.read, g.write, type);
+        const BACnet_Error e = bacnetFirstError(g.read, g.write, type);
         if (slot == 0) {
             QVERIFY2(e.ok(), qPrintable(e.text()));
             return;
@@ -352,12 +352,12 @@ private slots:
         fill(g.read, 1, ok);
         fill(g.read, 2, merged(ok, {{emptied, "   "}, {rd::NByte, "999"}}));
         fill(g.read, 3, merged(ok, {{rd::NByte, "999"}}));
-        QVERIFY(BACnet_First_Error(g.read, g.write, type).ok());
-        QCOMPARE(BACnet_Used_Rows(g.read, type), 1);
+        QVERIFY(bacnetFirstError(g.read, g.write, type).ok());
+        QCOMPARE(bacnetUsedRows(g.read, type), 1);
         // With the key filled the rows count again.
         g.read.setCell(emptied, 2, ok[emptied]);
-        QCOMPARE(BACnet_First_Error(g.read, g.write, type).row, 2);
-        QCOMPARE(BACnet_Used_Rows(g.read, type), 3);
+        QCOMPARE(bacnetFirstError(g.read, g.write, type).row, 2);
+        QCOMPARE(bacnetUsedRows(g.read, type), 3);
     }
 
     void savedBytes()
@@ -385,12 +385,12 @@ private slots:
             "</BACnet_Write>"
             "</BACnet_Master_Access>"
             "<!--SW_VERSION = 1.000-->";
-        QCOMPARE(BACnet_Access_Bytes(g.read, g.write, 0), expected);
+        QCOMPARE(bacnetAccessBytes(g.read, g.write, 0), expected);
 
         const QByteArray empty = "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>"
                                  "<!--SW_VERSION = 1.000-->";
         Grids none;
-        QCOMPARE(BACnet_Access_Bytes(none.read, none.write, 0), empty);
+        QCOMPARE(bacnetAccessBytes(none.read, none.write, 0), empty);
     }
 
     void loadDefaultsAndRoundTrip()
@@ -406,7 +406,7 @@ private slots:
                   "</Whatever>"));
         Grids g;
         g.read.setCell(rd::Mnemonic, 5, QStringLiteral("stale"));
-        QCOMPARE(Load_BACnet_Access(path, g.read, g.write), QString());
+        QCOMPARE(loadBacnetAccess(path, g.read, g.write), QString());
         QCOMPARE(g.read.cell(rd::Mnemonic, 5), QString()); // the grids start empty
         QCOMPARE(g.read.cell(rd::Enable, 1), QStringLiteral("N"));
         QCOMPARE(g.read.cell(rd::Address, 2), QStringLiteral("10.0.0.3")); // the comment is not a row
@@ -423,16 +423,16 @@ private slots:
         QCOMPARE(g.read.cell(rd::Enable, 3), QStringLiteral("Y")); // untouched rows keep "Y"
 
         // What is saved reads back to the same grids and the same bytes.
-        const QByteArray bytes = BACnet_Access_Bytes(g.read, g.write, 0);
-        QCOMPARE(Save_BACnet_Access(path, g.read, g.write, 0), QString());
+        const QByteArray bytes = bacnetAccessBytes(g.read, g.write, 0);
+        QCOMPARE(saveBacnetAccess(path, g.read, g.write, 0), QString());
         QCOMPARE(kt::test::TestEnv::readFile(path), bytes);
         Grids again;
-        QCOMPARE(Load_BACnet_Access(path, again.read, again.write), QString());
+        QCOMPARE(loadBacnetAccess(path, again.read, again.write), QString());
         for (int r = 1; r <= 3; ++r) {
             QCOMPARE(again.read.rowData(r), g.read.rowData(r));
             QCOMPARE(again.write.rowData(r), g.write.rowData(r));
         }
-        QCOMPARE(BACnet_Access_Bytes(again.read, again.write, 0), bytes);
+        QCOMPARE(bacnetAccessBytes(again.read, again.write, 0), bytes);
     }
 
     void loadMissingTablesAndTooManyRows()
@@ -445,10 +445,10 @@ private slots:
                     QByteArray::number(i) + "\"/>";
         QVERIFY(kt::test::TestEnv::writeFile(path, "<R><BACnet_Read>" + rows + "</BACnet_Read></R>"));
         Grids g;
-        QCOMPARE(Load_BACnet_Access(path, g.read, g.write), QString());
+        QCOMPARE(loadBacnetAccess(path, g.read, g.write), QString());
         QCOMPARE(g.read.cell(rd::Instance, 512), QStringLiteral("512"));
-        QCOMPARE(BACnet_Used_Rows(g.read, 0), 512);
-        QCOMPARE(BACnet_Used_Rows(g.write, 0), 0);
+        QCOMPARE(bacnetUsedRows(g.read, 0), 512);
+        QCOMPARE(bacnetUsedRows(g.write, 0), 0);
     }
 
     void badFileChangesNothing_data()
@@ -465,10 +465,10 @@ private slots:
         QVERIFY(kt::test::TestEnv::writeFile(path, bytes));
         Grids g;
         fill(g.read, 1, validRead());
-        const QString err = Load_BACnet_Access(path, g.read, g.write);
+        const QString err = loadBacnetAccess(path, g.read, g.write);
         QVERIFY(err.contains(QStringLiteral("BACnet_Master_Access.xml")));
         QCOMPARE(g.read.cell(rd::Address, 1), QStringLiteral("192.168.0.20"));
-        QCOMPARE(Check_BACnet_Access_File(path), err);
+        QCOMPARE(checkBacnetAccessFile(path), err);
     }
 
     void bacnetType_data()
@@ -497,7 +497,7 @@ private slots:
         const QString path = env.home.filePath(QStringLiteral("ParGen.xml"));
         if (!bytes.isEmpty())
             QVERIFY(kt::test::TestEnv::writeFile(path, bytes));
-        const BACnet_Type_Read t = Read_BACnet_Type(path);
+        const BACnet_Type_Read t = readBacnetType(path);
         QTEST(t.exists, "exists");
         QTEST(t.found, "found");
         QTEST(int(t.value), "value");
@@ -515,7 +515,7 @@ private slots:
             bytes += "<row Instance=\"" + QByteArray::number(i) + "\"/>";
         bytes += "</BACnet_Write></BACnet_Master_Access>";
         QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, bytes));
-        const QString err = Check_BACnet_Access_File(BACnet_Master_Access_File);
+        const QString err = checkBacnetAccessFile(BACnet_Master_Access_File);
         QVERIFY2(err.contains(QStringLiteral("BACnet_Write holds more than 512 rules")), qPrintable(err));
         QVERIFY(err.contains(QDir::toNativeSeparators(BACnet_Master_Access_File)));
     }
@@ -526,16 +526,16 @@ private slots:
         const QString dir = env.openProject();
         Grids g;
         fill(g.read, 1, merged(validRead(), {{rd::Address, "200"}}));
-        QCOMPARE(Save_BACnet_Access(BACnet_Master_Access_File, g.read, g.write, 1), QString());
+        QCOMPARE(saveBacnetAccess(BACnet_Master_Access_File, g.read, g.write, 1), QString());
         // Without ParGen.xml the type is 0: "200" is not an IP address.
-        QCOMPARE(Check_BACnet_Access_File(BACnet_Master_Access_File), S(1437) + QStringLiteral("1") + S(1438));
+        QCOMPARE(checkBacnetAccessFile(BACnet_Master_Access_File), S(1437) + QStringLiteral("1") + S(1438));
         QVERIFY(kt::test::TestEnv::writeFile(dir + QStringLiteral("/ParGen.xml"),
                                              "<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>"));
-        QCOMPARE(Check_BACnet_Access_File(BACnet_Master_Access_File), QString());
+        QCOMPARE(checkBacnetAccessFile(BACnet_Master_Access_File), QString());
         g.read.setCell(rd::Address, 1, QStringLiteral("255"));
-        QCOMPARE(Save_BACnet_Access(BACnet_Master_Access_File, g.read, g.write, 1), QString());
+        QCOMPARE(saveBacnetAccess(BACnet_Master_Access_File, g.read, g.write, 1), QString());
         const QString expected = S(1437) + QStringLiteral("1") + S(1439);
-        QCOMPARE(Check_BACnet_Access_File(BACnet_Master_Access_File), expected);
+        QCOMPARE(checkBacnetAccessFile(BACnet_Master_Access_File), expected);
 
         // The command-line tool prints the same line.
         const QString cli = QStringLiteral(KT_BIN_DIR "/kt40318-cli");
@@ -565,7 +565,7 @@ private slots:
         };
         std::vector<TBACnet_Var> chosen = vars;
         chosen[2].import = false;
-        const BACnet_Import_Result r = BACnet_Import_Vars(g.read, g.write, 0, chosen, QStringLiteral("10.1.1.9"));
+        const BACnet_Import_Result r = bacnetImportVars(g.read, g.write, 0, chosen, QStringLiteral("10.1.1.9"));
         QCOMPARE(r.readRules, 3);
         QCOMPARE(r.writeRules, 3);
         QCOMPARE(r.notImported, 0);
@@ -597,7 +597,7 @@ private slots:
         QCOMPARE(g.write.cell(wr::Instance, 4), QStringLiteral("4194303"));
         QCOMPARE(g.write.cell(wr::DataType, 4), QStringLiteral("Unsigned Int"));
         // Imported read rules pass validation.
-        QCOMPARE(BACnet_First_Error(g.read, g.write, 0).ok(), true);
+        QCOMPARE(bacnetFirstError(g.read, g.write, 0).ok(), true);
     }
 
     void importIntoNearlyFullTable_data()
@@ -613,7 +613,7 @@ private slots:
         QFETCH(QString, address);
         kt::test::TestEnv env;
         Grids g;
-        const int key = BACnet_Key_Column(type);
+        const int key = bacnetKeyColumn(type);
         // Every row used but 200, 511 and 512.
         for (int r = 1; r <= 510; ++r)
             if (r != 200)
@@ -621,7 +621,7 @@ private slots:
         std::vector<TBACnet_Var> vars;
         for (int i = 0; i < 7; ++i)
             vars.push_back(var(QStringLiteral("V%1").arg(i), 2, i, true, i < 2));
-        const BACnet_Import_Result r = BACnet_Import_Vars(g.read, g.write, type, vars, address);
+        const BACnet_Import_Result r = bacnetImportVars(g.read, g.write, type, vars, address);
         QCOMPARE(r.readRules, 3);
         QCOMPARE(r.writeRules, 2);
         QCOMPARE(r.notImported, 4);
@@ -630,10 +630,10 @@ private slots:
         QCOMPARE(g.read.cell(rd::Mnemonic, 512), QStringLiteral("V2 - V2 desc"));
         QCOMPARE(g.read.cell(key, 199), QStringLiteral("x199"));
         QCOMPARE(g.read.cell(key, 201), QStringLiteral("x201"));
-        QCOMPARE(BACnet_Used_Rows(g.read, type), 512);
+        QCOMPARE(bacnetUsedRows(g.read, type), 512);
 
         // A full table takes nothing.
-        const BACnet_Import_Result full = BACnet_Import_Vars(g.read, g.write, type, vars, address);
+        const BACnet_Import_Result full = bacnetImportVars(g.read, g.write, type, vars, address);
         QCOMPARE(full.readRules, 0);
         QCOMPARE(full.notImported, 7);
         QCOMPARE(g.read.cell(rd::Mnemonic, 512), QStringLiteral("V2 - V2 desc"));
@@ -676,7 +676,7 @@ private slots:
         kt::test::TestEnv env;
         Grids g;
         fill(g.read, 1, {{rd::ObjectType, object}, {rd::Property, property}});
-        QTEST(BACnet_NByte_Hint(g.read, 1), "hint");
+        QTEST(bacnetNByteHint(g.read, 1), "hint");
     }
 };
 

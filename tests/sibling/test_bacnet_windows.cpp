@@ -3,16 +3,16 @@
 // type, hidden columns and page, loading, OK writing the file, row copy
 // across pages, and the import of chosen objects into the free rows.
 #include "sibling/BacnetAccessFile.h"
-#include "sibling/UBACnetAccess.h"
-#include "sibling/UImportEDEFile.h"
+#include "sibling/gui/UBACnetAccess.h"
+#include "sibling/gui/UImportEDEFile.h"
 
-#include "app/FileDialogs.h"
+#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
-#include "can/RuleTableView.h"
+#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
-#include "sibling/UDMXDefVal.h"
-#include "sibling/USetAccess.h"
+#include "sibling/gui/UDMXDefVal.h"
+#include "sibling/gui/USetAccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -79,7 +79,7 @@ private slots:
     void cleanup()
     {
         clearNextFiles();
-        Destroy_Windows();
+        destroyWindows();
     }
 
     // ---- import dialog -------------------------------------------------
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(kt::test::TestEnv::writeFile(Language_Dir + QStringLiteral("/Test.lng"),
                                              "STR1400 =Accesso BACnet\nSTR1411 =Tipo Oggetto\n"
                                              "STR1600 =Importa file EDE\nSTR1608 =Nome\n"));
-        Create_Windows(env.home.path());
+        createWindows(env.home.path());
         // Start order: ... FDMXDefVal, FBACnetAccess, FImportEDEFile, FSetAccess ...
         const QObjectList windows = FMarquelineFirmWare->children();
         const qsizetype dmx = windows.indexOf(FDMXDefVal);

@@ -1,7 +1,7 @@
 // DMX default values: channel count, loading, the check, the file written.
-#include "can/RuleTableView.h"
+#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
-#include "sibling/UDMXDefVal.h"
+#include "sibling/gui/UDMXDefVal.h"
 
 #include <QPushButton>
 

@@ -147,7 +147,7 @@ private slots:
     void splitLine()
     {
         QFETCH(QString, line);
-        const kt::TBACnet_Var v = kt::EDE_Parse_Line(line);
+        const kt::TBACnet_Var v = kt::edeParseLine(line);
         QTEST(v.object_name, "name");
         QTEST(v.object_type, "type");
         QTEST(v.object_instance, "instance");
@@ -172,7 +172,7 @@ private slots:
     void headerLine()
     {
         QFETCH(QStringList, lines);
-        QTEST(kt::EDE_First_Object_Line(lines), "first");
+        QTEST(kt::edeFirstObjectLine(lines), "first");
     }
 
     void encodings_data()
@@ -198,7 +198,7 @@ private slots:
     void encodings()
     {
         QFETCH(QByteArray, bytes);
-        const kt::EDE_Load_Result r = kt::Load_EDE_Bytes(bytes);
+        const kt::EDE_Load_Result r = kt::loadEdeBytes(bytes);
         QCOMPARE(r.status, EDE_Status::Ok);
         QCOMPARE(r.vars.size(), size_t(1));
         QTEST(r.vars[0].object_name, "name");
@@ -210,7 +210,7 @@ private slots:
         const QByteArray desc(3 * 1024 * 1024, 'x');
         QByteArray bytes("# mandatory\r\n# keyname\r\nk;1;Big;2;9;");
         bytes += desc + ";;;;Y;N;;;;;" + QByteArray(100000, ';') + "\r\nk;1;Small;0;1;d\r\n";
-        const kt::EDE_Load_Result r = kt::Load_EDE_Bytes(bytes);
+        const kt::EDE_Load_Result r = kt::loadEdeBytes(bytes);
         QCOMPARE(r.vars.size(), size_t(2));
         QCOMPARE(r.vars[0].description.size(), desc.size());
         QVERIFY(r.vars[0].commandable);
@@ -237,7 +237,7 @@ private slots:
     void oddContentsGiveEmptyResults()
     {
         QFETCH(QByteArray, bytes);
-        const kt::EDE_Load_Result r = kt::Load_EDE_Bytes(bytes);
+        const kt::EDE_Load_Result r = kt::loadEdeBytes(bytes);
         QTEST(r.status, "status");
         QVERIFY(r.vars.empty());
     }
@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(QString, address);
-        QTEST(kt::EDE_Address_Error_Slot(type, address), "slot");
+        QTEST(kt::edeAddressErrorSlot(type, address), "slot");
     }
 };
 

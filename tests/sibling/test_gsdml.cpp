@@ -1,8 +1,8 @@
 // GSDML generator: the file name, the values taken from the project, the
 // file written from the template, the save flow and the headless command.
-#include "app/FileDialogs.h"
+#include "core/gui/FileDialogs.h"
 #include "common/TestEnv.h"
-#include "sibling/UProfinetFileName.h"
+#include "sibling/gui/UProfinetFileName.h"
 #include "sibling/UProfinetXML.h"
 
 #include <QDate>
@@ -62,8 +62,8 @@ private slots:
     {
         QFETCH(QString, user);
         QFETCH(QString, name);
-        QCOMPARE(kt::GSDML_Fixed_Part2(QDate(2013, 1, 9)), QStringLiteral("-20130109.xml"));
-        QCOMPARE(kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), user, kt::GSDML_Fixed_Part2(QDate(2013, 1, 9))), name);
+        QCOMPARE(kt::gsdmlFixedPart2(QDate(2013, 1, 9)), QStringLiteral("-20130109.xml"));
+        QCOMPARE(kt::composeGsdmlName(kt::gsdmlFixedPart1(), user, kt::gsdmlFixedPart2(QDate(2013, 1, 9))), name);
     }
 
     void dialogComposesName()
@@ -71,11 +71,11 @@ private slots:
         TestEnv env;
         TFProfinetFileName dlg;
         QCOMPARE(dlg.size(), QSize(540, 205));
-        QCOMPARE(dlg.L_XML_Fix2->text(), kt::GSDML_Fixed_Part2(QDate::currentDate()));
+        QCOMPARE(dlg.L_XML_Fix2->text(), kt::gsdmlFixedPart2(QDate::currentDate()));
         dlg.E_XML_User->setText(QStringLiteral("Hall"));
         dlg.Btn_OKClick();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.Name_File_XML, "GSDML-V2.31-Zantor-KG40352_Hall" + kt::GSDML_Fixed_Part2(QDate::currentDate()));
+        QCOMPARE(dlg.Name_File_XML, "GSDML-V2.31-Zantor-KG40352_Hall" + kt::gsdmlFixedPart2(QDate::currentDate()));
     }
 
     void values_data()
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         const QString target =
-            Project_Dir + "/bin/GSDML-V2.31-Zantor-KG40352_Hall" + kt::GSDML_Fixed_Part2(QDate::currentDate());
+            Project_Dir + "/bin/GSDML-V2.31-Zantor-KG40352_Hall" + kt::gsdmlFixedPart2(QDate::currentDate());
         const QByteArray bytes = TestEnv::readFile(target);
         QVERIFY(bytes.contains("<DataItem DataType=\"OctetString\" Length=\"24\" TextId=\"IDT_Input_1\"/>\r\n"));
         QVERIFY(bytes.contains("ImplementationType=\"SERIAL\""));
@@ -210,10 +210,10 @@ private slots:
     {
         QFETCH(QString, user);
         const QString name =
-            kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), user, kt::GSDML_Fixed_Part2(QDate(2026, 1, 1)));
-        QVERIFY(kt::Check_GSDML_Name(name).startsWith(QStringLiteral("The file name \"")));
-        QVERIFY(kt::Check_GSDML_Name(kt::Compose_GSDML_Name(kt::GSDML_Fixed_Part1(), QStringLiteral("Hall-2.b_c"),
-                                                            kt::GSDML_Fixed_Part2(QDate(2026, 1, 1))))
+            kt::composeGsdmlName(kt::gsdmlFixedPart1(), user, kt::gsdmlFixedPart2(QDate(2026, 1, 1)));
+        QVERIFY(kt::checkGsdmlName(name).startsWith(QStringLiteral("The file name \"")));
+        QVERIFY(kt::checkGsdmlName(kt::composeGsdmlName(kt::gsdmlFixedPart1(), QStringLiteral("Hall-2.b_c"),
+                                                            kt::gsdmlFixedPart2(QDate(2026, 1, 1))))
                     .isEmpty());
 
         TestEnv env;

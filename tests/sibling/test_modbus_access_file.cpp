@@ -16,7 +16,7 @@ namespace
 
 const ModbusFileFormat &formatNamed(const QString &name)
 {
-    return name == QLatin1String("tcp") ? ModbusTCPM_Format() : ModbusM_Format();
+    return name == QLatin1String("tcp") ? modbusTcpmFormat() : modbusMFormat();
 }
 
 // Fills one rule row by attribute name; unnamed cells keep what they hold.
@@ -132,7 +132,7 @@ void TestModbusAccessFile::layout()
         got << QString::fromLatin1(c.attribute);
     QCOMPARE(got, attributes);
 
-    const RuleGrid grid = Make_Modbus_Grid(t, write ? kModbusNByteOut : kModbusNByteIn);
+    const RuleGrid grid = makeModbusGrid(t, write ? kModbusNByteOut : kModbusNByteIn);
     QCOMPARE(grid.RowCount(), 513);
     QCOMPARE(grid.FullColCount(), attributes.size() + 1);
     QList<int> hiddenCols;
@@ -184,15 +184,15 @@ void TestModbusAccessFile::ipAddress()
     QCOMPARE(Check_IP_Address(text), valid);
 
     // The same address in a read rule and in a write rule of the TCP editor.
-    const ModbusFileFormat &f = ModbusTCPM_Format();
+    const ModbusFileFormat &f = modbusTcpmFormat();
     for (bool write : {false, true}) {
-        RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-        RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+        RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+        RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
         RuleGrid &g = write ? wr : read;
         const ModbusTableFormat &t = write ? f.write : f.read;
         setRule(g, t, 1, validRule(t));
         setRule(g, t, 1, {{"IP_Address", text}});
-        const ModbusError e = Modbus_First_Error(f, read, wr);
+        const ModbusError e = modbusFirstError(f, read, wr);
         QCOMPARE(e.slot, valid ? 0 : (write ? 1150 : 1139));
     }
 }
@@ -331,13 +331,13 @@ void TestModbusAccessFile::checks()
     QFETCH(QString, value);
     QFETCH(QString, message);
     const ModbusFileFormat &f = formatNamed(format);
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     // Both tables hold a valid rule; the one under test gets the value.
     setRule(read, f.read, 1, validRule(f.read));
     setRule(wr, f.write, 1, validRule(f.write));
     setRule(write ? wr : read, write ? f.write : f.read, 1, {{attribute, value}});
-    const ModbusError e = Modbus_First_Error(f, read, wr);
+    const ModbusError e = modbusFirstError(f, read, wr);
     QCOMPARE(e.text, message);
     QCOMPARE(e.slot == 0, message.isEmpty());
     if (!message.isEmpty()) {
@@ -492,13 +492,13 @@ void TestModbusAccessFile::lastByte()
     QFETCH(int, slot);
     QFETCH(QString, tail);
     const ModbusFileFormat &f = formatNamed(format);
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     RuleGrid &g = write ? wr : read;
     const ModbusTableFormat &t = write ? f.write : f.read;
     setRule(g, t, 1, validRule(t));
     setRule(g, t, 1, {{"Type", type}, {"Position", position}, {"NPoint", npoint}, {"Bit", bit}});
-    const ModbusError e = Modbus_First_Error(f, read, wr);
+    const ModbusError e = modbusFirstError(f, read, wr);
     QCOMPARE(e.slot, slot);
     if (slot)
         QCOMPARE(e.text, S(f.errorRowSlot) + QStringLiteral("1") + S(slot) + tail);
@@ -507,9 +507,9 @@ void TestModbusAccessFile::lastByte()
 void TestModbusAccessFile::firstFailureWins()
 {
     test::TestEnv env;
-    const ModbusFileFormat &f = ModbusTCPM_Format();
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    const ModbusFileFormat &f = modbusTcpmFormat();
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     setRule(read, f.read, 1, validRule(f.read));
     setRule(read, f.read, 2, validRule(f.read));
     setRule(wr, f.write, 1, validRule(f.write));
@@ -517,13 +517,13 @@ void TestModbusAccessFile::firstFailureWins()
     // the read table comes first, and within a row the port check first.
     setRule(read, f.read, 2, {{"Port", "70000"}, {"Slave_ID", "0"}});
     setRule(wr, f.write, 1, {{"Type", ""}});
-    ModbusError e = Modbus_First_Error(f, read, wr);
+    ModbusError e = modbusFirstError(f, read, wr);
     QCOMPARE(e.text, QStringLiteral("Error row 2!! [Modbus Read] Port must be between 0 and 65535"));
     setRule(read, f.read, 2, {{"Port", "502"}});
-    e = Modbus_First_Error(f, read, wr);
+    e = modbusFirstError(f, read, wr);
     QCOMPARE(e.text, QStringLiteral("Error row 2!! [Modbus Read] Slave ID must be between 1 and 247"));
     setRule(read, f.read, 2, {{"Slave_ID", "7"}});
-    e = Modbus_First_Error(f, read, wr);
+    e = modbusFirstError(f, read, wr);
     QCOMPARE(e.text, QStringLiteral("Error row 1!! [Modbus Write] Type must be Coil Status or Holding Register"));
 }
 
@@ -552,8 +552,8 @@ void TestModbusAccessFile::checkOrder()
     QFETCH(QList<int>, order);
     const ModbusFileFormat &f = formatNamed(format);
     const ModbusTableFormat &t = write ? f.write : f.read;
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     RuleGrid &g = write ? wr : read;
     const QString lastPosition = QString::number((write ? kModbusNByteOut : kModbusNByteIn) - 1);
     const QString npointMax = write ? QStringLiteral("1968") : QStringLiteral("2000");
@@ -577,12 +577,12 @@ void TestModbusAccessFile::checkOrder()
         if (QLatin1String(s.attribute) != QLatin1String("Position") || s.bad == QLatin1String("-1"))
             setRule(g, t, 1, {{s.attribute, s.bad}});
     for (int i = 0; i < steps.size(); ++i) {
-        const ModbusError e = Modbus_First_Error(f, read, wr);
+        const ModbusError e = modbusFirstError(f, read, wr);
         QCOMPARE(e.slot, order[i]);
         QCOMPARE(e.text, S(f.errorRowSlot) + QStringLiteral("1") + S(order[i]) + steps[i].tail);
         setRule(g, t, 1, {{steps[i].attribute, steps[i].good}});
     }
-    QCOMPARE(Modbus_First_Error(f, read, wr).slot, 0);
+    QCOMPARE(modbusFirstError(f, read, wr).slot, 0);
 }
 
 void TestModbusAccessFile::disabledRows_data()
@@ -612,21 +612,21 @@ void TestModbusAccessFile::disabledRows()
     QFETCH(bool, validated);
     const QString dir = env.openProject();
     const ModbusFileFormat &f = formatNamed(format);
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     // Row 1 holds nonsense in every checked cell but its key.
     const QString key = f.read.ipCol > 0 ? QStringLiteral("IP_Address") : QStringLiteral("Slave_ID");
     setRule(read, f.read, 1, {{"Enable", enable}, {key, "zzz"}, {"Type", ""}, {"NPoint", "-5"}, {"Position", "9999"}});
-    const ModbusError e = Modbus_First_Error(f, read, wr);
+    const ModbusError e = modbusFirstError(f, read, wr);
     QCOMPARE(e.slot != 0, validated);
     // A disabled rule is saved with the rest.
     const QString path = dir + QStringLiteral("/rules.xml");
-    QCOMPARE(Save_Modbus_Access(path, f, read, wr), QString());
-    RuleGrid read2 = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr2 = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    QCOMPARE(Load_Modbus_Access(path, f, read2, wr2), QString());
+    QCOMPARE(saveModbusAccess(path, f, read, wr), QString());
+    RuleGrid read2 = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr2 = makeModbusGrid(f.write, kModbusNByteOut);
+    QCOMPARE(loadModbusAccess(path, f, read2, wr2), QString());
     QCOMPARE(read2.rowData(1), read.rowData(1));
-    QCOMPARE(Modbus_Rules_In_Use(read2, f.read), 1);
+    QCOMPARE(modbusRulesInUse(read2, f.read), 1);
 }
 
 void TestModbusAccessFile::firstEmptyKeyEndsList_data()
@@ -649,8 +649,8 @@ void TestModbusAccessFile::firstEmptyKeyEndsList()
     const QString dir = env.openProject();
     const ModbusFileFormat &f = formatNamed(format);
     const ModbusTableFormat &t = write ? f.write : f.read;
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     RuleGrid &g = write ? wr : read;
     for (int r = 1; r <= 4; ++r)
         setRule(g, t, r, validRule(t));
@@ -658,16 +658,16 @@ void TestModbusAccessFile::firstEmptyKeyEndsList()
     // Row 3's key is empty; row 4 is filled but invalid.
     g.setCell(t.keyCol, 3, gapKey);
     setRule(g, t, 4, {{"Slave_ID", "999"}});
-    QCOMPARE(Modbus_Rules_In_Use(g, t), 2);
-    QCOMPARE(Modbus_First_Error(f, read, wr).slot, 0);
+    QCOMPARE(modbusRulesInUse(g, t), 2);
+    QCOMPARE(modbusFirstError(f, read, wr).slot, 0);
 
     const QString path = dir + QStringLiteral("/rules.xml");
-    QCOMPARE(Save_Modbus_Access(path, f, read, wr), QString());
-    RuleGrid read2 = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr2 = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    QCOMPARE(Load_Modbus_Access(path, f, read2, wr2), QString());
+    QCOMPARE(saveModbusAccess(path, f, read, wr), QString());
+    RuleGrid read2 = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr2 = makeModbusGrid(f.write, kModbusNByteOut);
+    QCOMPARE(loadModbusAccess(path, f, read2, wr2), QString());
     RuleGrid &g2 = write ? wr2 : read2;
-    QCOMPARE(Modbus_Rules_In_Use(g2, t), 2);
+    QCOMPARE(modbusRulesInUse(g2, t), 2);
     QCOMPARE(g2.cell(int(t.columns.size()), 2), QStringLiteral("second"));
     QVERIFY(g2.cell(t.keyCol, 3).isEmpty());
     QVERIFY(g2.cell(t.keyCol, 4).isEmpty());
@@ -678,9 +678,9 @@ void TestModbusAccessFile::saveBytesTcp()
 {
     test::TestEnv env;
     const QString dir = env.openProject();
-    const ModbusFileFormat &f = ModbusTCPM_Format();
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    const ModbusFileFormat &f = modbusTcpmFormat();
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     // Two read rules (the second disabled and mostly empty), one write rule
     // whose hidden cells hold "Y"; row 3 of the write table is after the end.
     read.setRowData(1, {"Y", "192.168.1.10", "502", "1", "Holding Register", "0", "10", "1000", "3", "0", "", "N",
@@ -702,9 +702,9 @@ void TestModbusAccessFile::saveBytesTcp()
         "Address=\"100\" NPoint=\"8\" PollTime=\"0\" OnChange=\"N\" OnCMD=\"N\" MaxError=\"0\" Position=\"1539\" "
         "Bit=\"0\" Swap=\"Y\" Mnemonic=\"Valve\"/>"
         "</Modbus_Write></PROFINET_Master_to_Modbus_TCP_Master>";
-    QCOMPARE(Modbus_Access_Bytes(f, read, wr), expected);
+    QCOMPARE(modbusAccessBytes(f, read, wr), expected);
     const QString path = ModbusTCPM_SetAccess_File;
-    QCOMPARE(Save_Modbus_Access(path, f, read, wr), QString());
+    QCOMPARE(saveModbusAccess(path, f, read, wr), QString());
     QCOMPARE(test::TestEnv::readFile(path), expected);
 }
 
@@ -712,9 +712,9 @@ void TestModbusAccessFile::saveBytesSerial()
 {
     test::TestEnv env;
     env.openProject();
-    const ModbusFileFormat &f = ModbusM_Format();
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    const ModbusFileFormat &f = modbusMFormat();
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     wr.setRowData(1, {"Y", "5", "Holding Register", "40001", "2", "500", "Y", "", "1", "10", "", "N", "Set <1>"});
     const QByteArray expected =
         "<EtherNetIP_to_Modbus><Modbus_Read/>"
@@ -722,8 +722,8 @@ void TestModbusAccessFile::saveBytesSerial()
         "PollTime=\"500\" OnChange=\"Y\" OnCMD=\"\" MaxError=\"1\" Position=\"10\" Bit=\"\" Swap=\"N\" "
         "Mnemonic=\"Set &lt;1>\"/></Modbus_Write>"
         "</EtherNetIP_to_Modbus><!--SW_VERSION = 1.100-->";
-    QCOMPARE(Modbus_Access_Bytes(f, read, wr), expected);
-    QCOMPARE(Save_Modbus_Access(ModbusM_SetAccess_File, f, read, wr), QString());
+    QCOMPARE(modbusAccessBytes(f, read, wr), expected);
+    QCOMPARE(saveModbusAccess(ModbusM_SetAccess_File, f, read, wr), QString());
     QCOMPARE(test::TestEnv::readFile(ModbusM_SetAccess_File), expected);
 }
 
@@ -789,14 +789,14 @@ void TestModbusAccessFile::hiddenColumns()
     };
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, file(onChange, onCmd)));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    QCOMPARE(Load_Modbus_Access(path, f, read, wr), QString());
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
+    QCOMPARE(loadModbusAccess(path, f, read, wr), QString());
     // The hidden cells hold what was loaded.
     const int onChangeCol = tcp ? 9 : 7;
     QCOMPARE(wr.cell(onChangeCol, 1), onChange);
     QCOMPARE(wr.cell(onChangeCol + 1, 1), onCmd);
-    QCOMPARE(Modbus_Access_Bytes(f, read, wr), file(savedOnChange, savedOnCmd));
+    QCOMPARE(modbusAccessBytes(f, read, wr), file(savedOnChange, savedOnCmd));
 }
 
 void TestModbusAccessFile::loadDefaults_data()
@@ -840,9 +840,9 @@ void TestModbusAccessFile::loadDefaults()
     const ModbusFileFormat &f = formatNamed(format);
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, bytes));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    QCOMPARE(Load_Modbus_Access(path, f, read, wr), QString());
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
+    QCOMPARE(loadModbusAccess(path, f, read, wr), QString());
     QCOMPARE(read.rowData(1), read1);
     QCOMPARE(wr.rowData(1), write1);
     // The rows after the loaded ones stay as reset.
@@ -854,7 +854,7 @@ void TestModbusAccessFile::repeatedAndDefaultedValues()
 {
     test::TestEnv env;
     const QString dir = env.openProject();
-    const ModbusFileFormat &f = ModbusM_Format();
+    const ModbusFileFormat &f = modbusMFormat();
     // Values repeat from row to row, disappear (taking their default) and
     // come back; every row must hold its own values.
     const QByteArray bytes = "<EtherNetIP_to_Modbus><Modbus_Read>"
@@ -867,9 +867,9 @@ void TestModbusAccessFile::repeatedAndDefaultedValues()
                              "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>";
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, bytes));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    QCOMPARE(Load_Modbus_Access(path, f, read, wr), QString());
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
+    QCOMPARE(loadModbusAccess(path, f, read, wr), QString());
     QCOMPARE(read.rowData(1), (QStringList{"N", "1", "t", "", "", "", "", "", "", "Y", "x"}));
     QCOMPARE(read.rowData(2), (QStringList{"Y", "1", "t", "", "", "", "", "", "", "N", "x"}));
     QCOMPARE(read.rowData(3), (QStringList{"N", "2", "t", "", "", "", "", "", "", "Y", "y"}));
@@ -924,39 +924,39 @@ void TestModbusAccessFile::loadFaults()
     const ModbusFileFormat &f = formatNamed(format);
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, bytes));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    const QString err = Load_Modbus_Access(path, f, read, wr);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
+    const QString err = loadModbusAccess(path, f, read, wr);
     QVERIFY2(err.contains(QDir::toNativeSeparators(path)), qPrintable(err));
     QVERIFY2(err.contains(missing), qPrintable(err));
-    QCOMPARE(Modbus_Rules_In_Use(read, f.read), readLoaded);
-    QCOMPARE(Modbus_Rules_In_Use(wr, f.write), writeLoaded);
+    QCOMPARE(modbusRulesInUse(read, f.read), readLoaded);
+    QCOMPARE(modbusRulesInUse(wr, f.write), writeLoaded);
     // The faulty row itself stays as reset.
     QCOMPARE(read.cell(1, readLoaded + 1), QStringLiteral("Y"));
     QCOMPARE(wr.cell(1, writeLoaded + 1), QStringLiteral("Y"));
     QCOMPARE(test::TestEnv::readFile(path), bytes);
     // The command-line check reports the same text.
-    QCOMPARE(Check_Modbus_Access_File(path, f), err);
+    QCOMPARE(checkModbusAccessFile(path, f), err);
 }
 
 void TestModbusAccessFile::malformedFileChangesNothing()
 {
     test::TestEnv env;
     const QString dir = env.openProject();
-    const ModbusFileFormat &f = ModbusM_Format();
+    const ModbusFileFormat &f = modbusMFormat();
     const QString path = dir + QStringLiteral("/rules.xml");
     const QByteArray bytes = "<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"1\"</Modbus_Read>";
     QVERIFY(test::TestEnv::writeFile(path, bytes));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     read.setCell(2, 5, QStringLiteral("kept"));
-    const QString err = Load_Modbus_Access(path, f, read, wr);
+    const QString err = loadModbusAccess(path, f, read, wr);
     QVERIFY(err.contains(QDir::toNativeSeparators(path)));
     QCOMPARE(read.cell(2, 5), QStringLiteral("kept"));
-    QCOMPARE(Modbus_Rules_In_Use(read, f.read), 0);
+    QCOMPARE(modbusRulesInUse(read, f.read), 0);
     QCOMPARE(test::TestEnv::readFile(path), bytes);
     // A missing file is no error and loads nothing.
-    QCOMPARE(Load_Modbus_Access(dir + QStringLiteral("/none.xml"), f, read, wr), QString());
+    QCOMPARE(loadModbusAccess(dir + QStringLiteral("/none.xml"), f, read, wr), QString());
     QCOMPARE(read.cell(2, 5), QStringLiteral("kept"));
 }
 
@@ -964,7 +964,7 @@ void TestModbusAccessFile::tooManyRules()
 {
     test::TestEnv env;
     const QString dir = env.openProject();
-    const ModbusFileFormat &f = ModbusM_Format();
+    const ModbusFileFormat &f = modbusMFormat();
     QByteArray bytes = "<EtherNetIP_to_Modbus><Modbus_Read>";
     for (int i = 1; i <= 513; ++i)
         bytes += "<row Slave_ID=\"" + QByteArray::number(i) +
@@ -973,11 +973,11 @@ void TestModbusAccessFile::tooManyRules()
     bytes += "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>";
     const QString path = dir + QStringLiteral("/rules.xml");
     QVERIFY(test::TestEnv::writeFile(path, bytes));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
-    const QString err = Load_Modbus_Access(path, f, read, wr);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
+    const QString err = loadModbusAccess(path, f, read, wr);
     QVERIFY2(err.contains(QStringLiteral("more than 512")), qPrintable(err));
-    QCOMPARE(Modbus_Rules_In_Use(read, f.read), 512);
+    QCOMPARE(modbusRulesInUse(read, f.read), 512);
     QCOMPARE(read.cell(2, 512), QStringLiteral("512"));
 }
 
@@ -985,23 +985,23 @@ void TestModbusAccessFile::saveFailureKeepsOldFile()
 {
     test::TestEnv env;
     env.openProject();
-    const ModbusFileFormat &f = ModbusTCPM_Format();
+    const ModbusFileFormat &f = modbusTcpmFormat();
     const QByteArray old = "<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read/><Modbus_Write/>"
                            "</PROFINET_Master_to_Modbus_TCP_Master>";
     QVERIFY(test::TestEnv::writeFile(ModbusTCPM_SetAccess_File, old));
-    RuleGrid read = Make_Modbus_Grid(f.read, kModbusNByteIn);
-    RuleGrid wr = Make_Modbus_Grid(f.write, kModbusNByteOut);
+    RuleGrid read = makeModbusGrid(f.read, kModbusNByteIn);
+    RuleGrid wr = makeModbusGrid(f.write, kModbusNByteOut);
     for (int r = 1; r <= 20; ++r)
         setRule(read, f.read, r, validRule(f.read));
     QString err;
     {
         test::DiskFull full(200);
-        err = Save_Modbus_Access(ModbusTCPM_SetAccess_File, f, read, wr);
+        err = saveModbusAccess(ModbusTCPM_SetAccess_File, f, read, wr);
     }
     QVERIFY(!err.isEmpty());
     QCOMPARE(test::TestEnv::readFile(ModbusTCPM_SetAccess_File), old);
     // A folder that does not exist cannot take the file either.
-    QVERIFY(!Save_Modbus_Access(Project_Dir + QStringLiteral("/no/such/dir/x.xml"), f, read, wr).isEmpty());
+    QVERIFY(!saveModbusAccess(Project_Dir + QStringLiteral("/no/such/dir/x.xml"), f, read, wr).isEmpty());
 }
 
 void TestModbusAccessFile::checkFile_data()
@@ -1044,7 +1044,7 @@ void TestModbusAccessFile::checkFile()
     const bool tcp = format == QLatin1String("tcp");
     const QString path = tcp ? ModbusTCPM_SetAccess_File : ModbusM_SetAccess_File;
     QVERIFY(test::TestEnv::writeFile(path, bytes));
-    QCOMPARE(tcp ? Check_ModbusTCPM_SetAccess_File(path) : Check_ModbusM_SetAccess_File(path), expected);
+    QCOMPARE(tcp ? checkModbusTcpmSetAccessFile(path) : checkModbusMSetAccessFile(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestModbusAccessFile)

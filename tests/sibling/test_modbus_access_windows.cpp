@@ -4,12 +4,12 @@
 
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
-#include "can/RuleTableView.h"
+#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
 #include "sibling/ModbusTcpmAccessFile.h"
 #include "sibling/ModbusmAccessFile.h"
-#include "sibling/UModbus_TCP_Master_Set_Access.h"
-#include "sibling/USetAccess.h"
+#include "sibling/gui/UModbus_TCP_Master_Set_Access.h"
+#include "sibling/gui/USetAccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -88,7 +88,7 @@ class TestModbusAccessWindows final : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { kt::Destroy_Windows(); }
+    void cleanup() { kt::destroyWindows(); }
 
     void creation_data();
     void creation();
@@ -432,9 +432,9 @@ void TestModbusAccessWindows::loadFaultIsReported()
     // over the file; what was loaded stays in them.
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
-    const kt::ModbusFileFormat &f = isTcp(which) ? kt::ModbusTCPM_Format() : kt::ModbusM_Format();
-    QCOMPARE(kt::Modbus_Rules_In_Use(w->readGrid, f.read), readRules);
-    QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 0);
+    const kt::ModbusFileFormat &f = isTcp(which) ? kt::modbusTcpmFormat() : kt::modbusMFormat();
+    QCOMPARE(kt::modbusRulesInUse(w->readGrid, f.read), readRules);
+    QCOMPARE(kt::modbusRulesInUse(w->writeGrid, f.write), 0);
     QCOMPARE(TestEnv::readFile(fileOf(which)), bytes);
     QCOMPARE(env.messages.entries.size(), size_t(1));
 }
@@ -462,10 +462,10 @@ void TestModbusAccessWindows::tooManyRulesLoadTheFirst()
     QVERIFY(env.messages.last().contains(QStringLiteral("512")));
     QTest::qWait(20);
     QVERIFY(w->isVisible());
-    const kt::ModbusFileFormat &f = kt::ModbusM_Format();
-    QCOMPARE(kt::Modbus_Rules_In_Use(w->readGrid, f.read), 512);
+    const kt::ModbusFileFormat &f = kt::modbusMFormat();
+    QCOMPARE(kt::modbusRulesInUse(w->readGrid, f.read), 512);
     QCOMPARE(w->readGrid.cell(2, 512), QStringLiteral("512"));
-    QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 1);
+    QCOMPARE(kt::modbusRulesInUse(w->writeGrid, f.write), 1);
     QCOMPARE(w->writeGrid.cell(2, 1), QStringLiteral("9"));
     QCOMPARE(TestEnv::readFile(ModbusM_SetAccess_File), bytes);
 }
@@ -610,8 +610,8 @@ void TestModbusAccessWindows::insertRowLeavesItEmpty()
     QCOMPARE(w->writeGrid.rowData(512), last);
     QCOMPARE(w->writeGrid.cell(0, 2), QStringLiteral("2"));
     // The empty row ends the rules in use: only row 1 is saved.
-    const kt::ModbusFileFormat &f = isTcp(which) ? kt::ModbusTCPM_Format() : kt::ModbusM_Format();
-    QCOMPARE(kt::Modbus_Rules_In_Use(w->writeGrid, f.write), 1);
+    const kt::ModbusFileFormat &f = isTcp(which) ? kt::modbusTcpmFormat() : kt::modbusMFormat();
+    QCOMPARE(kt::modbusRulesInUse(w->writeGrid, f.write), 1);
 }
 
 void TestModbusAccessWindows::clickInRowNumbersSelectsRow_data()
@@ -651,7 +651,7 @@ void TestModbusAccessWindows::languageChange()
     QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
                                "STR1106 =Lettura\nSTR1110 =Indirizzo IP\nSTR1706 =Copia\nSTR1161 =Cancellare la riga"
                                "\nSTR1709 =Scrittura\n"));
-    kt::Create_Windows(env.home.path());
+    kt::createWindows(env.home.path());
     env.openProject();
     Language_Name = QStringLiteral("Test");
     Select_Language();
@@ -671,7 +671,7 @@ void TestModbusAccessWindows::languageChange()
 void TestModbusAccessWindows::openedByTheHiddenButton()
 {
     TestEnv env;
-    kt::Create_Windows(env.home.path());
+    kt::createWindows(env.home.path());
     env.openProject();
     QVERIFY(TestEnv::writeFile(ModbusTCPM_SetAccess_File,
                                "<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read><row IP_Address=\"1.2.3.4\" "
@@ -694,7 +694,7 @@ void TestModbusAccessWindows::openedByTheHiddenButton()
 void TestModbusAccessWindows::createdInStartOrder()
 {
     TestEnv env;
-    kt::Create_Windows(env.home.path());
+    kt::createWindows(env.home.path());
     // The main window's children in the order they were created (the start order):
     // the TCP master editor after FProfinetFileName, the master editor after
     // FImportEDEFile; both took SW_Code and their texts when created.

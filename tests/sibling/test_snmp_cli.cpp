@@ -1,6 +1,6 @@
 // kt40318-cli with the SNMP table: "mib" writes the MIB module headlessly,
 // "check" prints the SNMP editor's first error.
-#include "app/ProductProfile.h"
+#include "core/ProductProfile.h"
 #include "common/TestEnv.h"
 #include "sibling/SnmpMibLines.h"
 

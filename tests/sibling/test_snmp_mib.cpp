@@ -273,7 +273,7 @@ private slots:
     {
         QFETCH(QString, chosen);
         QFETCH(QString, used);
-        QCOMPARE(Mib_File_Name(chosen), used);
+        QCOMPARE(mibFileName(chosen), used);
     }
 };
 

@@ -3,16 +3,16 @@
 // auto-size on both grids, header hints, the typing limits, and the MIB
 // export with its file choice and overwrite question; the place of the
 // window in the start order and a language change.
-#include "sibling/USNMP_Trap_Access.h"
+#include "sibling/gui/USNMP_Trap_Access.h"
 
-#include "app/FileDialogs.h"
+#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
-#include "can/RuleTableModel.h"
-#include "can/RuleTableView.h"
+#include "editor/gui/RuleTableModel.h"
+#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
 #include "sibling/SnmpTrapFile.h"
-#include "sibling/USNMP_MIB_Export.h"
+#include "sibling/gui/USNMP_MIB_Export.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -63,7 +63,7 @@ private slots:
     void cleanup()
     {
         kt::clearNextFiles();
-        kt::Destroy_Windows();
+        kt::destroyWindows();
     }
 
     void showNewProject()
@@ -176,9 +176,9 @@ private slots:
         w.Btn_OK->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(env.messages.entries.empty());
-        RuleGrid read(kSnmpRows + 1, SNMP_Read_Columns());
-        RuleGrid write(kSnmpRows + 1, SNMP_Write_Columns());
-        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, read, write);
+        RuleGrid read(kSnmpRows + 1, snmpReadColumns());
+        RuleGrid write(kSnmpRows + 1, snmpWriteColumns());
+        const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, read, write);
         QCOMPARE(rep.readRowsInFile, 64);
         QCOMPARE(rep.writeRowsInFile, 2);
         QCOMPARE(read.cell(RD_Description, 2), QStringLiteral("temp"));
@@ -539,7 +539,7 @@ private slots:
                                    "STR1918 =Comunita\nSTR1937 =Descrizione\nSTR1958 =Descrizione breve\n"
                                    "STR1960 =\xB6"
                                    "Errore riga \xB6\nSTR1963 =!! Posizione mancante\n"));
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         // Start order: the SNMP editor between FSetAccess and FReceiveCAN.
         QStringList order;
         for (QObject *o : FMarquelineFirmWare->children())
@@ -575,7 +575,7 @@ private slots:
     void mainWindowMibStep()
     {
         TestEnv env;
-        kt::Create_Windows(env.home.path());
+        kt::createWindows(env.home.path());
         env.openProject();
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"String\" "
                                               "Description=\"level\"/></SNMP_Trap_Read></SNMP_Trap>"));

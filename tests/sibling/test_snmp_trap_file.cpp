@@ -14,8 +14,8 @@ namespace
 {
 
 struct Grids {
-    RuleGrid read{kSnmpRows + 1, SNMP_Read_Columns()};
-    RuleGrid write{kSnmpRows + 1, SNMP_Write_Columns()};
+    RuleGrid read{kSnmpRows + 1, snmpReadColumns()};
+    RuleGrid write{kSnmpRows + 1, snmpWriteColumns()};
 };
 
 // A read row element with every attribute; `extra` replaces single values.
@@ -57,11 +57,11 @@ private slots:
         QCOMPARE(g.read.cell(RD_Conversion, 0), QStringLiteral("Conversion"));
         QCOMPARE(g.read.cell(RD_Mnemonic, 0), QStringLiteral("Mnemonic"));
         QCOMPARE(g.write.cell(WR_NumBits, 0), QStringLiteral("Num Bits/Bytes"));
-        QCOMPARE(SNMP_Read_Hints().at(RD_Conversion - 1),
+        QCOMPARE(snmpReadHints().at(RD_Conversion - 1),
                  QStringLiteral("Select the Data Conversion from Float to Int"));
-        QCOMPARE(SNMP_Write_Hints().at(WR_Conversion - 1),
+        QCOMPARE(snmpWriteHints().at(WR_Conversion - 1),
                  QStringLiteral("Select the Data Conversion from Int to Float"));
-        QCOMPARE(SNMP_Write_Hints().size(), 9);
+        QCOMPARE(snmpWriteHints().size(), 9);
     }
 
     void newProjectDefaults_data()
@@ -91,14 +91,14 @@ private slots:
         env.openProject();
         Grids g;
         g.read.setCell(RD_Mnemonic, 200, QStringLiteral("stale"));
-        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(!rep.exists);
         QVERIFY(rep.error.isEmpty());
         QCOMPARE(QStringList{g.read.cell(0, row)} + g.read.rowData(row), readCells);
         QCOMPARE(QStringList{g.write.cell(0, row)} + g.write.rowData(row), writeCells);
         QVERIFY(g.read.cell(RD_Mnemonic, 200).isEmpty());
         // The new table passes the editor's own checks.
-        QCOMPARE(SNMP_First_Error(g.read, g.write), QString());
+        QCOMPARE(snmpFirstError(g.read, g.write), QString());
     }
 
     void loadMissingAttributes()
@@ -110,7 +110,7 @@ private slots:
                                               "<SNMP_Trap_Write><row Type=\"String\"/></SNMP_Trap_Write></SNMP_Trap>"
                                               "<!--SW_VERSION = 1.000-->"));
         Grids g;
-        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(rep.exists);
         QCOMPARE(rep.readRowsInFile, 2);
         QCOMPARE(rep.writeRowsInFile, 1);
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File, "<!--x--><SNMP_Trap><SNMP_Trap_Read>" + readRow(0, "a") +
                                                   "</SNMP_Trap_Read></SNMP_Trap>"));
         Grids g;
-        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(rep.error.isEmpty());
         QCOMPARE(rep.readRowsInFile, 0);
         QVERIFY(g.read.cell(RD_Community, 1).isEmpty());
@@ -149,10 +149,10 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\"></SNMP_Trap>"));
         Grids g;
         g.read.setCell(RD_Description, 5, QStringLiteral("kept"));
-        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(rep.error.contains(QStringLiteral("SNMP_Trap.xml")));
         QCOMPARE(g.read.cell(RD_Description, 5), QStringLiteral("kept"));
-        QCOMPARE(Check_SNMP_Trap_File(SNMP_Trap_File), rep.error);
+        QCOMPARE(checkSnmpTrapFile(SNMP_Trap_File), rep.error);
     }
 
     void oversizedTable_data()
@@ -180,14 +180,14 @@ private slots:
         bytes += "</SNMP_Trap_Write></SNMP_Trap>";
         QVERIFY(env.writeFile(SNMP_Trap_File, bytes));
         Grids g;
-        const SnmpLoadReport rep = Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QCOMPARE(rep.readRowsInFile, readRows);
         QCOMPARE(rep.writeRowsInFile, writeRows);
         const int lastRead = std::min(readRows, 256);
         const int lastWrite = std::min(writeRows, 256);
         QCOMPARE(g.read.cell(RD_Description, lastRead), "r" + QString::number(lastRead - 1));
         QCOMPARE(g.write.cell(WR_Description, lastWrite), "w" + QString::number(lastWrite - 1));
-        const QString text = SNMP_Surplus_Text(SNMP_Trap_File, rep);
+        const QString text = snmpSurplusText(SNMP_Trap_File, rep);
         QCOMPARE(!text.isEmpty(), told);
         if (told) {
             QVERIFY(text.contains(QString::number(std::max(readRows, writeRows)) + " rows"));
@@ -202,8 +202,8 @@ private slots:
         // attributes in column order with the text as typed.
         test::TestEnv env;
         Grids g;
-        SNMP_Clear_Grid(g.read);
-        SNMP_Clear_Grid(g.write);
+        snmpClearGrid(g.read);
+        snmpClearGrid(g.write);
         g.read.setRowData(
             1, {"Y", "public", "Int", "N", "N", "Y", " 0500", "8", "0", "8", "temp", "10.0.0.2", "None", "T<1>"});
         g.read.setRowData(2, {"N", "private", "String", "N", "Y", "N", "", "9", "0", "4", "x", "", "Float", ""});
@@ -222,13 +222,13 @@ private slots:
             "<row Enable=\"Y\" Community_Name=\"Public\" Type=\"Int\" Position=\"3\" Bit=\"2\" NumBits=\"1\" "
             "Description=\"sp\" Conversion=\"Float / 10\" Mnemonic=\"S&amp;P\"/>"
             "</SNMP_Trap_Write></SNMP_Trap><!--SW_VERSION = 1.000-->";
-        QCOMPARE(SNMP_Trap_Bytes(g.read, g.write), expected);
+        QCOMPARE(snmpTrapBytes(g.read, g.write), expected);
 
         // Written and read back cell for cell.
         env.openProject();
-        QCOMPARE(Save_SNMP_Trap(SNMP_Trap_File, g.read, g.write), QString());
+        QCOMPARE(saveSnmpTrap(SNMP_Trap_File, g.read, g.write), QString());
         Grids back;
-        Load_SNMP_Trap(SNMP_Trap_File, back.read, back.write);
+        loadSnmpTrap(SNMP_Trap_File, back.read, back.write);
         QCOMPARE(back.read.rowData(1), g.read.rowData(1));
         QCOMPARE(back.read.rowData(2), g.read.rowData(2));
         QCOMPARE(back.read.cell(RD_Description, 4), QString());
@@ -240,12 +240,12 @@ private slots:
         test::TestEnv env;
         env.openProject();
         Grids g;
-        Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(env.writeFile(SNMP_Trap_File, "old"));
         QString err;
         {
             test::DiskFull full(1000);
-            err = Save_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+            err = saveSnmpTrap(SNMP_Trap_File, g.read, g.write);
         }
         QVERIFY(!err.isEmpty());
         QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("old"));
@@ -429,7 +429,7 @@ private slots:
         test::TestEnv env;
         env.openProject();
         Grids g;
-        Load_SNMP_Trap(SNMP_Trap_File, g.read, g.write);
+        loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         RuleGrid &grid = writeGrid ? g.write : g.read;
         // A negative column moves to that many rows further down.
         int r = row;
@@ -440,7 +440,7 @@ private slots:
             }
             grid.setCell(cols.at(i), r, values.at(i));
         }
-        QCOMPARE(SNMP_First_Error(g.read, g.write), message);
+        QCOMPARE(snmpFirstError(g.read, g.write), message);
     }
 
     void checkSavedFile()
@@ -449,13 +449,13 @@ private slots:
         env.openProject();
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read>" + readRow(0, "a") + readRow(1, "b") +
                                                   readRow(2, "Bad") + "</SNMP_Trap_Read></SNMP_Trap>"));
-        QCOMPARE(Check_SNMP_Trap_File(SNMP_Trap_File),
+        QCOMPARE(checkSnmpTrapFile(SNMP_Trap_File),
                  QStringLiteral("Error row 3!! [SNMP Read] Description is not correct (allowed characters are "
                                 "\"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a letter and "
                                 "must be lowercase"));
         QVERIFY(env.writeFile(SNMP_Trap_File,
                               "<SNMP_Trap><SNMP_Trap_Read>" + readRow(0, "a") + "</SNMP_Trap_Read></SNMP_Trap>"));
-        QCOMPARE(Check_SNMP_Trap_File(SNMP_Trap_File), QString());
+        QCOMPARE(checkSnmpTrapFile(SNMP_Trap_File), QString());
     }
 };
 

@@ -3,7 +3,7 @@
 // own program folder, and the files a job names (firmware image and the two
 // banks with their exact sizes).
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 #include "update/UpdaterLaunch.h"
 
 #include <QByteArray>
@@ -24,7 +24,7 @@ inline QString installStandInUpdater()
     const QString name = QStringLiteral("Ethernet_Update");
 #endif
     const QString from = QStringLiteral(KT_BIN_DIR) + u'/' + name;
-    const QString to = Updater_Program();
+    const QString to = updaterProgram();
     QFile::remove(to);
     if (!QFile::copy(from, to))
         return {};

@@ -5,7 +5,7 @@
 #include "UpdateTestKit.h"
 #include "common/TestEnv.h"
 #include "update/FakeEchoClient.h"
-#include "update/UBoot.h"
+#include "update/gui/UBoot.h"
 #include "update/UpdateJob.h"
 
 #include <QCheckBox>
@@ -335,13 +335,13 @@ void TestBootWindow::updateButton()
         QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.02"));
         QCOMPARE(Update_Option, 2);
         QCOMPARE(Update_Read_Back, false);
-        const QByteArray job = TestEnv::readFile(kt::Update_Job_File());
+        const QByteArray job = TestEnv::readFile(kt::updateJobFile());
         QVERIFY(job.startsWith("<Ethernet_Update><Version>1000</Version>"));
         QVERIFY(job.contains("<IP_Address_Dev>127.0.0.02</IP_Address_Dev>"));
         QCOMPARE(job.count("<Operation>"), 2);
         QCOMPARE(job.count("<Ope_Read_Back>0</Ope_Read_Back>"), 2);
         QCOMPARE(m_launches.size(), 1);
-        QCOMPARE(m_launches.first().program, kt::Updater_Program());
+        QCOMPARE(m_launches.first().program, kt::updaterProgram());
         QCOMPARE(m_launches.first().parameter, QString());
         QCOMPARE(m_launches.first().hidden, false);
         QVERIFY(w.isVisible()); // the dialog stays open after the update
@@ -355,7 +355,7 @@ void TestBootWindow::updateButton()
         QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
         QCOMPARE(Update_Option, 0);
         QCOMPARE(Update_Read_Back, true);
-        QVERIFY(!QFileInfo::exists(kt::Update_Job_File()));
+        QVERIFY(!QFileInfo::exists(kt::updateJobFile()));
         QVERIFY(m_launches.isEmpty());
     }
 }
@@ -392,7 +392,7 @@ void TestBootWindow::standInUpdaterRuns()
     const QString out = QString::fromUtf8(w.Last_Launch.output);
     QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
     QVERIFY(
-        out.contains(QStringLiteral("Operation 3 of 3: write %1 (32934 bytes) at 0x80000").arg(kt::Bank2_Job_File())));
+        out.contains(QStringLiteral("Operation 3 of 3: write %1 (32934 bytes) at 0x80000").arg(kt::bank2JobFile())));
 }
 
 void TestBootWindow::missingUpdaterReported()
@@ -409,7 +409,7 @@ void TestBootWindow::missingUpdaterReported()
     QCOMPARE(m_env->messages.entries.front().kind, RecordingMessages::Entry::Error);
     QVERIFY(m_env->messages.last().contains(QStringLiteral("was not found")));
     // The job was written before the start was tried.
-    QVERIFY(QFileInfo::exists(kt::Update_Job_File()));
+    QVERIFY(QFileInfo::exists(kt::updateJobFile()));
 }
 
 void TestBootWindow::serialLayoutStoresOptionsOnly()
@@ -433,7 +433,7 @@ void TestBootWindow::serialLayoutStoresOptionsOnly()
     QCOMPARE(Update_Option, 1);
     QCOMPARE(Update_Read_Back, false);
     QVERIFY(fakes.client->sentAt.isEmpty());
-    QVERIFY(!QFileInfo::exists(kt::Update_Job_File()));
+    QVERIFY(!QFileInfo::exists(kt::updateJobFile()));
     QVERIFY(m_launches.isEmpty());
     QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
 }
@@ -456,7 +456,7 @@ void TestBootWindow::optionsKeptForTheRunOnly()
         QVERIFY(!w.CB_Update_Option_Read_Back->isChecked());
     }
     // A new run starts from the defaults again.
-    kt::Reset_Globals();
+    kt::resetGlobals();
     TFBoot w;
     w.show();
     QCOMPARE(w.CB_Update_Options->currentIndex(), 0);
@@ -474,7 +474,7 @@ void TestBootWindow::cancelDuringTheTest()
     w.Btn_UpdateClick();
     QVERIFY(!w.isVisible());
     QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
-    QVERIFY(!QFileInfo::exists(kt::Update_Job_File()));
+    QVERIFY(!QFileInfo::exists(kt::updateJobFile()));
     QVERIFY(m_launches.isEmpty());
     QVERIFY(m_env->messages.entries.empty());
 }

@@ -56,7 +56,7 @@ void TestEchoClient::parseAddress()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(quint32, address);
-    const std::optional<quint32> parsed = kt::Parse_IPv4(text);
+    const std::optional<quint32> parsed = kt::parseIpv4(text);
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
         QCOMPARE(*parsed, address);

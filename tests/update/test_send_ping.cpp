@@ -106,7 +106,7 @@ void TestSendPing::replyStatus()
 {
     QFETCH(int, bytes);
     QFETCH(int, status);
-    QCOMPARE(kt::Ping_Result_Of(bytes > 0 ? kt::EchoReply::answered(bytes) : kt::EchoReply::unanswered()), status);
+    QCOMPARE(kt::pingResultOf(bytes > 0 ? kt::EchoReply::answered(bytes) : kt::EchoReply::unanswered()), status);
 }
 
 void TestSendPing::systemClockProcessesEvents()

@@ -1,7 +1,7 @@
 // The splitter of a stored address into the four fields of the update
 // dialog.
 
-#include "app/UComon.h"
+#include "core/UComon.h"
 
 #include <QtTest>
 

@@ -3,12 +3,12 @@
 // reached, the job is written and the stand-in updater carries it out.
 
 #include "UpdateTestKit.h"
-#include "app/ProjectStore.h"
+#include "core/ProjectStore.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "common/TestEnv.h"
 #include "update/FakeEchoClient.h"
-#include "update/UBoot.h"
+#include "update/gui/UBoot.h"
 #include "update/UpdateJob.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ class TestUpdateEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { kt::Destroy_Windows(); }
+    void cleanup() { kt::destroyWindows(); }
     void updateFromTheMainWindow_data();
     void updateFromTheMainWindow();
 };
@@ -51,9 +51,9 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     }
 
     TestEnv env;
-    kt::Create_Windows(env.home.path());
+    kt::createWindows(env.home.path());
     // A fresh project: no project file yet, so every value is its default.
-    QCOMPARE(kt::Create_Project(QStringLiteral("Site")), 0);
+    QCOMPARE(kt::createProject(QStringLiteral("Site")), 0);
     QVERIFY(!kt::test::installStandInUpdater().isEmpty());
     QVERIFY(kt::test::writeBytes(Master_Dir + QStringLiteral("/Sim40318.sim"), QByteArray(8192, '\x11')));
     // Only the loopback address is ever reached by a test.
@@ -104,7 +104,7 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     QVERIFY(job.startsWith("<Ethernet_Update><Version>1000</Version>"));
     QVERIFY(job.contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
     QCOMPARE(job.count("<Operation>"), operations);
-    QVERIFY(job.contains("<Ope_FileName>" + kt::Bank2_Job_File().toUtf8() + "</Ope_FileName>"));
+    QVERIFY(job.contains("<Ope_FileName>" + kt::bank2JobFile().toUtf8() + "</Ope_FileName>"));
     QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
     QCOMPARE(Update_Option, option);
 
@@ -115,9 +115,9 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
     QVERIFY2(out.contains(QStringLiteral("Operation %1 of %1: write %2 (32934 bytes) at 0x80000")
                               .arg(operations)
-                              .arg(kt::Bank2_Job_File())),
+                              .arg(kt::bank2JobFile())),
              qPrintable(out));
-    QVERIFY(out.contains(QStringLiteral("write %1 (2048 bytes) at 0x07000").arg(kt::Bank1_Job_File())));
+    QVERIFY(out.contains(QStringLiteral("write %1 (2048 bytes) at 0x07000").arg(kt::bank1JobFile())));
 }
 
 QTEST_MAIN(TestUpdateEndToEnd)

@@ -138,8 +138,8 @@ void TestUpdateJob::jobFile()
     job.option = option;
     job.readBack = readBack;
     QCOMPARE(kt::Compile_XML_Parameter_New_Boot(job), QString());
-    QCOMPARE(kt::Update_Job_File(), env.home.path() + QStringLiteral("/Ethernet_Update.xml"));
-    QCOMPARE(TestEnv::readFile(kt::Update_Job_File()), expected);
+    QCOMPARE(kt::updateJobFile(), env.home.path() + QStringLiteral("/Ethernet_Update.xml"));
+    QCOMPARE(TestEnv::readFile(kt::updateJobFile()), expected);
 }
 
 void TestUpdateJob::addressWrittenAsTyped_data()
@@ -163,7 +163,7 @@ void TestUpdateJob::addressWrittenAsTyped()
     job.ipParts = fields;
     job.option = 1;
     QCOMPARE(kt::Compile_XML_Parameter_New_Boot(job), QString());
-    const QByteArray file = TestEnv::readFile(kt::Update_Job_File());
+    const QByteArray file = TestEnv::readFile(kt::updateJobFile());
     QVERIFY(file.startsWith(head(written, "0x3C7")));
 }
 
@@ -183,7 +183,7 @@ void TestUpdateJob::pathsWithSpecialCharacters()
                          QDir::separator();
     const QByteArray expected = head("127.0.0.1", "0x3C7") + fill(kBank1, base + QStringLiteral("bank1.bin"), true) +
                                 fill(kBank2, base + QStringLiteral("bank2.bin"), true) + kTail;
-    QCOMPARE(TestEnv::readFile(kt::Update_Job_File()), expected);
+    QCOMPARE(TestEnv::readFile(kt::updateJobFile()), expected);
 }
 
 void TestUpdateJob::secondJobReplacesFirst()
@@ -200,7 +200,7 @@ void TestUpdateJob::secondJobReplacesFirst()
     job.readBack = false;
     QCOMPARE(kt::Compile_XML_Parameter_New_Boot(job), QString());
     const QString firmware = QDir::toNativeSeparators(env.home.path() + QStringLiteral("/MASTER/Sim40318.sim"));
-    QCOMPARE(TestEnv::readFile(kt::Update_Job_File()),
+    QCOMPARE(TestEnv::readFile(kt::updateJobFile()),
              head("127.0.0.1", "0x3C7") + fill(kFirmware, firmware, false, "1") + kTail);
 }
 
@@ -227,7 +227,7 @@ void TestUpdateJob::protectionCodeOfProfile()
     kt::UpdateJob job;
     job.ipParts = {QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")};
     QCOMPARE(kt::Compile_XML_Parameter_New_Boot(job), QString());
-    QVERIFY(TestEnv::readFile(kt::Update_Job_File())
+    QVERIFY(TestEnv::readFile(kt::updateJobFile())
                 .contains("<Protections><Protection>" + code.toUtf8() + "</Protection></Protections>"));
 }
 

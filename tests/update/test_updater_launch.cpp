@@ -76,7 +76,7 @@ void TestUpdaterLaunch::standInCarriesOutTheJob()
     const LaunchResult r = kt::Start_Program(program, QString(), false, 30000);
     QCOMPARE(r.status, LaunchResult::Finished);
     QVERIFY2(r.exitCode == 0, r.errorOutput.constData());
-    QCOMPARE(kt::Launch_Message(r, program), QString());
+    QCOMPARE(kt::launchMessage(r, program), QString());
 
     QStringList lines = QString::fromUtf8(r.output).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() >= 3);
@@ -86,9 +86,9 @@ void TestUpdaterLaunch::standInCarriesOutTheJob()
                               .arg(kt::profile().protectionCode));
     QStringList expected;
     for (QString w : writes)
-        expected << w.replace(QStringLiteral("%M"), kt::Firmware_Image_File())
-                        .replace(QStringLiteral("%1"), kt::Bank1_Job_File())
-                        .replace(QStringLiteral("%2"), kt::Bank2_Job_File());
+        expected << w.replace(QStringLiteral("%M"), kt::firmwareImageFile())
+                        .replace(QStringLiteral("%1"), kt::bank1JobFile())
+                        .replace(QStringLiteral("%2"), kt::bank2JobFile());
     QCOMPARE(lines.mid(2, writes.size()), expected);
     QCOMPARE(lines.last(), QStringLiteral("Job checked; no device was contacted."));
 }
@@ -133,8 +133,8 @@ void TestUpdaterLaunch::standInRefusesBadJobs()
     QVERIFY(!program.isEmpty());
     QVERIFY(kt::test::writeJobFiles(fault == u"bank1 size" ? 2047 : 2048, fault == u"bank2 size" ? 32935 : 32934));
     QCOMPARE(kt::Compile_XML_Parameter_New_Boot(loopbackJob(0, true)), QString());
-    QByteArray job = TestEnv::readFile(kt::Update_Job_File());
-    const QString jobFile = kt::Update_Job_File();
+    QByteArray job = TestEnv::readFile(kt::updateJobFile());
+    const QString jobFile = kt::updateJobFile();
     if (fault == u"no job")
         QVERIFY(QFile::remove(jobFile));
     else if (fault == u"not xml")
@@ -166,7 +166,7 @@ void TestUpdaterLaunch::standInRefusesBadJobs()
     QVERIFY2(r.errorOutput.contains(message.toUtf8()), r.errorOutput.constData());
     QCOMPARE(r.output, QByteArray());
     // The configurator passes the updater's own reason on.
-    const QString shown = kt::Launch_Message(r, program);
+    const QString shown = kt::launchMessage(r, program);
     QVERIFY2(shown.contains(QStringLiteral("exit code 1")) && shown.contains(message), qPrintable(shown));
 }
 
@@ -174,12 +174,12 @@ void TestUpdaterLaunch::missingProgram()
 {
     TestEnv env;
     env.openProject();
-    const QString program = kt::Updater_Program();
+    const QString program = kt::updaterProgram();
     QVERIFY(!QFileInfo::exists(program));
     const LaunchResult r = kt::Start_Program(program, QString(), false, 30000);
     QCOMPARE(r.status, LaunchResult::NotFound);
     bool isError = false;
-    const QString shown = kt::Launch_Message(r, program, &isError);
+    const QString shown = kt::launchMessage(r, program, &isError);
     QVERIFY(isError);
     QCOMPARE(shown, QStringLiteral("The updater %1 was not found. The device was not updated.")
                         .arg(QDir::toNativeSeparators(program)));
@@ -191,13 +191,13 @@ void TestUpdaterLaunch::programThatCannotStart()
     QSKIP("needs a file without the execute permission");
 #endif
     TestEnv env;
-    const QString program = kt::Updater_Program();
+    const QString program = kt::updaterProgram();
     QVERIFY(TestEnv::writeFile(program, "not a program"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
     const LaunchResult r = kt::Start_Program(program, QString(), false, 30000);
     QCOMPARE(r.status, LaunchResult::FailedToStart);
     QVERIFY(!r.error.isEmpty());
-    QVERIFY(kt::Launch_Message(r, program).contains(QStringLiteral("could not be started")));
+    QVERIFY(kt::launchMessage(r, program).contains(QStringLiteral("could not be started")));
 }
 
 void TestUpdaterLaunch::slowUpdaterPastTheLimit()
@@ -215,7 +215,7 @@ void TestUpdaterLaunch::slowUpdaterPastTheLimit()
     QVERIFY(r.elapsedMs >= 400);
     QVERIFY(r.elapsedMs < 2500);
     bool isError = true;
-    const QString shown = kt::Launch_Message(r, program, &isError);
+    const QString shown = kt::launchMessage(r, program, &isError);
     QVERIFY(!isError);
     QVERIFY2(shown.contains(QStringLiteral("is still running after")), qPrintable(shown));
 

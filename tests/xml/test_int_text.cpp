@@ -1,5 +1,5 @@
 // The one integer rule: every accepted and refused form.
-#include "app/IntText.h"
+#include "core/IntText.h"
 
 #include <QTest>
 

@@ -1,0 +1,11 @@
+#include "core/ProductProfile.h"
+
+namespace kt {
+
+ProductProfile &profile()
+{
+    static ProductProfile p;
+    return p;
+}
+
+} // namespace kt

@@ -1,0 +1,155 @@
+#include "core/gui/EditorChrome.h"
+
+#include "core/UComon.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kt
+{
+
+namespace
+{
+
+const QColor kGreyText(128, 128, 128);
+const QColor kButtonFace(240, 240, 232);
+const QColor kButtonBorder(180, 180, 170);
+
+// Flat button that paints its own face: a one-pixel border and a face colour
+// for normal, hover and pressed. Drawing it directly keeps every editor free
+// of per-widget style sheets, which cost a style object and a parse for each
+// button every time an editor opens.
+class ChromeButton final : public QPushButton
+{
+public:
+    explicit ChromeButton(QWidget *parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor face = isDown() ? kPressedOrange : underMouse() ? kHoverBlue : kButtonFace;
+        p.fillRect(rect(), face);
+        p.setPen(kButtonBorder);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        QRect textRect = rect();
+        if (!icon().isNull()) {
+            const QSize is = iconSize();
+            const int x = text().isEmpty() ? (width() - is.width()) / 2 : 6;
+            icon().paint(&p, QRect(QPoint(x, (height() - is.height()) / 2), is), Qt::AlignCenter,
+                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            if (!text().isEmpty())
+                textRect.setLeft(x + is.width() + 4);
+        }
+        p.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
+                             : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+};
+
+void setGreyText(QLabel *label)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kGreyText);
+    label->setPalette(pal);
+}
+
+} // namespace
+
+void applyWindowLook(QWidget *window)
+{
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::WindowText, QColor(96, 96, 96));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(8);
+    window->setFont(f);
+}
+
+TitlePanel makeTitlePanel(QWidget *parent, int height)
+{
+    TitlePanel t;
+    t.panel = new QFrame(parent);
+    t.panel->setObjectName(QStringLiteral("P_Title"));
+    t.panel->setFixedHeight(height);
+    t.panel->setAutoFillBackground(true);
+    QPalette pal = t.panel->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 255));
+    t.panel->setPalette(pal);
+    auto *lay = new QVBoxLayout(t.panel);
+    lay->setContentsMargins(12, 4, 12, 4);
+    lay->setSpacing(0);
+    t.L_SW_Code = new QLabel(SW_Code, t.panel);
+    t.L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    QFont big(QStringLiteral("Verdana"));
+    big.setPixelSize(24);
+    t.L_SW_Code->setFont(big);
+    setGreyText(t.L_SW_Code);
+    t.L_SW_Desc = new QLabel(t.panel);
+    t.L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    QFont bold(QStringLiteral("Verdana"));
+    bold.setPointSize(8);
+    bold.setBold(true);
+    t.L_SW_Desc->setFont(bold);
+    setGreyText(t.L_SW_Desc);
+    lay->addWidget(t.L_SW_Code);
+    lay->addWidget(t.L_SW_Desc);
+    return t;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &objectName, int width, int height)
+{
+    auto *b = new ChromeButton(parent);
+    b->setObjectName(objectName);
+    b->setFixedSize(width, height);
+    b->setFlat(true);
+    return b;
+}
+
+QFrame *makeButtonStrip(QWidget *parent, const QList<QPushButton *> &buttons, int height)
+{
+    auto *strip = new QFrame(parent);
+    strip->setObjectName(QStringLiteral("P_Buttons"));
+    strip->setFixedHeight(height);
+    auto *lay = new QHBoxLayout(strip);
+    lay->setContentsMargins(8, 6, 8, 6);
+    lay->addStretch(1);
+    for (QPushButton *b : buttons) {
+        b->setParent(strip);
+        lay->addWidget(b);
+    }
+    return strip;
+}
+
+QFrame *makeLeftButtonStrip(QWidget *parent, std::initializer_list<StripButton> buttons, QSize buttonSize, int height,
+                            int spacing)
+{
+    auto *strip = new QFrame(parent);
+    strip->setObjectName(QStringLiteral("P_Buttons"));
+    strip->setFixedHeight(height);
+    auto *lay = new QHBoxLayout(strip);
+    lay->setContentsMargins(8, 6, 8, 6);
+    lay->setSpacing(spacing);
+    for (const StripButton &b : buttons) {
+        b.button = makeButton(strip, QString::fromLatin1(b.name), buttonSize.width(), buttonSize.height());
+        b.button->setAutoDefault(false);
+        b.button->setDefault(false);
+        lay->addWidget(b.button);
+    }
+    lay->addStretch(1);
+    return strip;
+}
+
+void rejectWhenShown(QDialog *dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
+}
+
+} // namespace kt

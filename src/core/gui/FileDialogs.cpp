@@ -1,0 +1,59 @@
+#include "core/gui/FileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace kt {
+
+namespace {
+QStringList &queued()
+{
+    static QStringList q;
+    return q;
+}
+bool &hooked()
+{
+    static bool h = false;
+    return h;
+}
+LastFileDialog &last()
+{
+    static LastFileDialog l;
+    return l;
+}
+} // namespace
+
+QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &presetName,
+                         const QString &filter)
+{
+    last() = {dir, presetName, filter};
+    if (hooked())
+        return queued().isEmpty() ? QString() : queued().takeFirst();
+    return QFileDialog::getSaveFileName(parent, caption, QDir(dir).filePath(presetName), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    last() = {dir, QString(), filter};
+    if (hooked())
+        return queued().isEmpty() ? QString() : queued().takeFirst();
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+void setNextFile(const QString &path)
+{
+    hooked() = true;
+    queued().append(path);
+}
+
+void clearNextFiles()
+{
+    hooked() = false;
+    queued().clear();
+}
+
+const LastFileDialog &lastFileDialog() { return last(); }
+
+} // namespace kt

@@ -1,0 +1,69 @@
+#include "editor/RowCommands.h"
+
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "lang/ULanguage.h"
+
+namespace kt
+{
+
+void Copy_Grid_Row(const RuleGrid &grid, int row)
+{
+    if (row >= 1 && row < grid.RowCount())
+        RowClipboard = copyRowCells(grid, row);
+}
+
+bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
+{
+    switch (checkPaste(grid, row, copied, RowClipboard)) {
+    case PasteCheck::NothingCopied:
+        showError(S(902));
+        return false;
+    case PasteCheck::OtherWidth:
+        showError(S(901));
+        return false;
+    case PasteCheck::NotARuleRow:
+        return false;
+    case PasteCheck::NeedsConfirmation:
+        if (!askYesNo(S(900)))
+            return false;
+        break;
+    case PasteCheck::Ready:
+        break;
+    }
+    writeRowCells(grid, row, RowClipboard);
+    return true;
+}
+
+bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth,
+                        bool autoSize)
+{
+    if (!autoSize || row != 0 || col < 0 || col >= grid.FullColCount())
+        return false;
+    grid.setColumnWidth(col, widestInColumn(grid, col, textWidth));
+    return true;
+}
+
+bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth)
+{
+    return Auto_Size_Grid_Col(grid, row, col, textWidth, Enable_Double_Click_Auto_Size);
+}
+
+bool Grid_Enter_Key(RuleGrid &grid, char16_t &key, bool enterJump)
+{
+    if (!enterJump || key != 13)
+        return false;
+    if (grid.Col > 0 && grid.Row > 0) {
+        const GridCell next = enterJumpTarget(grid, grid.Col, grid.Row);
+        grid.setCurrent(next.col, next.row);
+    }
+    key = 0;
+    return true;
+}
+
+bool Grid_Enter_Key(RuleGrid &grid, char16_t &key)
+{
+    return Grid_Enter_Key(grid, key, Enable_Jump_Field_Tables);
+}
+
+} // namespace kt

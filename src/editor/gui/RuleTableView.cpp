@@ -1,0 +1,542 @@
+#include "editor/gui/RuleTableView.h"
+
+#include "core/IntText.h"
+#include "core/UComon.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <vector>
+
+namespace kt
+{
+
+namespace
+{
+
+ColKind kindOf(const QModelIndex &index)
+{
+    return ColKind(index.data(RuleTableModel::ColumnKindRole).toInt());
+}
+
+// Places the number echo of a line edit just below it, outside the grid
+// cell, so it never covers what is being typed.
+void placeEcho(QLineEdit *edit, QLabel *echo)
+{
+    const QString text = RuleItemDelegate::numberEcho(edit->text());
+    echo->setText(text);
+    if (text.isEmpty() || !edit->isVisible()) {
+        echo->hide();
+        return;
+    }
+    echo->adjustSize();
+    echo->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    echo->show();
+}
+
+// The row-number header. QHeaderView measures up to 200 sections by laying
+// out their text whenever its size hint is asked for again (show, font or
+// model changes), which is a large part of opening a 512-row editor. The
+// widest entry of a number column is the one with the most characters, so
+// only that section is measured.
+class RowNumberHeader final : public QHeaderView
+{
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own header: a click on a number selects its row.
+        setSectionsClickable(true);
+    }
+
+    void setModel(QAbstractItemModel *m) override
+    {
+        for (const QMetaObject::Connection &c : m_watch)
+            disconnect(c);
+        m_watch.clear();
+        m_widest = -1;
+        QHeaderView::setModel(m);
+        if (!m)
+            return;
+        // The widest entry is looked for again only when the numbers change.
+        const auto forget = [this] { m_widest = -1; };
+        m_watch = {connect(m, &QAbstractItemModel::headerDataChanged, this,
+                           [this](Qt::Orientation o, int, int) {
+                               if (o == Qt::Vertical)
+                                   m_widest = -1;
+                           }),
+                   connect(m, &QAbstractItemModel::modelReset, this, forget),
+                   connect(m, &QAbstractItemModel::layoutChanged, this, forget),
+                   connect(m, &QAbstractItemModel::rowsInserted, this, forget),
+                   connect(m, &QAbstractItemModel::rowsRemoved, this, forget)};
+    }
+
+    QSize sizeHint() const override
+    {
+        QAbstractItemModel *m = model();
+        if (!m || count() == 0)
+            return QHeaderView::sizeHint();
+        if (m_widest < 0 || m_widest >= count() || isSectionHidden(m_widest))
+            m_widest = widestSection(m);
+        if (m_widest < 0)
+            return QHeaderView::sizeHint();
+        QSize hint = sectionSizeFromContents(m_widest);
+        hint.setHeight(std::max(hint.height(), defaultSectionSize()));
+        return hint;
+    }
+
+private:
+    // The shown section whose number has the most characters.
+    int widestSection(QAbstractItemModel *m) const
+    {
+        int widest = -1;
+        qsizetype widestLength = -1;
+        for (int i = 0; i < count(); ++i) {
+            if (isSectionHidden(i))
+                continue;
+            const qsizetype length = m->headerData(i, Qt::Vertical, Qt::DisplayRole).toString().size();
+            if (length > widestLength) {
+                widestLength = length;
+                widest = i;
+            }
+        }
+        return widest;
+    }
+
+    mutable int m_widest = -1;
+    std::vector<QMetaObject::Connection> m_watch;
+};
+
+} // namespace
+
+// ---- Delegate ---------------------------------------------------------------
+
+QString RuleItemDelegate::numberEcho(const QString &text)
+{
+    const std::optional<qint32> v = parseInt(text);
+    if (!v)
+        return {};
+    const QString hex = *v < 0 ? QStringLiteral("-0x") + QString::number(-qint64(*v), 16).toUpper()
+                               : QStringLiteral("0x") + QString::number(*v, 16).toUpper();
+    return QString::number(*v) + QStringLiteral(" = ") + hex;
+}
+
+QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    switch (kindOf(index)) {
+    case ColKind::List: {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("CellCombo"));
+        combo->setFrame(false);
+        combo->setMaxVisibleItems(20);
+        combo->addItems(index.data(RuleTableModel::ListItemsRole).toStringList());
+        if (index.data(RuleTableModel::FreeTextRole).toBool()) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            // The typed text obeys the column's length limit like an edit cell.
+            const int maxLength = index.data(RuleTableModel::MaxLengthRole).toInt();
+            if (maxLength > 0)
+                combo->lineEdit()->setMaxLength(maxLength);
+        }
+        return combo;
+    }
+    case ColKind::Edit: {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("CellEdit"));
+        edit->setFrame(false);
+        const int maxLength = index.data(RuleTableModel::MaxLengthRole).toInt();
+        if (maxLength > 0)
+            edit->setMaxLength(maxLength);
+        if (index.data(RuleTableModel::NumberEchoRole).toBool()) {
+            // A small pop-up under the cell shows the typed number in both
+            // bases, so decimal and hexadecimal entry are equally easy to check.
+            auto *echo = new QLabel(edit, Qt::ToolTip);
+            echo->setObjectName(QStringLiteral("NumberEcho"));
+            echo->setMargin(2);
+            echo->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
+            connect(edit, &QLineEdit::textChanged, echo, [edit, echo] { placeEcho(edit, echo); });
+            connect(edit, &QLineEdit::editingFinished, echo, &QLabel::hide);
+        }
+        return edit;
+    }
+    case ColKind::Check:
+    case ColKind::ReadOnly:
+        break;
+    }
+    return nullptr;
+}
+
+void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        int i = combo->findText(text, Qt::MatchExactly);
+        if (i < 0 && !text.isEmpty()) {
+            // A value that is not in the list (a file edited by hand) stays
+            // choosable, so opening the list never loses it.
+            combo->insertItem(0, text);
+            i = 0;
+        }
+        combo->setCurrentIndex(i);
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+        if (auto *echo = edit->findChild<QLabel *>(QStringLiteral("NumberEcho")))
+            placeEcho(edit, echo);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void RuleItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // A list that takes typed text stores what its edit field shows.
+        if (combo->isEditable()) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        // No choice made: the cell keeps its text (an empty cell stays empty).
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        model->setData(index, edit->text(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void RuleItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        if (auto *echo = edit->findChild<QLabel *>(QStringLiteral("NumberEcho")))
+            placeEcho(edit, echo);
+    }
+}
+
+void RuleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (opt.state & QStyle::State_Selected) {
+        // The selected cell keeps dark text on its own light colour.
+        opt.backgroundBrush = index.data(RuleTableModel::SelectedBackgroundRole).value<QColor>();
+        opt.state &= ~QStyle::State_Selected;
+    }
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (!style) {
+        QStyledItemDelegate::paint(painter, opt, index);
+        return;
+    }
+    if (kindOf(index) != ColKind::Check) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // Check box centred in the cell.
+    const Qt::CheckState state = opt.checkState;
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QStyleOptionViewItem box(opt);
+    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                     style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
+    box.rect = QStyle::alignedRect(opt.direction, Qt::AlignCenter, size, opt.rect);
+    box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
+    box.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+bool RuleItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (kindOf(index) != ColKind::Check || !(index.flags() & Qt::ItemIsEnabled))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    auto toggle = [&] {
+        if (auto *m = qobject_cast<RuleTableModel *>(model))
+            return m->toggleCheck(index);
+        const bool on = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        // A click anywhere in a check-box cell flips it.
+        const auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+            return false;
+        toggle();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        // The two releases of a double click already flipped it twice.
+        return true;
+    case QEvent::KeyPress: {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() != Qt::Key_Space && ke->key() != Qt::Key_Select)
+            return false;
+        toggle();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- View -------------------------------------------------------------------
+
+RuleTableView::RuleTableView(QWidget *parent) : QTableView(parent)
+{
+    init();
+}
+
+RuleTableView::RuleTableView(std::shared_ptr<RuleGrid> grid, QWidget *parent) : QTableView(parent)
+{
+    init();
+    setGrid(std::move(grid));
+}
+
+RuleTableView::~RuleTableView()
+{
+    // The model lets go of the grid's callbacks before the view goes.
+    setModel(nullptr);
+    delete m_model;
+}
+
+void RuleTableView::init()
+{
+    setVerticalHeader(new RowNumberHeader(this));
+    m_delegate = new RuleItemDelegate(this);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    QHeaderView *v = verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setMinimumSectionSize(std::min(v->minimumSectionSize(), m_rowHeight));
+    v->setDefaultSectionSize(m_rowHeight);
+    v->setDefaultAlignment(Qt::AlignCenter);
+    v->setHighlightSections(false);
+
+    QHeaderView *h = horizontalHeader();
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    h->setHighlightSections(false);
+    h->setSectionsClickable(true);
+    h->setStretchLastSection(false);
+    connect(h, &QHeaderView::sectionDoubleClicked, this, &RuleTableView::onHeaderDoubleClicked);
+    // The user drags a column wider: the grid keeps the width.
+    connect(h, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_model && !m_syncing && size > 0 && section + 1 < m_model->grid().FullColCount())
+            m_model->grid().column(section + 1).width = size;
+    });
+
+    // The corner shows the title of column 0 ("N").
+    if (auto *corner = findChild<QAbstractButton *>())
+        corner->installEventFilter(this);
+}
+
+void RuleTableView::setGrid(std::shared_ptr<RuleGrid> grid)
+{
+    RuleTableModel *old = m_model;
+    setModel(nullptr);
+    delete old;
+    m_model = new RuleTableModel(std::move(grid), this);
+    setModel(m_model);
+    connect(m_model, &RuleTableModel::gridLayoutChanged, this, &RuleTableView::applyGridLayout);
+    connect(m_model, &RuleTableModel::gridCurrentChanged, this, &RuleTableView::showGridCurrent);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
+        if (o == Qt::Horizontal) {
+            if (auto *corner = findChild<QAbstractButton *>())
+                corner->update();
+        }
+    });
+    applyGridLayout();
+    showGridCurrent();
+}
+
+RuleGrid *RuleTableView::grid() const
+{
+    return m_model ? &m_model->grid() : nullptr;
+}
+
+void RuleTableView::setHeaderHints(const QStringList &hints)
+{
+    if (m_model)
+        m_model->setHeaderHints(hints);
+}
+
+void RuleTableView::setRowHeight(int pixels)
+{
+    m_rowHeight = pixels;
+    QHeaderView *v = verticalHeader();
+    v->setMinimumSectionSize(std::min(v->minimumSectionSize(), pixels));
+    v->setDefaultSectionSize(pixels);
+}
+
+void RuleTableView::applyGridLayout()
+{
+    if (!m_model)
+        return;
+    const RuleGrid &g = m_model->grid();
+    m_syncing = true;
+    for (int c = 1; c < g.FullColCount(); ++c) {
+        const ColumnDesc &d = g.column(c);
+        setColumnHidden(c - 1, d.hidden);
+        if (d.width > 0 && columnWidth(c - 1) != d.width)
+            setColumnWidth(c - 1, d.width);
+    }
+    if (g.FullColCount() > 0) {
+        const ColumnDesc &d0 = g.column(0);
+        verticalHeader()->setVisible(!d0.hidden);
+        if (d0.width > 0)
+            verticalHeader()->setFixedWidth(d0.width);
+    }
+    m_syncing = false;
+    if (auto *corner = findChild<QAbstractButton *>())
+        corner->update();
+}
+
+void RuleTableView::showGridCurrent()
+{
+    if (!m_model || m_model->rowCount() == 0 || m_model->columnCount() == 0)
+        return;
+    const RuleGrid &g = m_model->grid();
+    int col = std::clamp(g.Col, 1, g.FullColCount() - 1);
+    const int row = std::clamp(g.Row, 1, g.RowCount() - 1);
+    // A hidden column cannot be current: take the next shown one, else the
+    // nearest shown one before it.
+    int shown = col;
+    while (shown < g.FullColCount() && g.column(shown).hidden)
+        ++shown;
+    if (shown >= g.FullColCount()) {
+        shown = col;
+        while (shown > 1 && g.column(shown).hidden)
+            --shown;
+    }
+    col = shown;
+    const QModelIndex target = m_model->indexOf(col, row);
+    m_syncing = true;
+    if (currentIndex() != target)
+        setCurrentIndex(target);
+    m_syncing = false;
+    m_model->grid().Col = col;
+    m_model->grid().Row = row;
+    scrollTo(target);
+}
+
+void RuleTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_model || !current.isValid() || m_syncing)
+        return;
+    m_model->grid().Col = RuleTableModel::gridCol(current);
+    m_model->grid().Row = RuleTableModel::gridRow(current);
+}
+
+int RuleTableView::fittingWidth(const QString &text) const
+{
+    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, headerMargin);
+}
+
+void RuleTableView::commitEditing()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QList<QWidget *> children = viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        if (w->objectName() == QLatin1String("CellEdit") || w->objectName() == QLatin1String("CellCombo")) {
+            commitData(w);
+            closeEditor(w, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
+void RuleTableView::onHeaderDoubleClicked(int section)
+{
+    if (!m_autoSize || !m_model)
+        return;
+    Auto_Size_Grid_Col(
+        m_model->grid(), 0, section + 1, [this](const QString &t) { return fittingWidth(t); },
+        Enable_Double_Click_Auto_Size);
+}
+
+void RuleTableView::runEnterKey()
+{
+    if (!m_model)
+        return;
+    char16_t key = 13;
+    Grid_Enter_Key(m_model->grid(), key, Enable_Jump_Field_Tables);
+}
+
+void RuleTableView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // Enter never leaves the grid (it would press the dialog's default
+    // button). With the jump on it moves to the next cell, otherwise it opens
+    // the editor of the current cell.
+    event->accept();
+    if (state() == QAbstractItemView::EditingState)
+        return;
+    if (m_enterJump && m_model) {
+        char16_t key = 13;
+        if (Grid_Enter_Key(m_model->grid(), key, Enable_Jump_Field_Tables))
+            return;
+    }
+    if (currentIndex().isValid() && (currentIndex().flags() & Qt::ItemIsEditable))
+        edit(currentIndex());
+}
+
+void RuleTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter in a cell editor commits it; with the jump on it then moves on.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && m_enterJump && m_model) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        runEnterKey();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+bool RuleTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *corner = qobject_cast<QAbstractButton *>(watched);
+    if (corner && event->type() == QEvent::Paint && m_model && watched->parent() == this) {
+        QStylePainter painter(corner);
+        QStyleOptionHeader opt;
+        opt.initFrom(corner);
+        opt.rect = corner->rect();
+        opt.text = m_model->grid().FullColCount() > 0 ? m_model->grid().cell(0, 0) : QString();
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.orientation = Qt::Horizontal;
+        painter.drawControl(QStyle::CE_Header, opt);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+} // namespace kt

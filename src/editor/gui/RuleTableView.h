@@ -1,0 +1,115 @@
+#pragma once
+// The grid control of every rule editor: a QTableView over a RuleTableModel
+// with one delegate that creates an editor only for the cell being edited
+// (combo box for list columns, line edit for edit columns; check boxes are
+// painted and toggled by click or space, never a widget). Nothing is created
+// per cell, so a 512-row table with 1540-item lists opens at once.
+//
+// The grid's header row is the view's horizontal header (with the header
+// hints as tool tips), its column 0 the vertical header (row numbers), its
+// title shown in the corner. Widths, row height, colours and hidden columns
+// follow the grid's column descriptors. The current cell and grid.Row /
+// grid.Col are kept in step both ways.
+//
+// Two conveniences are off by default and switched per view:
+//   setEnterJump(true)    : Enter goes through Grid_Enter_Key (acts only while
+//                           the Enable_Jump_Field_Tables setting is on);
+//   setHeaderAutoSize(true): a double click on a header cell goes through
+//                           Auto_Size_Grid_Col (acts only while
+//                           Enable_Double_Click_Auto_Size is on).
+
+#include "editor/RowCommands.h"
+#include "editor/RuleGrid.h"
+#include "editor/gui/RuleTableModel.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace kt
+{
+
+// Editors for the cells of a RuleTableModel. Usable on its own (e.g. by a
+// view of another shape), but RuleTableView installs it by itself.
+class RuleItemDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The text that the number echo of an edit column shows for `text`:
+    // "<decimal> = 0x<HEX>" for a valid integer, empty otherwise.
+    static QString numberEcho(const QString &text);
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+};
+
+class RuleTableView final : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit RuleTableView(QWidget *parent = nullptr);
+    // Shows `grid`, sharing its ownership: the cells live as long as the view
+    // needs them, whichever of the view and the window goes first.
+    explicit RuleTableView(std::shared_ptr<RuleGrid> grid, QWidget *parent = nullptr);
+    ~RuleTableView() override;
+
+    // Replaces the grid shown; builds a new model for it.
+    void setGrid(std::shared_ptr<RuleGrid> grid);
+    RuleGrid *grid() const;
+    RuleTableModel *ruleModel() const { return m_model; }
+
+    // Header hints, entry c - 1 for grid column c (see RuleTableModel).
+    void setHeaderHints(const QStringList &hints);
+
+    void setEnterJump(bool on) { m_enterJump = on; }
+    bool enterJump() const { return m_enterJump; }
+    void setHeaderAutoSize(bool on) { m_autoSize = on; }
+    bool headerAutoSize() const { return m_autoSize; }
+
+    // Height of every row in pixels (22 unless set).
+    void setRowHeight(int pixels);
+
+    // Re-reads widths, hidden columns and the corner title from the grid.
+    void applyGridLayout();
+    // Moves the view's current cell to grid.Row / grid.Col (clamped to the
+    // data area and to a shown column).
+    void showGridCurrent();
+
+    // Writes the text of a cell editor that is still open into the grid and
+    // closes it (e.g. before a button validates the table).
+    void commitEditing();
+    // A cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+    // Width that fits `text` in a cell of this view without eliding it.
+    int fittingWidth(const QString &text) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void init();
+    void runEnterKey();
+    void onHeaderDoubleClicked(int section);
+
+    RuleTableModel *m_model = nullptr;
+    RuleItemDelegate *m_delegate = nullptr;
+    bool m_enterJump = false;
+    bool m_autoSize = false;
+    bool m_syncing = false;
+    int m_rowHeight = 22;
+};
+
+} // namespace kt

@@ -1,0 +1,282 @@
+#include "report/draw/MapPicture.h"
+
+#include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QSvgGenerator>
+
+namespace kt
+{
+
+namespace
+{
+
+// Geometry in logical pixels.
+constexpr int kMargin = 12;
+constexpr int kLine = 18;         // one line of counts or legend
+constexpr int kCell = 22;         // one position
+constexpr int kLabelWidth = 36;   // row labels left of the grid
+constexpr int kHeaderHeight = 14; // column numbers above the grid
+constexpr int kCountsTop = kMargin;
+constexpr int kGridTop = kCountsTop + 2 * kLine + 8 + kHeaderHeight;
+constexpr int kGridLeft = kMargin + kLabelWidth;
+constexpr int kGridBottom = kGridTop + kMapRows * kCell;
+constexpr int kLegendTop = kGridBottom + 12;
+constexpr int kLegendColumn = 376;
+constexpr int kWidth = kGridLeft + kMapColumns * kCell + kMargin;
+constexpr int kHeight = kLegendTop + 3 * kLine + kMargin;
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    const auto channel = [t](int from, int to) { return qRound(from + (to - from) * t); };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
+}
+
+QFont pixelFont(const QFont &base, int pixels, bool bold = false)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void drawCounts(QPainter &p, const DataMap &map, const MapTheme &theme, const MapTexts &t)
+{
+    const MapCounts c = map.counts();
+    const QString gap = QStringLiteral("     ");
+    const QString line1 = t.countStored + QString::number(c.stored) + gap + t.countRead + QString::number(c.read) +
+                          gap + t.countBoth + QString::number(c.both) + gap + t.countConflicts +
+                          QString::number(c.conflicts);
+    const QString line2 = t.countReceive + QString::number(map.receiveRules) + gap + t.countTransmit +
+                          QString::number(map.transmitRules) + gap + t.countDali + QString::number(map.daliDevices);
+    p.setPen(theme.text);
+    p.setFont(pixelFont(p.font(), 12, true));
+    p.drawText(QRectF(kMargin, kCountsTop, kWidth - 2 * kMargin, kLine), Qt::AlignLeft | Qt::AlignVCenter, line1);
+    p.setFont(pixelFont(p.font(), 12));
+    p.drawText(QRectF(kMargin, kCountsTop + kLine, kWidth - 2 * kMargin, kLine), Qt::AlignLeft | Qt::AlignVCenter,
+               line2);
+}
+
+void drawAxes(QPainter &p, const MapTheme &theme)
+{
+    p.setPen(theme.text);
+    p.setFont(pixelFont(p.font(), 9));
+    for (int c = 0; c < kMapColumns; ++c)
+        p.drawText(QRectF(kGridLeft + c * kCell, kGridTop - kHeaderHeight, kCell, kHeaderHeight), Qt::AlignCenter,
+                   QString::number(c));
+    p.setFont(pixelFont(p.font(), 10));
+    for (int r = 0; r < kMapRows; ++r)
+        p.drawText(QRectF(kMargin, kGridTop + r * kCell, kLabelWidth - 6, kCell), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(r * kMapColumns));
+}
+
+// The line between position 131 and 132: the receive range is everything
+// above and left of it.
+void drawReceiveRangeFrame(QPainter &p, const MapTheme &theme)
+{
+    const int lastRow = (kReceiveRange - 1) / kMapColumns;      // row of 131
+    const int splitCol = (kReceiveRange - 1) % kMapColumns + 1; // column of 132
+    const qreal top = kGridTop + lastRow * kCell;
+    const qreal bottom = top + kCell;
+    const qreal split = kGridLeft + splitCol * kCell;
+    QPen pen(theme.text, 2);
+    p.setPen(pen);
+    p.drawLine(QPointF(kGridLeft, bottom), QPointF(split, bottom));
+    p.drawLine(QPointF(split, bottom), QPointF(split, top));
+    p.drawLine(QPointF(split, top), QPointF(kGridLeft + kMapColumns * kCell, top));
+}
+
+void drawLegend(QPainter &p, const MapTheme &theme, const MapTexts &t)
+{
+    const struct {
+        QColor color;
+        const QString &text;
+    } items[] = {
+        {theme.stored, t.stored},     {theme.read, t.read},     {theme.both, t.both},
+        {theme.conflict, t.conflict}, {theme.beyond, t.beyond}, {theme.unused, t.unused},
+    };
+    p.setFont(pixelFont(p.font(), 12));
+    for (int i = 0; i < 6; ++i) {
+        const qreal x = kMargin + (i % 2) * kLegendColumn;
+        const qreal y = kLegendTop + (i / 2) * kLine;
+        const QRectF swatch(x, y + 2, 14, 14);
+        p.fillRect(swatch, items[i].color);
+        p.setPen(theme.cellBorder);
+        p.drawRect(swatch);
+        p.setPen(theme.text);
+        p.drawText(QRectF(x + 20, y, kLegendColumn - 24, kLine), Qt::AlignLeft | Qt::AlignVCenter, items[i].text);
+    }
+}
+
+} // namespace
+
+QColor MapTheme::fill(CellKind kind, int position) const
+{
+    switch (kind) {
+    case CellKind::Stored:
+        return stored;
+    case CellKind::Read:
+        return read;
+    case CellKind::Both:
+        return both;
+    case CellKind::Conflict:
+        return conflict;
+    case CellKind::Unused:
+        break;
+    }
+    return position >= kReceiveRange ? beyond : unused;
+}
+
+namespace
+{
+MapTheme withUseColours(MapTheme t)
+{
+    t.stored = QColor(0x3A, 0x78, 0xD8);
+    t.read = QColor(0x2C, 0xA5, 0x8D);
+    t.both = QColor(0x8E, 0x5C, 0xC8);
+    t.conflict = QColor(0xE0, 0x31, 0x31);
+    return t;
+}
+} // namespace
+
+MapTheme MapTheme::light()
+{
+    MapTheme t;
+    t.background = Qt::white;
+    t.text = QColor(0x20, 0x20, 0x20);
+    t.cellBorder = QColor(0xA8, 0xA8, 0xA8);
+    t.unused = Qt::white;
+    t.beyond = QColor(0xD6, 0xD6, 0xD6);
+    return withUseColours(t);
+}
+
+MapTheme MapTheme::fromPalette(const QPalette &palette)
+{
+    MapTheme t;
+    t.background = palette.color(QPalette::Window);
+    t.text = palette.color(QPalette::WindowText);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor baseText = palette.color(QPalette::Text);
+    t.unused = base;
+    t.beyond = mix(base, baseText, 0.22);
+    t.cellBorder = mix(base, baseText, 0.4);
+    return withUseColours(t);
+}
+
+MapTexts MapTexts::fromUiStrings()
+{
+    MapTexts t;
+    t.stored = S(47);
+    t.read = S(48);
+    t.both = S(49);
+    t.conflict = S(50);
+    t.beyond = S(51);
+    t.unused = S(52);
+    t.countStored = S(53);
+    t.countRead = S(54);
+    t.countBoth = S(55);
+    t.countConflicts = S(56);
+    t.countReceive = S(57);
+    t.countTransmit = S(58);
+    t.countDali = S(59);
+    return t;
+}
+
+QSize mapPictureSize()
+{
+    return {kWidth, kHeight};
+}
+
+QRectF mapCellRect(int position)
+{
+    return QRectF(kGridLeft + (position % kMapColumns) * kCell, kGridTop + (position / kMapColumns) * kCell, kCell,
+                  kCell);
+}
+
+int mapPositionAt(const QPointF &point)
+{
+    const qreal x = point.x() - kGridLeft;
+    const qreal y = point.y() - kGridTop;
+    if (x < 0 || y < 0 || x >= kMapColumns * kCell || y >= kMapRows * kCell)
+        return -1;
+    return int(y / kCell) * kMapColumns + int(x / kCell);
+}
+
+void paintDataMap(QPainter &painter, const DataMap &map, const MapTheme &theme, const MapTexts &texts, int hover)
+{
+    painter.save();
+    painter.fillRect(QRectF(0, 0, kWidth, kHeight), theme.background);
+    drawCounts(painter, map, theme, texts);
+    drawAxes(painter, theme);
+    // Cells without smoothing, so every cell is one plain colour.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int pos = 0; pos < kDataArraySize; ++pos) {
+        const QRectF cell = mapCellRect(pos);
+        const QRectF inner = cell.adjusted(1, 1, -1, -1);
+        painter.fillRect(inner, theme.fill(map.kind(pos), pos));
+        painter.setPen(theme.cellBorder);
+        painter.drawRect(inner);
+    }
+    drawReceiveRangeFrame(painter, theme);
+    if (hover >= 0 && hover < kDataArraySize) {
+        painter.setPen(QPen(theme.text, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(mapCellRect(hover).adjusted(1, 1, -1, -1));
+    }
+    drawLegend(painter, theme, texts);
+    painter.restore();
+}
+
+QByteArray mapPngBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts, qreal scale)
+{
+    const QSize size = mapPictureSize();
+    QImage image(QSize(qRound(size.width() * scale), qRound(size.height() * scale)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    {
+        QPainter p(&image);
+        paintDataMap(p, map, theme, texts);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(mapPictureSize());
+    svg.setViewBox(QRect(QPoint(0, 0), mapPictureSize()));
+    svg.setTitle(QStringLiteral("Data array map"));
+    {
+        QPainter p(&svg);
+        paintDataMap(p, map, theme, texts);
+    }
+    return bytes;
+}
+
+QString saveMapPicture(const QString &path, const DataMap &map, const MapTexts &texts)
+{
+    const QString lower = path.toLower();
+    QByteArray bytes;
+    if (lower.endsWith(QLatin1String(".svg")))
+        bytes = mapSvgBytes(map, MapTheme::light(), texts);
+    else if (lower.endsWith(QLatin1String(".png")))
+        bytes = mapPngBytes(map, MapTheme::light(), texts);
+    else
+        return QStringLiteral("The picture must be named .png or .svg: %1").arg(path);
+    if (bytes.isEmpty())
+        return QStringLiteral("The picture could not be drawn: %1").arg(path);
+    return saveFileAtomic(path, bytes);
+}
+
+} // namespace kt

@@ -1,0 +1,335 @@
+#include "report/draw/ReportDocument.h"
+
+#include "dali/DaliAccessFile.h"
+#include "lang/ULanguage.h"
+#include "report/draw/MapPicture.h"
+#include "xml/AtomicSave.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+namespace kt
+{
+
+namespace
+{
+
+// Resolution of the PDF layout: one document pixel is one pixel at 96 dpi,
+// the unit the HTML widths are given in.
+constexpr int kPdfDpi = 96;
+constexpr qreal kFooterHeight = 26;
+const QString kMapResource = QStringLiteral("kt-map.png");
+
+QString esc(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A UiStrings text as a heading or column title: the product's own blanks
+// and punctuation around it say nothing here.
+QString ui(int slot)
+{
+    return esc(S(slot).trimmed());
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// A table with one header row; `cells` row by row, already escaped.
+QString table(const QStringList &headers, const std::vector<QStringList> &rows)
+{
+    QString h = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<thead><tr>");
+    for (const QString &title : headers)
+        h += QStringLiteral("<th bgcolor=\"#e4e4e4\" align=\"left\">%1</th>").arg(title);
+    h += QStringLiteral("</tr></thead>\n<tbody>\n");
+    for (const QStringList &row : rows) {
+        h += QStringLiteral("<tr>");
+        for (const QString &cell : row)
+            h += QStringLiteral("<td>%1</td>").arg(cell);
+        h += QStringLiteral("</tr>\n");
+    }
+    h += QStringLiteral("</tbody></table>\n");
+    return h;
+}
+
+QString section(const QString &title)
+{
+    return QStringLiteral("<h2>%1</h2>\n").arg(title);
+}
+
+QString para(const QString &text)
+{
+    return QStringLiteral("<p>%1</p>\n").arg(text);
+}
+
+QString commSection(const ReportContent &c)
+{
+    const ReportCommParams &p = c.comm;
+    std::vector<QStringList> rows = {
+        {ui(405), esc(p.address)},
+        {ui(406), esc(p.mask)},
+        {ui(407), esc(p.gatewayUsed ? p.gateway : QStringLiteral("%1 (not used)").arg(p.gateway))},
+        {QStringLiteral("Gateway used"), yesNo(p.gatewayUsed)},
+        {QStringLiteral("CAN bit rate"), esc(p.canBitRate)},
+        {ui(464), QString::number(p.daliConsolePort)},
+        {ui(1290), yesNo(p.daliScanDisabled)},
+        {ui(1292), yesNo(p.dali2Enabled)},
+    };
+    QString h = section(QStringLiteral("Communication parameters"));
+    if (!p.fileSaved)
+        h += para(QStringLiteral("The communication parameters were never saved in this project: the device gets the "
+                                 "values below, the defaults of the configuration image."));
+    h += table({QStringLiteral("Parameter"), QStringLiteral("Value")}, rows);
+    return h;
+}
+
+QString daliSection(const ReportContent &c)
+{
+    QString h = section(ui(21));
+    h += para(QStringLiteral("DALI devices enabled: %1 of 64.").arg(c.dali.size()));
+    if (c.dali.empty())
+        return h;
+    std::vector<QStringList> rows;
+    if (c.daliOptionsHeld) {
+        for (const ReportDaliDevice &d : c.dali)
+            rows.push_back({QString::number(d.device),
+                            esc(QString::fromLatin1(d.startBreak ? kDaliDimStartBreak : kDaliDimNormal)),
+                            yesNo(d.minMaxValue), esc(d.recall)});
+        h += table({ui(758), ui(761), ui(762), ui(763)}, rows);
+    } else {
+        for (const ReportDaliDevice &d : c.dali)
+            rows.push_back({QString::number(d.device)});
+        h += para(QStringLiteral("The project holds no dimming, min-max or recall value: every device dims normally "
+                                 "and recalls no level."));
+        h += table({ui(758)}, rows);
+    }
+    return h;
+}
+
+QString rulesSection(const QString &title, const std::vector<ReportRule> &rules, int disabled, bool transmit)
+{
+    QString h = section(title);
+    h += para(QStringLiteral("Enabled rules: %1. Disabled rules (not listed): %2.").arg(rules.size()).arg(disabled));
+    if (rules.empty())
+        return h;
+    std::vector<QStringList> rows;
+    for (const ReportRule &r : rules)
+        rows.push_back({QString::number(r.row), esc(r.idHex), esc(r.idDec), esc(r.type), esc(r.dim), esc(r.positions),
+                        esc(r.timing), esc(r.mnemonic)});
+    const int base = transmit ? 2100 : 2000;
+    h += table({ui(base + 8), ui(base + 10) + QStringLiteral(" (hex)"), ui(base + 10) + QStringLiteral(" (decimal)"),
+                ui(base + 11), ui(base + 12), QStringLiteral("Positions"),
+                transmit ? QStringLiteral("Events and period") : ui(2013), ui(transmit ? 2124 : 2022)},
+               rows);
+    return h;
+}
+
+QString mapSection(const ReportContent &c, const QString &mapMarkup)
+{
+    const DataMap &m = c.map;
+    const MapCounts n = m.counts();
+    QString h = section(QStringLiteral("Data-array map"));
+    h += table({QStringLiteral("Count"), QStringLiteral("Value")},
+               {
+                   {esc(S(53).trimmed()), QString::number(n.stored)},
+                   {esc(S(54).trimmed()), QString::number(n.read)},
+                   {esc(S(55).trimmed()), QString::number(n.both)},
+                   {esc(S(56).trimmed()), QString::number(n.conflicts)},
+                   {esc(S(57).trimmed()), QString::number(m.receiveRules)},
+                   {esc(S(58).trimmed()), QString::number(m.transmitRules)},
+                   {esc(S(59).trimmed()), QString::number(m.daliDevices)},
+               });
+    h += QStringLiteral("<p class=\"map\">%1</p>\n").arg(mapMarkup);
+    if (!m.outside.empty()) {
+        QStringList items;
+        for (const MapTouch &t : m.outside) {
+            const MapRule &r = m.rules[size_t(t.rule)];
+            items << QStringLiteral("%1 row %2, byte %3: position %4")
+                         .arg(r.table == MapTable::Receive ? QStringLiteral("receive") : QStringLiteral("transmit"))
+                         .arg(r.row)
+                         .arg(t.byte)
+                         .arg(r.positions[size_t(t.byte - 1)]);
+        }
+        h += para(QStringLiteral("Bytes naming a position beyond the data array (0 to 511): ") +
+                  esc(items.join(QStringLiteral("; "))) + u'.');
+    }
+    return h;
+}
+
+QString compileSection(const ReportContent &c)
+{
+    const ReportCompile &k = c.compile;
+    QString h = section(QStringLiteral("Compiled configuration"));
+    if (!k.ok)
+        return h + para(QStringLiteral("The project does not compile: ") + esc(k.error));
+    h += table({QStringLiteral("Item"), QStringLiteral("Value")},
+               {
+                   {QStringLiteral("bank1.bin size"), QStringLiteral("%1 bytes").arg(k.bank1Size)},
+                   {QStringLiteral("bank2.bin size"), QStringLiteral("%1 bytes").arg(k.bank2Size)},
+                   {QStringLiteral("Parameter block checksum"),
+                    QStringLiteral("%1 (0x%2)")
+                        .arg(k.checksum)
+                        .arg(QString::number(k.checksum, 16).toUpper().rightJustified(8, u'0'))},
+                   {QStringLiteral("CAN records"), QString::number(k.canRecords)},
+                   {QStringLiteral("bank1.bin SHA-256"),
+                    QStringLiteral("<tt>%1</tt>").arg(QString::fromLatin1(k.bank1Sha256))},
+                   {QStringLiteral("bank2.bin SHA-256"),
+                    QStringLiteral("<tt>%1</tt>").arg(QString::fromLatin1(k.bank2Sha256))},
+               });
+    h += para(QStringLiteral("The bank files are compiled from the project files as saved; the SHA-256 values let "
+                             "anyone check that the files sent to the device are these."));
+    return h;
+}
+
+QString problemsSection(const ReportContent &c)
+{
+    QString h = section(QStringLiteral("Problems"));
+    if (c.problems.isEmpty())
+        return h + para(QStringLiteral("No problems"));
+    h += QStringLiteral("<ul>\n");
+    for (const QString &p : c.problems)
+        h += QStringLiteral("<li>%1</li>\n").arg(esc(p));
+    return h + QStringLiteral("</ul>\n");
+}
+
+QString footerText(const ReportContent &c, int page, int pages)
+{
+    return QStringLiteral("%1 - %2 - Page %3 of %4").arg(c.deviceCode, c.projectName).arg(page).arg(pages);
+}
+
+} // namespace
+
+QString reportHtml(const ReportContent &c, const QString &mapMarkup)
+{
+    QString h;
+    h += QStringLiteral("<h1>Commissioning report</h1>\n");
+    h += table({QStringLiteral("Item"), QStringLiteral("Value")},
+               {
+                   {QStringLiteral("Product"), esc(c.product) + QStringLiteral(" (device ") + esc(c.deviceCode) + u')'},
+                   {QStringLiteral("Project"), esc(c.projectName)},
+                   {QStringLiteral("Date and time"), esc(c.generated.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))},
+                   {QStringLiteral("Program version"), esc(c.programVersion)},
+               });
+    h += commSection(c);
+    h += daliSection(c);
+    h += rulesSection(ui(33), c.receive, c.disabledReceive, false);
+    h += rulesSection(ui(35), c.transmit, c.disabledTransmit, true);
+    h += mapSection(c, mapMarkup);
+    h += compileSection(c);
+    h += problemsSection(c);
+    return h;
+}
+
+QByteArray reportHtmlBytes(const ReportContent &c)
+{
+    QString svg = QString::fromUtf8(mapSvgBytes(c.map, MapTheme::light(), MapTexts::fromUiStrings()));
+    // Inline SVG goes without its XML declaration.
+    if (const qsizetype start = svg.indexOf(QLatin1String("<svg")); start > 0)
+        svg.remove(0, start);
+    QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                                  "<title>Commissioning report - %1</title>\n<style>\n"
+                                  "body { font-family: sans-serif; font-size: 10pt; margin: 2em; }\n"
+                                  "table { border-collapse: collapse; margin-bottom: 1em; }\n"
+                                  "th, td { border: 1px solid #999; padding: 3px 6px; text-align: left; }\n"
+                                  "th { background: #e4e4e4; }\n"
+                                  "tt { font-size: 9pt; }\n"
+                                  ".map svg { width: 100%; max-width: 764px; height: auto; }\n"
+                                  "</style>\n</head>\n<body>\n")
+                       .arg(esc(c.projectName));
+    page += reportHtml(c, svg);
+    page += QStringLiteral("<p><small>%1</small></p>\n</body>\n</html>\n")
+                .arg(esc(c.product + QStringLiteral(" ") + c.programVersion));
+    return page.toUtf8();
+}
+
+QByteArray reportPdfBytes(const ReportContent &c)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
+        writer.setResolution(kPdfDpi);
+        writer.setTitle(QStringLiteral("Commissioning report - %1").arg(c.projectName));
+        writer.setCreator(c.product + u' ' + c.programVersion);
+
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(&writer);
+        QFont font = doc.defaultFont();
+        font.setPointSizeF(9);
+        doc.setDefaultFont(font);
+        QImage picture;
+        picture.loadFromData(mapPngBytes(c.map, MapTheme::light(), MapTexts::fromUiStrings()), "PNG");
+        doc.addResource(QTextDocument::ImageResource, QUrl(kMapResource), picture);
+        doc.setHtml(reportHtml(c, QStringLiteral("<img src=\"%1\" width=\"660\">").arg(kMapResource)));
+
+        // Every table repeats its header row on each page it runs onto.
+        QSet<QTextTable *> tables;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            if (QTextTable *t = QTextCursor(b).currentTable())
+                tables.insert(t);
+        for (QTextTable *t : std::as_const(tables)) {
+            QTextTableFormat f = t->format();
+            f.setHeaderRowCount(1);
+            t->setFormat(f);
+        }
+
+        const QRectF body = writer.pageLayout().paintRectPixels(kPdfDpi);
+        const qreal pageHeight = body.height() - kFooterHeight;
+        doc.setPageSize(QSizeF(body.width(), pageHeight));
+        const int pages = doc.pageCount();
+
+        QPainter p(&writer);
+        QFont footerFont = font;
+        footerFont.setPointSizeF(8);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            p.save();
+            const QRectF clip(0, i * pageHeight, body.width(), pageHeight);
+            p.translate(0, -clip.top());
+            p.setClipRect(clip);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = clip;
+            doc.documentLayout()->draw(&p, ctx);
+            p.restore();
+            p.setFont(footerFont);
+            p.setPen(Qt::darkGray);
+            p.drawLine(QPointF(0, pageHeight + 6), QPointF(body.width(), pageHeight + 6));
+            p.drawText(QRectF(0, pageHeight + 8, body.width(), kFooterHeight - 8), Qt::AlignRight | Qt::AlignVCenter,
+                       footerText(c, i + 1, pages));
+        }
+    }
+    return bytes;
+}
+
+QString saveReport(const QString &path, const ReportContent &content)
+{
+    const QString lower = path.toLower();
+    QByteArray bytes;
+    if (lower.endsWith(QLatin1String(".pdf")))
+        bytes = reportPdfBytes(content);
+    else if (lower.endsWith(QLatin1String(".html")) || lower.endsWith(QLatin1String(".htm")))
+        bytes = reportHtmlBytes(content);
+    else
+        return QStringLiteral("The report must be named .pdf or .html: %1").arg(path);
+    if (bytes.isEmpty())
+        return QStringLiteral("The report could not be laid out: %1").arg(path);
+    return saveFileAtomic(path, bytes);
+}
+
+} // namespace kt

@@ -1,0 +1,240 @@
+#include "report/gui/UDataMap.h"
+
+#include "core/gui/FileDialogs.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "app/Windows.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
+#include "lang/ULanguage.h"
+#include "report/draw/MapPicture.h"
+#include "report/ReportContent.h"
+#include "report/draw/ReportDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kt
+{
+
+QString hintAsRichText(const QString &hint)
+{
+    // Mnemonics are free text: "<" or "&" in them must show as typed.
+    return QStringLiteral("<qt>") + hint.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
+MapCanvas::MapCanvas(const DataMap &map, QWidget *parent) : QWidget(parent), m_map(map)
+{
+    setFixedSize(mapPictureSize());
+    setMouseTracking(true);
+}
+
+void MapCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintDataMap(p, m_map, MapTheme::fromPalette(palette()), MapTexts::fromUiStrings(), m_hover);
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const int pos = mapPositionAt(event->position());
+    if (pos != m_hover) {
+        m_hover = pos;
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pos = mapPositionAt(event->position());
+    if (event->button() == Qt::LeftButton && pos >= 0)
+        emit positionClicked(pos, event->globalPosition().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MapCanvas::leaveEvent(QEvent *event)
+{
+    m_hover = -1;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+bool MapCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int pos = mapPositionAt(help->pos());
+        auto *window = qobject_cast<TFDataMap *>(this->window());
+        if (pos < 0 || !window)
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hintAsRichText(window->positionHint(pos)), this,
+                               mapCellRect(pos).toAlignedRect());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace kt
+
+TFDataMap::TFDataMap(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FDataMap"));
+    kt::applyWindowLook(this);
+    setModal(true);
+    title = kt::makeTitlePanel(this, 69);
+    title.L_SW_Code->setText(SW_Code);
+
+    P_Map = new kt::MapCanvas(m_map, this);
+    P_Map->setObjectName(QStringLiteral("P_Map"));
+    PM_Rules = new QMenu(this);
+    PM_Rules->setObjectName(QStringLiteral("PM_Rules"));
+    connect(P_Map, &kt::MapCanvas::positionClicked, this, &TFDataMap::Cell_Click);
+
+    QFrame *strip = kt::makeLeftButtonStrip(this, {{Btn_Close, "Btn_Close"}, {Btn_Save_Picture, "Btn_Save_Picture"}},
+                                            QSize(110, 28));
+    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Save_Picture, &QPushButton::clicked, this, &TFDataMap::Btn_Save_PictureClick);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(title.panel);
+    lay->addWidget(P_Map, 0, Qt::AlignHCenter);
+    lay->addWidget(strip);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    Set_Lang();
+}
+
+void TFDataMap::Set_Lang()
+{
+    setWindowTitle(S(42));
+    title.L_SW_Desc->setText(S(43));
+    Btn_Close->setText(S(44));
+    Btn_Close->setToolTip(S(71));
+    Btn_Save_Picture->setText(S(45));
+    Btn_Save_Picture->setToolTip(S(46));
+    P_Map->update();
+}
+
+bool TFDataMap::Load()
+{
+    kt::DataMap fresh;
+    const QString err = kt::readDataMap(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, fresh);
+    if (!err.isEmpty()) {
+        showError(err);
+        return false;
+    }
+    m_map = std::move(fresh);
+    P_Map->update();
+    return true;
+}
+
+QString TFDataMap::touchLine(const kt::MapTouch &t) const
+{
+    const kt::MapRule &r = m_map.rules[size_t(t.rule)];
+    QString line = S(r.table == kt::MapTable::Receive ? 61 : 62) + S(63) + QString::number(r.row) +
+                   QStringLiteral(": ") + kt::cobIdHex(r.cobId, r.extended);
+    if (!r.mnemonic.trimmed().isEmpty())
+        line += QStringLiteral(" ") + r.mnemonic.trimmed();
+    return line + QStringLiteral(", ") + S(64) + QString::number(t.byte);
+}
+
+QString TFDataMap::positionHint(int position) const
+{
+    QStringList lines;
+    lines << S(60) + QString::number(position);
+    const std::vector<kt::MapTouch> touches = m_map.touches(position);
+    if (touches.empty())
+        lines << S(65);
+    for (const kt::MapTouch &t : touches)
+        lines << touchLine(t);
+    return lines.join(u'\n');
+}
+
+void TFDataMap::Cell_Click(int position, const QPoint &globalPos)
+{
+    const std::vector<kt::MapTouch> touches = m_map.touches(position);
+    if (touches.empty())
+        return;
+    if (touches.size() == 1) {
+        openRule(position, 0);
+        return;
+    }
+    PM_Rules->clear();
+    for (size_t i = 0; i < touches.size(); ++i) {
+        // An "&" of a mnemonic is text, not a shortcut mark.
+        QAction *a = PM_Rules->addAction(touchLine(touches[i]).replace(u'&', QStringLiteral("&&")));
+        connect(a, &QAction::triggered, this, [this, position, i] { openRule(position, int(i)); });
+    }
+    PM_Rules->popup(globalPos);
+}
+
+void TFDataMap::openRule(int position, int touch)
+{
+    const std::vector<kt::MapTouch> touches = m_map.touches(position);
+    if (touch < 0 || size_t(touch) >= touches.size())
+        return;
+    const kt::MapTouch t = touches[size_t(touch)];
+    const kt::MapRule &r = m_map.rules[size_t(t.rule)];
+    const bool receive = r.table == kt::MapTable::Receive;
+    kt::CanRulesDialog *editor = receive ? static_cast<kt::CanRulesDialog *>(FReceiveCAN) : FTransmitCAN;
+    if (!editor)
+        return;
+    editor->selectAtShow(r.row, (receive ? int(kt::Rec_Byte1) : int(kt::Send_Byte1)) + t.byte - 1);
+    editor->exec();
+    // The editor may have changed the rules.
+    Load();
+}
+
+void TFDataMap::Btn_Save_PictureClick()
+{
+    QString path = kt::chooseSaveFile(this, S(45), Project_Dir, Project_Name + QStringLiteral("_map.png"),
+                                        S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+        path += QStringLiteral(".png");
+    if (const QString err = kt::saveMapPicture(path, m_map, kt::MapTexts::fromUiStrings()); !err.isEmpty())
+        showError(err);
+}
+
+namespace kt
+{
+
+void showDataMap(QWidget *parent)
+{
+    TFDataMap window(parent);
+    if (window.Load())
+        window.exec();
+}
+
+void writeCommissioningReport(QWidget *parent)
+{
+    QString path = chooseSaveFile(parent, S(40), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
+                                    S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))
+        path += QStringLiteral(".pdf");
+    ReportContent content;
+    QString err = buildReportContent(Project_Dir, Project_Name, content);
+    if (err.isEmpty())
+        err = saveReport(path, content);
+    if (!err.isEmpty()) {
+        showError(err);
+        return;
+    }
+    showInfo(S(70) + QDir::toNativeSeparators(path));
+}
+
+} // namespace kt
