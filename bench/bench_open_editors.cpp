@@ -133,12 +133,14 @@ const std::vector<EditorEntry> &editors()
          [] { writeFile(ModbusTCPM_SetAccess_File, fullModbusFile(kt::modbusTcpmFormat())); },
          [] { return std::unique_ptr<QDialog>(new TFModbus_TCP_Master_Set_Access); },
          [](QDialog *d) -> QAbstractItemView * {
-             return static_cast<TFModbus_TCP_Master_Set_Access *>(d)->ACG_Modbus_Read;
+             return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_Modbus_Read"));
          }},
         {"Modbus master", kt::kModbusRules, int(kt::modbusMFormat().read.columns.size()),
          [] { writeFile(ModbusM_SetAccess_File, fullModbusFile(kt::modbusMFormat())); },
          [] { return std::unique_ptr<QDialog>(new TFSetAccess); },
-         [](QDialog *d) -> QAbstractItemView * { return static_cast<TFSetAccess *>(d)->ACG_Modbus_Read; }},
+         [](QDialog *d) -> QAbstractItemView * {
+             return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_Modbus_Read"));
+         }},
     };
     return list;
 }

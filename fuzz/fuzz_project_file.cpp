@@ -31,8 +31,8 @@ void compile()
 
 void gsdml()
 {
-    if (Load_GSDML_Values().isEmpty())
-        (void)kt::gsdmlBytes();
+    if (GsdmlValues values; Load_GSDML_Values(ParGen_File, DALI_Access_File, values).isEmpty())
+        (void)kt::gsdmlBytes(values);
 }
 
 } // namespace
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)kt::checkModbusMSetAccessFile(path);
     } else if (name == QLatin1String("SNMP_Trap.xml")) {
         (void)kt::checkSnmpTrapFile(path);
-        if (Collect_MIB_Objects().isEmpty())
-            (void)MIB_Text();
+        if (MibObjects objects; Collect_MIB_Objects(path, objects).isEmpty())
+            (void)MIB_Text(objects);
     } else {
         __builtin_trap(); // a target without its reader
     }

@@ -426,7 +426,7 @@ void TFMarquelineFirmWare::Update_Device()
 void TFMarquelineFirmWare::PROFINET_XML()
 {
     if (FProfinetFileName->exec() == QDialog::Accepted)
-        Save_GSDML(FProfinetFileName->Name_File_XML, this);
+        Save_GSDML(FProfinetFileName->fileName(), this);
 }
 
 void TFMarquelineFirmWare::Timer_UpdateTimer()

@@ -54,6 +54,8 @@ void createWindows(const QString &home)
     FDMXDefVal = new TFDMXDefVal(main);
     FBACnetAccess = new TFBACnetAccess(main);
     FImportEDEFile = new TFImportEDEFile(main);
+    // The BACnet editor runs the program's import dialog.
+    FBACnetAccess->setImportDialog(FImportEDEFile);
     FSetAccess = new TFSetAccess(main);
     FSNMP_Trap_Access = new TFSNMP_Trap_Access(main);
     FReceiveCAN = new TFReceiveCAN(main);

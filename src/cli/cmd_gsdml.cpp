@@ -40,7 +40,7 @@ int cmdGsdml(QStringList args)
         return 1;
     }
     const QString target = folder.absoluteFilePath() + u'/' + name;
-    const QString err = Write_GSDML_File(target);
+    const QString err = Write_GSDML_File(target, ParGen_File, DALI_Access_File);
     if (!err.isEmpty()) {
         writeErr(err + u'\n');
         return 1;

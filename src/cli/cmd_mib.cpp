@@ -26,17 +26,18 @@ int cmdMib(QStringList args)
     }
     Project_Dir = QFileInfo(projectDir).absoluteFilePath();
     kt::Set_Files();
-    QString error = Collect_MIB_Objects();
+    MibObjects objects;
+    QString error = Collect_MIB_Objects(SNMP_Trap_File, objects);
     if (error.isEmpty())
-        error = Write_MIB_Text(args.at(1));
+        error = Write_MIB_Text(args.at(1), objects);
     if (!error.isEmpty()) {
         writeErr(error + u'\n');
         return 1;
     }
     writeOut(QStringLiteral("%1: %2 read, %3 write objects\n")
                  .arg(QDir::toNativeSeparators(args.at(1)))
-                 .arg(MIB_Read_Names.size())
-                 .arg(MIB_Write_Names.size()));
+                 .arg(objects.read.size())
+                 .arg(objects.write.size()));
     return 0;
 }
 

@@ -60,6 +60,13 @@ enum class EDE_Status {
 // mistake from tying up the dialog and hundreds of megabytes of memory.
 inline constexpr qint64 kEdeMaxFileBytes = 16 * 1024 * 1024;
 
+// What the user chose in the import dialog: the objects with their import,
+// read and write flags, and the typed address of the BACnet device.
+struct EDE_Import_Choice {
+    std::vector<TBACnet_Var> vars;
+    QString address;
+};
+
 struct EDE_Load_Result {
     EDE_Status status = EDE_Status::Missing;
     std::vector<TBACnet_Var> vars;

@@ -1,7 +1,6 @@
 #include "sibling/UProfinetXML.h"
 
 #include "core/ProductProfile.h"
-#include "core/UComon.h"
 #include "dali/DaliAccessFile.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
@@ -12,47 +11,41 @@
 #include <initializer_list>
 #include <utility>
 
-int GSDML_Input_Length = 0;
-int GSDML_Output_Length = 132;
-QString GSDML_Station_Name;
-
-int DALI_Input_Length()
+int DALI_Input_Length(const QString &daliFile)
 {
-    if (!QFileInfo(DALI_Access_File).isFile())
+    if (!QFileInfo(daliFile).isFile())
         return 0;
     kt::DALI_Selection sel{};
-    if (!kt::loadDaliAccess(DALI_Access_File, sel).isEmpty())
+    if (!kt::loadDaliAccess(daliFile, sel).isEmpty())
         return 0;
     return 8 * int(std::count(sel.begin(), sel.end(), true));
 }
 
-QString Load_GSDML_Values()
+QString Load_GSDML_Values(const QString &parGenFile, const QString &daliFile, GsdmlValues &values)
 {
-    GSDML_Input_Length = 0;
-    GSDML_Output_Length = 132;
-    GSDML_Station_Name = QStringLiteral("SERIAL");
+    values = GsdmlValues();
     // A file that is there but cannot be read would give wrong values.
     kt::DALI_Selection sel{};
-    if (const QString err = kt::loadDaliAccess(DALI_Access_File, sel); !err.isEmpty())
+    if (const QString err = kt::loadDaliAccess(daliFile, sel); !err.isEmpty())
         return err;
     pugi::xml_document doc;
-    const kt::xml::LoadResult par = kt::xml::load(doc, ParGen_File);
+    const kt::xml::LoadResult par = kt::xml::load(doc, parGenFile);
     if (par.exists && !par.ok)
         return par.error;
 
-    GSDML_Input_Length = DALI_Input_Length();
-    GSDML_Station_Name.clear();
+    values.inputLength = DALI_Input_Length(daliFile);
+    values.stationName.clear();
     if (par.exists) {
         const pugi::xml_node root = kt::xml::container(doc);
-        GSDML_Station_Name = kt::xml::text(kt::xml::child(root, "PROFINET_NAME_STA"));
+        values.stationName = kt::xml::text(kt::xml::child(root, "PROFINET_NAME_STA"));
         if (kt::xml::text(kt::xml::child(root, "DALI_ENABLE_DALI_2")) == u"1")
-            GSDML_Input_Length += 8;
+            values.inputLength += 8;
     } else {
-        GSDML_Input_Length = 0;
-        GSDML_Output_Length = 132;
+        values.inputLength = 0;
+        values.outputLength = 132;
     }
-    if (GSDML_Station_Name.trimmed().isEmpty())
-        GSDML_Station_Name = QStringLiteral("SERIAL");
+    if (values.stationName.trimmed().isEmpty())
+        values.stationName = QStringLiteral("SERIAL");
     return {};
 }
 
@@ -224,10 +217,10 @@ constexpr int kValueFirstFrom = int(std::size(kTexts)) - 3;
 
 } // namespace
 
-QByteArray gsdmlBytes()
+QByteArray gsdmlBytes(const GsdmlValues &values)
 {
     const ProductProfile &p = profile();
-    const QString station = GSDML_Station_Name;
+    const QString station = values.stationName;
     LineWriter w;
     w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
     w.comment(QStringLiteral("A fieldbus integration example."));
@@ -346,12 +339,12 @@ QByteArray gsdmlBytes()
     w.open("IOData", {{"IOPS_Length", S("1")}, {"IOCS_Length", S("1")}});
     w.open("Input");
     w.leaf("DataItem", {{"DataType", S("OctetString")},
-                        {"Length", QString::number(GSDML_Input_Length)},
+                        {"Length", QString::number(values.inputLength)},
                         {"TextId", S("IDT_Input_1")}});
     w.close();
     w.open("Output");
     w.leaf("DataItem", {{"DataType", S("OctetString")},
-                        {"Length", QString::number(GSDML_Output_Length)},
+                        {"Length", QString::number(values.outputLength)},
                         {"TextId", S("IDT_Output_1")}});
     w.close();
     w.close(); // IOData
@@ -430,9 +423,10 @@ QByteArray gsdmlBytes()
 
 } // namespace kt
 
-QString Write_GSDML_File(const QString &path)
+QString Write_GSDML_File(const QString &path, const QString &parGenFile, const QString &daliFile)
 {
-    if (const QString err = Load_GSDML_Values(); !err.isEmpty())
+    GsdmlValues values;
+    if (const QString err = Load_GSDML_Values(parGenFile, daliFile, values); !err.isEmpty())
         return err;
-    return kt::saveFileAtomic(path, kt::gsdmlBytes());
+    return kt::saveFileAtomic(path, kt::gsdmlBytes(values));
 }

@@ -6,18 +6,21 @@
 #include <QDate>
 #include <QString>
 
-// Values filled into the template, recomputed at every generation.
-extern int GSDML_Input_Length;
-extern int GSDML_Output_Length;
-extern QString GSDML_Station_Name;
+// Values filled into the template, computed from the project's files at
+// every generation.
+struct GsdmlValues {
+    int inputLength = 0;
+    int outputLength = 132;
+    QString stationName = QStringLiteral("SERIAL");
+};
 
-// 8 for every DALI device enabled in the project's DALI file; 0 without it.
-int DALI_Input_Length();
+// 8 for every DALI device enabled in the DALI file `daliFile`; 0 without it.
+int DALI_Input_Length(const QString &daliFile);
 
-// Sets the three values from ParGen_File and DALI_Access_File. A file that
-// exists but cannot be read returns its error text (then nothing may be
-// written); "" otherwise.
-QString Load_GSDML_Values();
+// Computes `values` from the parameters file `parGenFile` and the DALI file
+// `daliFile`. A file that exists but cannot be read returns its error text
+// (then nothing may be written; `values` holds the defaults); "" otherwise.
+QString Load_GSDML_Values(const QString &parGenFile, const QString &daliFile, GsdmlValues &values);
 
 namespace kt
 {
@@ -35,12 +38,12 @@ QString composeGsdmlName(const QString &fix1, const QString &user, const QString
 // Returns "" or the message to show.
 QString checkGsdmlName(const QString &name);
 
-// The complete file for the current values: UTF-8 with byte-order mark, CR LF
-// line ends, one tag per line.
-QByteArray gsdmlBytes();
+// The complete file for `values`: UTF-8 with byte-order mark, CR LF line
+// ends, one tag per line.
+QByteArray gsdmlBytes(const GsdmlValues &values);
 
 } // namespace kt
 
-// Load_GSDML_Values, then writes the file atomically. Returns "" or the error
-// text.
-QString Write_GSDML_File(const QString &path);
+// Load_GSDML_Values from the two project files, then writes the file `path`
+// atomically. Returns "" or the error text.
+QString Write_GSDML_File(const QString &path, const QString &parGenFile, const QString &daliFile);

@@ -1,17 +1,12 @@
 #include "sibling/USNMP_MIB.h"
 
 #include "core/ProductProfile.h"
-#include "core/UComon.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
-
-QStringList MIB_Read_Names;
-QStringList MIB_Write_Names;
-std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags{};
 
 namespace
 {
@@ -71,12 +66,12 @@ QString descriptionProblem(const QString &desc)
 }
 
 // Takes the enabled rows among the first 256 of a table (disabled rows count
-// towards the 256, as in the editor's grid). `names` null: only checks.
+// towards the 256, as in the editor's grid). `objects` null: only checks.
 // Returns "" or the message naming the file and the row.
-QString collectTable(const QString &path, pugi::xml_node box, const char *section, QStringList *names, int flagBase)
+QString collectTable(const QString &path, pugi::xml_node box, const char *section, QList<MibObject> *objects)
 {
     int rows = 0;
-    for (pugi::xml_node row = box.child("row"); row && rows < kMibFlagsPerList; row = row.next_sibling("row")) {
+    for (pugi::xml_node row = box.child("row"); row && rows < kMibRowsPerTable; row = row.next_sibling("row")) {
         ++rows;
         bool present = false;
         const QString enable = kt::xml::attr(row, "Enable", &present);
@@ -89,10 +84,8 @@ QString collectTable(const QString &path, pugi::xml_node box, const char *sectio
                 .arg(QDir::toNativeSeparators(path))
                 .arg(rows)
                 .arg(QLatin1String(section), why);
-        if (!names)
-            continue;
-        MIB_Int_Flags[size_t(flagBase + names->size())] = kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT");
-        *names << desc;
+        if (objects)
+            objects->append({desc, kt::xml::attr(row, "Type").toUpper() == QLatin1String("INT")});
     }
     return {};
 }
@@ -120,38 +113,30 @@ QString blockLine(const char *prefix, const char *access, int n)
 
 } // namespace
 
-QString Collect_MIB_Objects()
+QString Collect_MIB_Objects(const QString &trapFile, MibObjects &objects)
 {
-    MIB_Read_Names.clear();
-    MIB_Write_Names.clear();
-    MIB_Int_Flags.fill(false);
+    objects = {};
     pugi::xml_document doc;
-    const kt::xml::LoadResult lr = kt::xml::load(doc, SNMP_Trap_File);
+    const kt::xml::LoadResult lr = kt::xml::load(doc, trapFile);
     if (!lr.exists) {
         for (int i = 0; i < 64; ++i) {
-            MIB_Read_Names << QStringLiteral("lampADV") + QString::number(i);
-            MIB_Write_Names << QStringLiteral("lamp") + QString::number(i);
-            MIB_Int_Flags[size_t(i)] = true;
-            MIB_Int_Flags[size_t(kMibFlagsPerList + i)] = true;
+            objects.read.append({QStringLiteral("lampADV") + QString::number(i), true});
+            objects.write.append({QStringLiteral("lamp") + QString::number(i), true});
         }
         return {};
     }
     if (!lr.ok)
         return lr.error;
     const pugi::xml_node box = kt::xml::container(doc);
-    QString err = collectTable(SNMP_Trap_File, kt::xml::child(box, kReadBox), kReadBox, &MIB_Read_Names, 0);
+    QString err = collectTable(trapFile, kt::xml::child(box, kReadBox), kReadBox, &objects.read);
     if (err.isEmpty())
-        err =
-            collectTable(SNMP_Trap_File, kt::xml::child(box, kWriteBox), kWriteBox, &MIB_Write_Names, kMibFlagsPerList);
-    if (!err.isEmpty()) {
-        MIB_Read_Names.clear();
-        MIB_Write_Names.clear();
-        MIB_Int_Flags.fill(false);
-    }
+        err = collectTable(trapFile, kt::xml::child(box, kWriteBox), kWriteBox, &objects.write);
+    if (!err.isEmpty())
+        objects = {};
     return err;
 }
 
-QByteArray MIB_Text()
+QByteArray MIB_Text(const MibObjects &objects)
 {
     const kt::ProductProfile &p = kt::profile();
     QStringList lines{
@@ -198,27 +183,26 @@ QByteArray MIB_Text()
         lines << blockLine("bufferin", "read-only", n);
     lines << QStringLiteral(" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
 
-    for (int k = 1; k <= MIB_Read_Names.size(); ++k) {
-        const QString &desc = MIB_Read_Names.at(k - 1);
-        const QString name = desc.isEmpty() ? QStringLiteral("bufferinval%1").arg(k) : desc;
-        lines << objectLine(name, "OBJECT-TYPE", MIB_Int_Flags[size_t(k - 1)], "read-only", desc, "bufferinval", k);
+    for (int k = 1; k <= objects.read.size(); ++k) {
+        const MibObject &o = objects.read.at(k - 1);
+        const QString name = o.description.isEmpty() ? QStringLiteral("bufferinval%1").arg(k) : o.description;
+        lines << objectLine(name, "OBJECT-TYPE", o.isInteger, "read-only", o.description, "bufferinval", k);
     }
     lines << QStringLiteral("bufferout OBJECT IDENTIFIER::= { data 5 }");
     for (int n = 1; n <= 8; ++n)
         lines << blockLine("bufferout", "read-write", n);
     lines << QStringLiteral(" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
-    for (int k = 1; k <= MIB_Write_Names.size(); ++k) {
-        const QString &desc = MIB_Write_Names.at(k - 1);
-        const QString name = desc.isEmpty() ? QStringLiteral("bufferoutval%1").arg(k) : desc;
-        lines << objectLine(name, "OBJECT-TYPE", MIB_Int_Flags[size_t(kMibFlagsPerList + k - 1)], "read-write", desc,
-                            "bufferoutval", k);
+    for (int k = 1; k <= objects.write.size(); ++k) {
+        const MibObject &o = objects.write.at(k - 1);
+        const QString name = o.description.isEmpty() ? QStringLiteral("bufferoutval%1").arg(k) : o.description;
+        lines << objectLine(name, "OBJECT-TYPE", o.isInteger, "read-write", o.description, "bufferoutval", k);
     }
     lines << QStringLiteral("traps OBJECT IDENTIFIER::= { application 2 }")
           << QStringLiteral(" trapsval OBJECT IDENTIFIER::= { traps 1 }");
     // Every read object is also sent as a notification, named by its number.
-    for (int k = 1; k <= MIB_Read_Names.size(); ++k)
-        lines << objectLine(QStringLiteral("trapval%1").arg(k), "NOTIFICATION-TYPE", MIB_Int_Flags[size_t(k - 1)],
-                            "read-only", MIB_Read_Names.at(k - 1), "trapsval", k);
+    for (int k = 1; k <= objects.read.size(); ++k)
+        lines << objectLine(QStringLiteral("trapval%1").arg(k), "NOTIFICATION-TYPE", objects.read.at(k - 1).isInteger,
+                            "read-only", objects.read.at(k - 1).description, "trapsval", k);
     lines << QStringLiteral("END");
 
     QByteArray out;
@@ -229,9 +213,9 @@ QByteArray MIB_Text()
     return out;
 }
 
-QString Write_MIB_Text(const QString &fileName)
+QString Write_MIB_Text(const QString &fileName, const MibObjects &objects)
 {
-    return kt::saveFileAtomic(fileName, MIB_Text());
+    return kt::saveFileAtomic(fileName, MIB_Text(objects));
 }
 
 namespace kt
@@ -243,9 +227,9 @@ QString mibTextError(const QString &path)
     if (!kt::xml::load(doc, path).ok)
         return {};
     const pugi::xml_node box = kt::xml::container(doc);
-    QString err = collectTable(path, kt::xml::child(box, kReadBox), kReadBox, nullptr, 0);
+    QString err = collectTable(path, kt::xml::child(box, kReadBox), kReadBox, nullptr);
     if (err.isEmpty())
-        err = collectTable(path, kt::xml::child(box, kWriteBox), kWriteBox, nullptr, kMibFlagsPerList);
+        err = collectTable(path, kt::xml::child(box, kWriteBox), kWriteBox, nullptr);
     return err;
 }
 

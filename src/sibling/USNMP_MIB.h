@@ -4,40 +4,52 @@
 // rows read-write objects), written as a SMIv2 text file with CR LF line ends
 // in the 8-bit code page of the platform.
 //
-// This part needs no window: the export with its file dialog and question
-// lives in USNMP_MIB_Export (window layer), the command line calls
-// Collect_MIB_Objects and Write_MIB_Text directly.
+// This part needs no window and keeps no state: the objects are handed from
+// Collect_MIB_Objects to MIB_Text / Write_MIB_Text. The export with its file
+// dialog and question lives in USNMP_MIB_Export (window layer), the command
+// line calls these functions directly.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <QList>
 
-// Descriptions of the enabled read and write rows, in row order (empty texts
-// allowed). Refilled by every run of Collect_MIB_Objects.
-extern QStringList MIB_Read_Names;
-extern QStringList MIB_Write_Names;
-// Flag k belongs to entry k of MIB_Read_Names, flag 256 + k to entry k of
-// MIB_Write_Names: true for an INTEGER object, false for an OCTET STRING.
-inline constexpr int kMibFlagsPerList = 256;
-extern std::array<bool, 2 * kMibFlagsPerList> MIB_Int_Flags;
+// Only the first rows of each table are looked at, as the editor shows no
+// more.
+inline constexpr int kMibRowsPerTable = 256;
 
-// Fills the two lists and the flags from SNMP_Trap_File: without the file the
+// One object of the module: an enabled row's description (also the object's
+// name when not empty; empty texts allowed) and its syntax, INTEGER or OCTET
+// STRING.
+struct MibObject {
+    QString description;
+    bool isInteger = false;
+    bool operator==(const MibObject &) const = default;
+};
+
+// The objects of the module in row order: read rows become read-only objects
+// and notifications, write rows read-write objects.
+struct MibObjects {
+    QList<MibObject> read;
+    QList<MibObject> write;
+};
+
+// Fills `objects` from the SNMP table `trapFile`: without the file the
 // 64 + 64 objects of a new table ("lampADV" 0..63 and "lamp" 0..63, all
-// INTEGER). Only the first 256 rows of each table are looked at, as the
-// editor shows no more; the disabled ones among them count towards the 256
-// although they give no object. A description that cannot stand in the MIB
-// text (mibTextError) refuses the whole table. Returns "" or the error text
-// of a file that cannot be read or used; on error the lists are left empty.
-QString Collect_MIB_Objects();
+// INTEGER). Only the first kMibRowsPerTable rows of each table are looked at;
+// the disabled ones among them count towards that limit although they give
+// no object. A description that cannot stand in the MIB text (mibTextError)
+// refuses the whole table. Returns "" or the error text of a file that cannot
+// be read or used; on error `objects` is left empty.
+QString Collect_MIB_Objects(const QString &trapFile, MibObjects &objects);
 
-// The complete text of the MIB module for the current lists and flags.
-QByteArray MIB_Text();
+// The complete text of the MIB module for `objects`.
+QByteArray MIB_Text(const MibObjects &objects);
 
-// Writes MIB_Text to `fileName` atomically, replacing an existing file.
-// Returns "" or the error text (the old file stays as it was).
-QString Write_MIB_Text(const QString &fileName);
+// Writes MIB_Text(objects) to `fileName` atomically, replacing an existing
+// file. Returns "" or the error text (the old file stays as it was).
+QString Write_MIB_Text(const QString &fileName, const MibObjects &objects);
 
 namespace kt
 {

@@ -6,11 +6,12 @@
 #include "sibling/gui/UBACnetAccess.h"
 #include "sibling/gui/UImportEDEFile.h"
 
-#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
-#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
+#include "core/gui/FileDialogs.h"
+#include "editor/gui/RuleTableView.h"
+#include "sibling/WindowProbe.h"
 #include "sibling/gui/UDMXDefVal.h"
 #include "sibling/gui/USetAccess.h"
 
@@ -29,6 +30,7 @@
 #include <functional>
 
 using namespace kt;
+using namespace kt::test;
 namespace rd = kt::bacnet_read;
 namespace wr = kt::bacnet_write;
 
@@ -64,9 +66,49 @@ void withImportDialog(TFBACnetAccess &w, const std::function<void(TFImportEDEFil
     start();
 }
 
+RuleTableView *importView(const TFImportEDEFile &dlg)
+{
+    return gridView(&dlg, "ACG");
+}
+
+RuleGrid &importGrid(const TFImportEDEFile &dlg)
+{
+    return cellsOf(importView(dlg));
+}
+
+QLineEdit *addressEdit(const TFImportEDEFile &dlg)
+{
+    return named<QLineEdit>(&dlg, "E_ID_IP");
+}
+
+RuleTableView *readView(const QObject *w)
+{
+    return gridView(w, "ACG1");
+}
+
+RuleTableView *writeView(const QObject *w)
+{
+    return gridView(w, "ACG2");
+}
+
+RuleGrid &readGrid(const QObject *w)
+{
+    return cellsOf(readView(w));
+}
+
+RuleGrid &writeGrid(const QObject *w)
+{
+    return cellsOf(writeView(w));
+}
+
+QTabWidget *pages(const QObject *w)
+{
+    return named<QTabWidget>(w, "PageControl1");
+}
+
 void tick(TFImportEDEFile &dlg, int col, int row, bool on)
 {
-    RuleTableModel *m = dlg.ACG->ruleModel();
+    RuleTableModel *m = importView(dlg)->ruleModel();
     m->setData(m->indexOf(col, row), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
@@ -88,11 +130,11 @@ private slots:
     {
         kt::test::TestEnv env;
         TFImportEDEFile dlg;
-        dlg.EDE_File = fixture(QStringLiteral("device_settable.csv"));
+        dlg.setSource(fixture(QStringLiteral("device_settable.csv")), 0);
         dlg.FormShow();
-        QAbstractItemModelTester tester(dlg.ACG->ruleModel());
-        QCOMPARE(dlg.List_EDE_Var.size(), size_t(4));
-        const RuleGrid &g = dlg.grid();
+        QAbstractItemModelTester tester(importView(dlg)->ruleModel());
+        QCOMPARE(dlg.vars().size(), size_t(4));
+        const RuleGrid &g = importGrid(dlg);
         QCOMPARE(g.RowCount(), 5);
         // Row 1: the object with settable "y" starts with Write ticked.
         QCOMPARE(g.rowData(1), (QStringList{"Y", "Y", "Y", "Room Setpoint", "2", "1", "Setpoint", "Y"}));
@@ -100,16 +142,16 @@ private slots:
         QCOMPARE(g.cell(0, 4), QStringLiteral("4"));
         QCOMPARE(g.cell(TFImportEDEFile::ColName, 0), S(1608));
         QCOMPARE(dlg.windowTitle(), S(1600));
-        QCOMPARE(dlg.LID_IP->text(), S(1615));
+        QCOMPARE(label(&dlg, "LID_IP")->text(), S(1615));
 
         // A later showing on a file without objects leaves one empty row.
-        dlg.EDE_File = fixture(QStringLiteral("header_only.csv"));
+        dlg.setSource(fixture(QStringLiteral("header_only.csv")), 0);
         dlg.FormShow();
-        QVERIFY(dlg.List_EDE_Var.empty());
-        QCOMPARE(dlg.grid().RowCount(), 2);
-        QCOMPARE(dlg.grid().rowData(1).join(QString()), QString());
+        QVERIFY(dlg.vars().empty());
+        QCOMPARE(importGrid(dlg).RowCount(), 2);
+        QCOMPARE(importGrid(dlg).rowData(1).join(QString()), QString());
         tick(dlg, TFImportEDEFile::ColImport, 1, true);
-        QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, 1), QString());
+        QCOMPARE(importGrid(dlg).cell(TFImportEDEFile::ColImport, 1), QString());
 
         QVERIFY(env.messages.entries.empty()); // no header: an empty list, nothing said
     }
@@ -141,11 +183,11 @@ private slots:
             QVERIFY(f.resize(kt::kEdeMaxFileBytes + 1));
         }
         TFImportEDEFile dlg;
-        dlg.EDE_File = file;
+        dlg.setSource(file, 0);
         dlg.FormShow();
-        QCOMPARE(int(dlg.Load_Status), status);
-        QVERIFY(dlg.List_EDE_Var.empty());
-        QCOMPARE(dlg.grid().RowCount(), 2);
+        QCOMPARE(int(dlg.loadStatus()), status);
+        QVERIFY(dlg.vars().empty());
+        QCOMPARE(importGrid(dlg).RowCount(), 2);
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Warning);
         QVERIFY2(env.messages.last().contains(said), qPrintable(env.messages.last()));
@@ -156,24 +198,24 @@ private slots:
     {
         kt::test::TestEnv env;
         TFImportEDEFile dlg;
-        dlg.EDE_File = fixture(QStringLiteral("device_settable.csv"));
+        dlg.setSource(fixture(QStringLiteral("device_settable.csv")), 0);
         dlg.FormShow();
         tick(dlg, TFImportEDEFile::ColWrite, 3, true);
         QCOMPARE(errors(env.messages), QStringList{S(1613) + QStringLiteral("3") + S(1614)});
-        QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColWrite, 3), QStringLiteral("N"));
-        QVERIFY(!dlg.List_EDE_Var[2].write);
+        QCOMPARE(importGrid(dlg).cell(TFImportEDEFile::ColWrite, 3), QStringLiteral("N"));
+        QVERIFY(!dlg.vars()[2].write);
 
         // A commandable object takes the tick back and forth.
         tick(dlg, TFImportEDEFile::ColWrite, 1, false);
-        QVERIFY(!dlg.List_EDE_Var[0].write);
+        QVERIFY(!dlg.vars()[0].write);
         tick(dlg, TFImportEDEFile::ColWrite, 1, true);
-        QVERIFY(dlg.List_EDE_Var[0].write);
+        QVERIFY(dlg.vars()[0].write);
         tick(dlg, TFImportEDEFile::ColRead, 2, false);
-        QVERIFY(!dlg.List_EDE_Var[1].read);
+        QVERIFY(!dlg.vars()[1].read);
         // The Commandable column shows the file and cannot be changed.
         tick(dlg, TFImportEDEFile::ColCommandable, 2, true);
-        QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColCommandable, 2), QStringLiteral("N"));
-        QVERIFY(!dlg.List_EDE_Var[1].commandable);
+        QCOMPARE(importGrid(dlg).cell(TFImportEDEFile::ColCommandable, 2), QStringLiteral("N"));
+        QVERIFY(!dlg.vars()[1].commandable);
         QCOMPARE(env.messages.entries.size(), size_t(1));
     }
 
@@ -181,19 +223,19 @@ private slots:
     {
         kt::test::TestEnv env;
         TFImportEDEFile dlg;
-        dlg.EDE_File = fixture(QStringLiteral("standard.csv"));
+        dlg.setSource(fixture(QStringLiteral("standard.csv")), 0);
         dlg.FormShow();
-        QTest::mouseClick(dlg.Btn_Unselect_All, Qt::LeftButton);
+        QTest::mouseClick(button(&dlg, "Btn_Unselect_All"), Qt::LeftButton);
         for (int r = 1; r <= 4; ++r) {
-            QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, r), QStringLiteral("N"));
-            QVERIFY(!dlg.List_EDE_Var[size_t(r - 1)].import);
+            QCOMPARE(importGrid(dlg).cell(TFImportEDEFile::ColImport, r), QStringLiteral("N"));
+            QVERIFY(!dlg.vars()[size_t(r - 1)].import);
         }
-        QTest::mouseClick(dlg.Btn_Select_All, Qt::LeftButton);
+        QTest::mouseClick(button(&dlg, "Btn_Select_All"), Qt::LeftButton);
         for (int r = 1; r <= 4; ++r) {
-            QCOMPARE(dlg.grid().cell(TFImportEDEFile::ColImport, r), QStringLiteral("Y"));
-            QVERIFY(dlg.List_EDE_Var[size_t(r - 1)].import);
+            QCOMPARE(importGrid(dlg).cell(TFImportEDEFile::ColImport, r), QStringLiteral("Y"));
+            QVERIFY(dlg.vars()[size_t(r - 1)].import);
         }
-        QCOMPARE(dlg.Btn_Select_All->text(), QStringLiteral("Select All"));
+        QCOMPARE(button(&dlg, "Btn_Select_All")->text(), QStringLiteral("Select All"));
     }
 
     void addressCheckOnOk_data()
@@ -219,12 +261,11 @@ private slots:
         QFETCH(int, slot);
         kt::test::TestEnv env;
         TFImportEDEFile dlg;
-        dlg.App_BACnet_Type = type;
-        dlg.EDE_File = fixture(QStringLiteral("standard.csv"));
+        dlg.setSource(fixture(QStringLiteral("standard.csv")), type);
         dlg.show();
         QVERIFY(dlg.isVisible());
-        dlg.E_ID_IP->setText(address);
-        QTest::mouseClick(dlg.Btn_OK, Qt::LeftButton);
+        addressEdit(dlg)->setText(address);
+        QTest::mouseClick(button(&dlg, "Btn_OK"), Qt::LeftButton);
         if (slot == 0) {
             QVERIFY(env.messages.entries.empty());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -260,9 +301,9 @@ private slots:
         FMarquelineFirmWare->Change_Language();
         QCOMPARE(S(1400), QStringLiteral("Accesso BACnet"));
         QCOMPARE(FBACnetAccess->windowTitle(), QStringLiteral("Set BACnet Access"));
-        QCOMPARE(FBACnetAccess->readGrid.cell(rd::ObjectType, 0), QStringLiteral("Object Type"));
+        QCOMPARE(readGrid(FBACnetAccess).cell(rd::ObjectType, 0), QStringLiteral("Object Type"));
         QCOMPARE(FImportEDEFile->windowTitle(), QStringLiteral("Import BACnet EDE File"));
-        QCOMPARE(FImportEDEFile->grid().cell(TFImportEDEFile::ColName, 0), QStringLiteral("Name"));
+        QCOMPARE(importGrid(*FImportEDEFile).cell(TFImportEDEFile::ColName, 0), QStringLiteral("Name"));
     }
 
     // ---- access editor -------------------------------------------------
@@ -290,20 +331,24 @@ private slots:
         QFETCH(bool, hidden);
         kt::test::TestEnv env;
         const QString dir = env.openProject();
+        TFBACnetAccess w;
+        // A showing with BACnet type 3; only a ParGen.xml changes it later.
+        QVERIFY(kt::test::TestEnv::writeFile(ParGen_File, "<Par_Gen><BACnet_Type>3</BACnet_Type></Par_Gen>"));
+        QVERIFY(w.FormShow());
+        QCOMPARE(w.bacnetType(), 3);
+        QVERIFY(QFile::remove(ParGen_File));
         if (!parGen.isEmpty())
             QVERIFY(kt::test::TestEnv::writeFile(ParGen_File, parGen));
-        TFBACnetAccess w;
-        w.App_BACnet_Type = 7; // only a ParGen.xml changes it
         QVERIFY(w.FormShow());
         QTEST(env.messages.texts(), "messages");
-        QCOMPARE(w.App_BACnet_Type, parGen.isEmpty() ? 7 : type);
+        QCOMPARE(w.bacnetType(), parGen.isEmpty() ? 3 : type);
         if (parGen.isEmpty())
             return;
-        QCOMPARE(w.readGrid.cell(rd::Address, 0), title);
-        QCOMPARE(w.writeGrid.cell(wr::Address, 0), title);
-        QCOMPARE(w.ACG1->isColumnHidden(rd::Address - 1), hidden);
-        QCOMPARE(w.ACG2->isColumnHidden(wr::Address - 1), hidden);
-        QCOMPARE(w.ACG1->ruleModel()->headerData(rd::Address - 1, Qt::Horizontal).toString(), title);
+        QCOMPARE(readGrid(&w).cell(rd::Address, 0), title);
+        QCOMPARE(writeGrid(&w).cell(wr::Address, 0), title);
+        QCOMPARE(readView(&w)->isColumnHidden(rd::Address - 1), hidden);
+        QCOMPARE(writeView(&w)->isColumnHidden(wr::Address - 1), hidden);
+        QCOMPARE(readView(&w)->ruleModel()->headerData(rd::Address - 1, Qt::Horizontal).toString(), title);
         Q_UNUSED(dir);
     }
 
@@ -311,19 +356,19 @@ private slots:
     {
         kt::test::TestEnv env;
         TFBACnetAccess w;
-        QCOMPARE(w.readGrid.RowCount(), 513);
-        QCOMPARE(w.readGrid.FullColCount(), 18);
-        QCOMPARE(w.writeGrid.FullColCount(), 22);
-        QVERIFY(!w.PageControl1->isTabVisible(1));
-        QVERIFY(w.PageControl1->isTabVisible(0));
+        QCOMPARE(readGrid(&w).RowCount(), 513);
+        QCOMPARE(readGrid(&w).FullColCount(), 18);
+        QCOMPARE(writeGrid(&w).FullColCount(), 22);
+        QVERIFY(!pages(&w)->isTabVisible(1));
+        QVERIFY(pages(&w)->isTabVisible(0));
         for (int c = 1; c < 18; ++c) {
             const bool hidden = c == rd::StartBit || c == rd::Swap || c == rd::Convertion;
-            QCOMPARE(w.ACG1->isColumnHidden(c - 1), hidden);
+            QCOMPARE(readView(&w)->isColumnHidden(c - 1), hidden);
         }
-        QCOMPARE(w.readGrid.cell(rd::Mnemonic, 0), S(1419));
-        QCOMPARE(w.writeGrid.cell(wr::DataType, 0), S(1424));
-        QCOMPARE(w.Btn_Import_CSV->text(), S(1459));
-        QCOMPARE(w.Btn_CopyRow->text(), QStringLiteral("Copy Row"));
+        QCOMPARE(readGrid(&w).cell(rd::Mnemonic, 0), S(1419));
+        QCOMPARE(writeGrid(&w).cell(wr::DataType, 0), S(1424));
+        QCOMPARE(button(&w, "Btn_Import_CSV")->text(), S(1459));
+        QCOMPARE(button(&w, "Btn_CopyRow")->text(), QStringLiteral("Copy Row"));
         QCOMPARE(w.windowTitle(), S(1400));
     }
 
@@ -340,13 +385,13 @@ private slots:
         TFBACnetAccess w;
         w.show();
         QVERIFY(w.isVisible());
-        QCOMPARE(w.readGrid.cell(rd::Enable, 1), QStringLiteral("Y"));
-        QCOMPARE(w.readGrid.cell(rd::Convertion, 1), QStringLiteral("None"));
-        QCOMPARE(w.readGrid.cell(rd::Enable, 2), QStringLiteral("Y"));
-        QCOMPARE(w.readGrid.cell(rd::Address, 2), QString());
-        QCOMPARE(w.readGrid.cell(0, 512), QStringLiteral("512"));
+        QCOMPARE(readGrid(&w).cell(rd::Enable, 1), QStringLiteral("Y"));
+        QCOMPARE(readGrid(&w).cell(rd::Convertion, 1), QStringLiteral("None"));
+        QCOMPARE(readGrid(&w).cell(rd::Enable, 2), QStringLiteral("Y"));
+        QCOMPARE(readGrid(&w).cell(rd::Address, 2), QString());
+        QCOMPARE(readGrid(&w).cell(0, 512), QStringLiteral("512"));
 
-        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QTest::mouseClick(button(&w, "Btn_OK"), Qt::LeftButton);
         QVERIFY(env.messages.entries.empty());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         const QByteArray expected =
@@ -379,8 +424,8 @@ private slots:
         QVERIFY(!env.messages.last().contains(QStringLiteral("BACnet_Write")));
         QTest::qWait(20);
         QVERIFY(w.isVisible());
-        QCOMPARE(w.readGrid.cell(rd::Instance, 512), QStringLiteral("512"));
-        QCOMPARE(w.writeGrid.cell(wr::Instance, 1), QStringLiteral("77"));
+        QCOMPARE(readGrid(&w).cell(rd::Instance, 512), QStringLiteral("512"));
+        QCOMPARE(writeGrid(&w).cell(wr::Instance, 1), QStringLiteral("77"));
         QCOMPARE(kt::test::TestEnv::readFile(BACnet_Master_Access_File), bytes);
     }
 
@@ -390,15 +435,15 @@ private slots:
         env.openProject();
         TFBACnetAccess w;
         w.show();
-        w.readGrid.setRowData(
+        readGrid(&w).setRowData(
             1, {"Y", "10.0.0.5", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "", "1000", "65536"});
-        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QTest::mouseClick(button(&w, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(errors(env.messages), QStringList{S(1437) + QStringLiteral("1") + S(1445)});
         QVERIFY(w.isVisible());
         QVERIFY(!QFileInfo::exists(BACnet_Master_Access_File));
         // Cancel writes nothing either.
-        w.readGrid.setCell(rd::MaxErr, 1, QStringLiteral("0"));
-        QTest::mouseClick(w.Btn_Cancel, Qt::LeftButton);
+        readGrid(&w).setCell(rd::MaxErr, 1, QStringLiteral("0"));
+        QTest::mouseClick(button(&w, "Btn_Cancel"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QVERIFY(!QFileInfo::exists(BACnet_Master_Access_File));
     }
@@ -429,38 +474,38 @@ private slots:
         const QStringList rule{"N", "10.0.0.9",     "Accumulator", "8",   "Scale (187)", "1",        "Y",
                                "7", "M2",           "1,2",         "250", "3",           "Device 5", "6",
                                "Y", "Float to Int", "Meter"};
-        w.readGrid.setRowData(2, rule);
-        w.readGrid.setCurrent(3, 2);
-        QTest::mouseClick(w.Btn_CopyRow, Qt::LeftButton);
-        QVERIFY(w.Do_Copy_In_Read);
-        QVERIFY(!w.Do_Copy_In_Write);
+        readGrid(&w).setRowData(2, rule);
+        setCurrentCell(readView(&w), 3, 2);
+        QTest::mouseClick(button(&w, "Btn_CopyRow"), Qt::LeftButton);
+        QVERIFY(w.rowCopied(0));
+        QVERIFY(!w.rowCopied(1));
         QCOMPARE(RowClipboard, rule);
-        w.readGrid.setCurrent(1, 4);
-        QTest::mouseClick(w.Btn_PasteRow, Qt::LeftButton);
-        QCOMPARE(w.readGrid.rowData(4), rule);
+        setCurrentCell(readView(&w), 1, 4);
+        QTest::mouseClick(button(&w, "Btn_PasteRow"), Qt::LeftButton);
+        QCOMPARE(readGrid(&w).rowData(4), rule);
 
         // The write page has its own flag: a row copied from the read page
         // cannot be pasted there.
-        w.PageControl1->setCurrentWidget(w.TS_BACnet_Write);
-        QCOMPARE(&w.currentGrid(), &w.writeGrid);
-        w.writeGrid.setCurrent(1, 1);
-        QTest::mouseClick(w.Btn_PasteRow, Qt::LeftButton);
+        pages(&w)->setCurrentWidget(named<QWidget>(&w, "TS_BACnet_Write"));
+        QCOMPARE(pages(&w)->currentIndex(), 1);
+        setCurrentCell(writeView(&w), 1, 1);
+        QTest::mouseClick(button(&w, "Btn_PasteRow"), Qt::LeftButton);
         QCOMPARE(errors(env.messages), QStringList{S(902)});
-        QCOMPARE(w.writeGrid.cell(wr::Address, 1), QString());
+        QCOMPARE(writeGrid(&w).cell(wr::Address, 1), QString());
 
         // Insert on the write page opens an enabled empty row there.
-        w.writeGrid.setRowData(1, {"N", "1.1.1.1"});
-        QTest::mouseClick(w.Btn_InsRow, Qt::LeftButton);
-        QCOMPARE(w.writeGrid.cell(wr::Enable, 1), QStringLiteral("Y"));
-        QCOMPARE(w.writeGrid.cell(wr::Address, 2), QStringLiteral("1.1.1.1"));
+        writeGrid(&w).setRowData(1, {"N", "1.1.1.1"});
+        QTest::mouseClick(button(&w, "Btn_InsRow"), Qt::LeftButton);
+        QCOMPARE(writeGrid(&w).cell(wr::Enable, 1), QStringLiteral("Y"));
+        QCOMPARE(writeGrid(&w).cell(wr::Address, 2), QStringLiteral("1.1.1.1"));
 
         // Delete asks with the row number; Yes removes it.
-        w.PageControl1->setCurrentWidget(w.TS_BACnet_Read);
-        w.readGrid.setCurrent(3, 2);
+        pages(&w)->setCurrentWidget(named<QWidget>(&w, "TS_BACnet_Read"));
+        setCurrentCell(readView(&w), 3, 2);
         env.messages.answers.push_back(true);
-        QTest::mouseClick(w.Btn_DelRow, Qt::LeftButton);
+        QTest::mouseClick(button(&w, "Btn_DelRow"), Qt::LeftButton);
         QCOMPARE(env.messages.entries.back().text, S(1436) + QStringLiteral("2"));
-        QCOMPARE(w.readGrid.rowData(3), rule); // row 4 moved up
+        QCOMPARE(readGrid(&w).rowData(3), rule); // row 4 moved up
     }
 
     void objectTypeTakesTypedNumber()
@@ -470,10 +515,10 @@ private slots:
         TFBACnetAccess w;
         w.show();
         auto editCell = [&](int col) -> QComboBox * {
-            const QModelIndex idx = w.ACG1->ruleModel()->indexOf(col, 1);
-            w.ACG1->setCurrentIndex(idx);
-            w.ACG1->edit(idx);
-            return w.ACG1->viewport()->findChild<QComboBox *>(QStringLiteral("CellCombo"));
+            const QModelIndex idx = readView(&w)->ruleModel()->indexOf(col, 1);
+            readView(&w)->setCurrentIndex(idx);
+            readView(&w)->edit(idx);
+            return readView(&w)->viewport()->findChild<QComboBox *>(QStringLiteral("CellCombo"));
         };
         // A proprietary object type is typed beside the list of names.
         QComboBox *combo = editCell(rd::ObjectType);
@@ -481,15 +526,15 @@ private slots:
         QVERIFY(combo->isEditable());
         QCOMPARE(combo->count(), 15);
         combo->setEditText(QStringLiteral("600"));
-        w.ACG1->commitEditing();
-        QCOMPARE(w.readGrid.cell(rd::ObjectType, 1), QStringLiteral("600"));
+        readView(&w)->commitEditing();
+        QCOMPARE(readGrid(&w).cell(rd::ObjectType, 1), QStringLiteral("600"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
         // D Len only offers its list.
         combo = editCell(rd::DLen);
         QVERIFY(combo);
         QVERIFY(!combo->isEditable());
         QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("M8"));
-        w.ACG1->commitEditing();
+        readView(&w)->commitEditing();
     }
 
     void importFillsFreeRowsWithRunningPositions()
@@ -499,12 +544,12 @@ private slots:
         QVERIFY(kt::test::TestEnv::writeFile(ParGen_File, "<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>"));
         TFBACnetAccess w;
         w.show();
-        QAbstractItemModelTester tester(w.ACG1->ruleModel());
-        QCOMPARE(w.App_BACnet_Type, 1);
+        QAbstractItemModelTester tester(readView(&w)->ruleModel());
+        QCOMPARE(w.bacnetType(), 1);
         // Rows 1 and 2 in use; an earlier import used positions up to 4.
-        w.readGrid.setRowData(
+        readGrid(&w).setRowData(
             1, {"Y", "7", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0"});
-        w.readGrid.setRowData(
+        readGrid(&w).setRowData(
             2, {"Y", "7", "Binary Input", "2", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "Device 3"});
 
         EDE_Import_Dir = env.home.path();
@@ -512,44 +557,44 @@ private slots:
         withImportDialog(
             w,
             [](TFImportEDEFile &dlg) {
-                QCOMPARE(dlg.App_BACnet_Type, 1);
-                dlg.E_ID_IP->setText(QStringLiteral("12"));
+                QCOMPARE(dlg.bacnetType(), 1);
+                addressEdit(dlg)->setText(QStringLiteral("12"));
                 // Only Pump Speed and Mode, both commandable.
-                dlg.Btn_Unselect_AllClick();
+                button(&dlg, "Btn_Unselect_All")->click();
                 tick(dlg, TFImportEDEFile::ColImport, 2, true);
                 tick(dlg, TFImportEDEFile::ColImport, 4, true);
-                dlg.Btn_OKClick();
+                button(&dlg, "Btn_OK")->click();
             },
-            [&] { w.Btn_Import_CSVClick(); });
+            [&] { button(&w, "Btn_Import_CSV")->click(); });
 
         QVERIFY(env.messages.entries.empty());
         QCOMPARE(lastFileDialog().dir, env.home.path());
         QCOMPARE(lastFileDialog().filter, QStringLiteral("BACnet EDE File (*.csv)"));
         QCOMPARE(EDE_Import_Dir, QStringLiteral(KT_FIXTURES "/ede"));
-        QCOMPARE(w.readGrid.rowData(3),
+        QCOMPARE(readGrid(&w).rowData(3),
                  (QStringList{"Y", "12", "Analog Output", "7", "Present Value (85)", "4", "N", "", "", "", "1000", "0",
                               "4", "0", "N", "", "Pump Speed - Pump speed setpoint"}));
-        QCOMPARE(w.readGrid.cell(rd::ObjectType, 4), QStringLiteral("Multi-State Value"));
-        QCOMPARE(w.readGrid.cell(rd::Position, 4), QStringLiteral("8"));
-        QCOMPARE(w.readGrid.cell(rd::Address, 5), QString());
-        QCOMPARE(w.writeGrid.rowData(1), (QStringList{"Y",    "12", "Analog Output",
-                                                      "Real", "7",  "Present Value (85)",
-                                                      "0",    "4",  "N",
-                                                      "",     "",   "",
-                                                      "N",    "N",  "1000",
-                                                      "0",    "0",  "0",
-                                                      "N",    "",   "Pump Speed - Pump speed setpoint"}));
-        QCOMPARE(w.writeGrid.cell(wr::DataType, 2), QStringLiteral("Unsigned Int"));
-        QCOMPARE(w.writeGrid.cell(wr::Position, 2), QStringLiteral("4"));
+        QCOMPARE(readGrid(&w).cell(rd::ObjectType, 4), QStringLiteral("Multi-State Value"));
+        QCOMPARE(readGrid(&w).cell(rd::Position, 4), QStringLiteral("8"));
+        QCOMPARE(readGrid(&w).cell(rd::Address, 5), QString());
+        QCOMPARE(writeGrid(&w).rowData(1), (QStringList{"Y",    "12", "Analog Output",
+                                                        "Real", "7",  "Present Value (85)",
+                                                        "0",    "4",  "N",
+                                                        "",     "",   "",
+                                                        "N",    "N",  "1000",
+                                                        "0",    "0",  "0",
+                                                        "N",    "",   "Pump Speed - Pump speed setpoint"}));
+        QCOMPARE(writeGrid(&w).cell(wr::DataType, 2), QStringLiteral("Unsigned Int"));
+        QCOMPARE(writeGrid(&w).cell(wr::Position, 2), QStringLiteral("4"));
         QVERIFY(w.Controllo_dati());
 
         // The next open dialog starts in the folder of that file; a cancelled
         // choice changes nothing.
         setNextFile(QString());
-        w.Btn_Import_CSVClick();
+        button(&w, "Btn_Import_CSV")->click();
         QCOMPARE(lastFileDialog().dir, QStringLiteral(KT_FIXTURES "/ede"));
         QCOMPARE(EDE_Import_Dir, QStringLiteral(KT_FIXTURES "/ede"));
-        QCOMPARE(w.readGrid.cell(rd::Address, 5), QString());
+        QCOMPARE(readGrid(&w).cell(rd::Address, 5), QString());
     }
 
     void importIntoNearlyFullTableWarns()
@@ -559,23 +604,23 @@ private slots:
         TFBACnetAccess w;
         w.show();
         for (int r = 1; r <= 510; ++r)
-            w.readGrid.setCell(rd::Address, r, QStringLiteral("10.0.0.1"));
+            readGrid(&w).setCell(rd::Address, r, QStringLiteral("10.0.0.1"));
         setNextFile(fixture(QStringLiteral("standard.csv")));
         withImportDialog(
             w,
             [](TFImportEDEFile &dlg) {
-                dlg.E_ID_IP->setText(QStringLiteral("10.0.0.2"));
-                dlg.Btn_OKClick();
+                addressEdit(dlg)->setText(QStringLiteral("10.0.0.2"));
+                button(&dlg, "Btn_OK")->click();
             },
-            [&] { w.Btn_Import_CSVClick(); });
+            [&] { button(&w, "Btn_Import_CSV")->click(); });
         // Four objects read, two rows free: two objects are left out.
         QCOMPARE(env.messages.texts(), QStringList{S(1492) + QStringLiteral("2")});
         QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Warning);
-        QCOMPARE(w.readGrid.cell(rd::Mnemonic, 511), QStringLiteral("Flow Temp - Flow temperature"));
-        QCOMPARE(w.readGrid.cell(rd::Mnemonic, 512), QStringLiteral("Pump Speed - Pump speed setpoint"));
-        QCOMPARE(w.readGrid.cell(rd::Address, 510), QStringLiteral("10.0.0.1"));
+        QCOMPARE(readGrid(&w).cell(rd::Mnemonic, 511), QStringLiteral("Flow Temp - Flow temperature"));
+        QCOMPARE(readGrid(&w).cell(rd::Mnemonic, 512), QStringLiteral("Pump Speed - Pump speed setpoint"));
+        QCOMPARE(readGrid(&w).cell(rd::Address, 510), QStringLiteral("10.0.0.1"));
         // The write table had room for both commandable objects.
-        QCOMPARE(w.writeGrid.cell(wr::Mnemonic, 2), QStringLiteral("Mode - Operating mode"));
+        QCOMPARE(writeGrid(&w).cell(wr::Mnemonic, 2), QStringLiteral("Mode - Operating mode"));
     }
 
     void cancelledImportChangesNothing()
@@ -586,15 +631,16 @@ private slots:
         w.show();
         setNextFile(fixture(QStringLiteral("standard.csv")));
         withImportDialog(
-            w, [](TFImportEDEFile &dlg) { dlg.Btn_CancelClick(); }, [&] { w.Btn_Import_CSVClick(); });
-        QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());
-        QCOMPARE(w.writeGrid.cell(wr::Address, 1), QString());
+            w, [](TFImportEDEFile &dlg) { button(&dlg, "Btn_Cancel")->click(); },
+            [&] { button(&w, "Btn_Import_CSV")->click(); });
+        QCOMPARE(readGrid(&w).cell(rd::Address, 1), QString());
+        QCOMPARE(writeGrid(&w).cell(wr::Address, 1), QString());
         // A chosen file that does not exist opens nothing, but its folder is
         // remembered.
         setNextFile(env.home.filePath(QStringLiteral("gone/none.csv")));
-        w.Btn_Import_CSVClick();
+        button(&w, "Btn_Import_CSV")->click();
         QCOMPARE(EDE_Import_Dir, env.home.filePath(QStringLiteral("gone")));
-        QCOMPARE(w.readGrid.cell(rd::Address, 1), QString());
+        QCOMPARE(readGrid(&w).cell(rd::Address, 1), QString());
     }
 };
 

@@ -1,15 +1,16 @@
 // GSDML generator: the file name, the values taken from the project, the
 // file written from the template, the save flow and the headless command.
-#include "core/gui/FileDialogs.h"
 #include "common/TestEnv.h"
-#include "sibling/gui/UProfinetFileName.h"
+#include "core/gui/FileDialogs.h"
 #include "sibling/UProfinetXML.h"
+#include "sibling/gui/UProfinetFileName.h"
 
 #include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 using kt::test::TestEnv;
@@ -71,11 +72,11 @@ private slots:
         TestEnv env;
         TFProfinetFileName dlg;
         QCOMPARE(dlg.size(), QSize(540, 205));
-        QCOMPARE(dlg.L_XML_Fix2->text(), kt::gsdmlFixedPart2(QDate::currentDate()));
-        dlg.E_XML_User->setText(QStringLiteral("Hall"));
-        dlg.Btn_OKClick();
+        QCOMPARE(dlg.findChild<QLabel *>("L_XML_Fix2")->text(), kt::gsdmlFixedPart2(QDate::currentDate()));
+        dlg.findChild<QLineEdit *>("E_XML_User")->setText(QStringLiteral("Hall"));
+        dlg.findChild<QPushButton *>("Btn_OK")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.Name_File_XML, "GSDML-V2.31-Zantor-KG40352_Hall" + kt::gsdmlFixedPart2(QDate::currentDate()));
+        QCOMPARE(dlg.fileName(), "GSDML-V2.31-Zantor-KG40352_Hall" + kt::gsdmlFixedPart2(QDate::currentDate()));
     }
 
     void values_data()
@@ -107,10 +108,11 @@ private slots:
             QVERIFY(TestEnv::writeFile(ParGen_File, parGen));
         if (devices >= 0)
             QVERIFY(TestEnv::writeFile(DALI_Access_File, daliFile(devices)));
-        Load_GSDML_Values();
-        QCOMPARE(GSDML_Input_Length, input);
-        QCOMPARE(GSDML_Output_Length, 132);
-        QCOMPARE(GSDML_Station_Name, station);
+        GsdmlValues values;
+        QCOMPARE(Load_GSDML_Values(ParGen_File, DALI_Access_File, values), QString());
+        QCOMPARE(values.inputLength, input);
+        QCOMPARE(values.outputLength, 132);
+        QCOMPARE(values.stationName, station);
     }
 
     void fileFromTemplate()
@@ -124,7 +126,7 @@ private slots:
                                                 "</Par_Gen>"));
         QVERIFY(TestEnv::writeFile(DALI_Access_File, daliFile(5)));
         const QString path = Project_Dir + "/out.xml";
-        QVERIFY(Write_GSDML_File(path).isEmpty());
+        QVERIFY(Write_GSDML_File(path, ParGen_File, DALI_Access_File).isEmpty());
         const QByteArray got = TestEnv::readFile(path);
         const QByteArray expected = expectedFixture("station_48.xml");
         QCOMPARE(got.size(), expected.size());
@@ -209,11 +211,10 @@ private slots:
     void refusedCharacters()
     {
         QFETCH(QString, user);
-        const QString name =
-            kt::composeGsdmlName(kt::gsdmlFixedPart1(), user, kt::gsdmlFixedPart2(QDate(2026, 1, 1)));
+        const QString name = kt::composeGsdmlName(kt::gsdmlFixedPart1(), user, kt::gsdmlFixedPart2(QDate(2026, 1, 1)));
         QVERIFY(kt::checkGsdmlName(name).startsWith(QStringLiteral("The file name \"")));
         QVERIFY(kt::checkGsdmlName(kt::composeGsdmlName(kt::gsdmlFixedPart1(), QStringLiteral("Hall-2.b_c"),
-                                                            kt::gsdmlFixedPart2(QDate(2026, 1, 1))))
+                                                        kt::gsdmlFixedPart2(QDate(2026, 1, 1))))
                     .isEmpty());
 
         TestEnv env;
@@ -248,7 +249,8 @@ private slots:
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains(file), qPrintable(err));
         QVERIFY(QDir(Project_Dir + "/bin").isEmpty());
-        QVERIFY(!Load_GSDML_Values().isEmpty());
+        GsdmlValues values;
+        QVERIFY(!Load_GSDML_Values(ParGen_File, DALI_Access_File, values).isEmpty());
     }
 };
 

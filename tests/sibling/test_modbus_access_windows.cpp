@@ -4,10 +4,11 @@
 
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
-#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
+#include "editor/gui/RuleTableView.h"
 #include "sibling/ModbusTcpmAccessFile.h"
 #include "sibling/ModbusmAccessFile.h"
+#include "sibling/WindowProbe.h"
 #include "sibling/gui/UModbus_TCP_Master_Set_Access.h"
 #include "sibling/gui/USetAccess.h"
 
@@ -19,15 +20,42 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
 using kt::ModbusAccessDialog;
 using kt::RuleGrid;
 using kt::test::TestEnv;
+using namespace kt::test;
 
 namespace
 {
+
+kt::RuleTableView *readView(const QObject *w)
+{
+    return gridView(w, "ACG_Modbus_Read");
+}
+
+kt::RuleTableView *writeView(const QObject *w)
+{
+    return gridView(w, "ACG_Modbus_Write");
+}
+
+RuleGrid &readGrid(const QObject *w)
+{
+    return cellsOf(readView(w));
+}
+
+RuleGrid &writeGrid(const QObject *w)
+{
+    return cellsOf(writeView(w));
+}
+
+QTabWidget *pages(const QObject *w)
+{
+    return named<QTabWidget>(w, "PageControl1");
+}
 
 bool isTcp(const QString &which)
 {
@@ -148,41 +176,43 @@ void TestModbusAccessWindows::creation()
     QFETCH(int, width);
     auto w = makeEditor(which);
     QCOMPARE(w->windowTitle(), title);
-    QCOMPARE(w->L_SW_Code->text(), QStringLiteral("KT40318"));
-    QCOMPARE(w->L_SW_Desc->text(), title);
+    QCOMPARE(label(w.get(), "L_SW_Code")->text(), QStringLiteral("KT40318"));
+    QCOMPARE(label(w.get(), "L_SW_Desc")->text(), title);
     QStringList captions;
-    for (QPushButton *b : {w->Btn_OK, w->Btn_Cancel, w->Btn_DelRow, w->Btn_InsRow, w->Btn_CopyRow, w->Btn_PasteRow}) {
+    for (QPushButton *b :
+         {button(w.get(), "Btn_OK"), button(w.get(), "Btn_Cancel"), button(w.get(), "Btn_DelRow"),
+          button(w.get(), "Btn_InsRow"), button(w.get(), "Btn_CopyRow"), button(w.get(), "Btn_PasteRow")}) {
         captions << b->text();
         QCOMPARE(b->size(), QSize(110, 28));
     }
     QCOMPARE(captions, buttons);
     // Buttons from the left, in order.
     show(*w);
-    QVERIFY(w->Btn_OK->mapTo(w.get(), QPoint(0, 0)).x() < 20);
-    QVERIFY(w->Btn_OK->x() < w->Btn_Cancel->x());
-    QVERIFY(w->Btn_CopyRow->x() < w->Btn_PasteRow->x());
+    QVERIFY(button(w.get(), "Btn_OK")->mapTo(w.get(), QPoint(0, 0)).x() < 20);
+    QVERIFY(button(w.get(), "Btn_OK")->x() < button(w.get(), "Btn_Cancel")->x());
+    QVERIFY(button(w.get(), "Btn_CopyRow")->x() < button(w.get(), "Btn_PasteRow")->x());
     QCOMPARE(w->width(), width);
-    QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Modbus Read"));
-    QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Modbus Write"));
-    QCOMPARE(w->ACG_Modbus_Read->ruleModel()->rowCount(), 512);
-    QCOMPARE(w->ACG_Modbus_Write->ruleModel()->rowCount(), 512);
+    QCOMPARE(pages(w.get())->tabText(0), QStringLiteral("Modbus Read"));
+    QCOMPARE(pages(w.get())->tabText(1), QStringLiteral("Modbus Write"));
+    QCOMPARE(readView(w.get())->ruleModel()->rowCount(), 512);
+    QCOMPARE(writeView(w.get())->ruleModel()->rowCount(), 512);
 
     QList<int> hidden;
-    const int cols = w->ACG_Modbus_Write->ruleModel()->columnCount();
+    const int cols = writeView(w.get())->ruleModel()->columnCount();
     for (int c = 0; c < cols; ++c)
-        if (w->ACG_Modbus_Write->isColumnHidden(c))
+        if (writeView(w.get())->isColumnHidden(c))
             hidden << c;
     QCOMPARE(hidden, hiddenWriteColumns);
-    for (int c = 0; c < w->ACG_Modbus_Read->ruleModel()->columnCount(); ++c)
-        QVERIFY(!w->ACG_Modbus_Read->isColumnHidden(c));
-    QCOMPARE(w->ACG_Modbus_Write->columnWidth(cols - 1), mnemonicWidth);
+    for (int c = 0; c < readView(w.get())->ruleModel()->columnCount(); ++c)
+        QVERIFY(!readView(w.get())->isColumnHidden(c));
+    QCOMPARE(writeView(w.get())->columnWidth(cols - 1), mnemonicWidth);
     // Header texts: the grids' header row, shown as the view's headers.
-    const QAbstractItemModel *rm = w->ACG_Modbus_Read->model();
+    const QAbstractItemModel *rm = readView(w.get())->model();
     QCOMPARE(rm->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Enable"));
     QCOMPARE(rm->headerData(rm->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Mnemonic"));
     QCOMPARE(rm->headerData(11, Qt::Vertical).toString(), QStringLiteral("12"));
-    QCOMPARE(w->readGrid.cell(0, 0), QStringLiteral("N"));
-    const QAbstractItemModel *wm = w->ACG_Modbus_Write->model();
+    QCOMPARE(readGrid(w.get()).cell(0, 0), QStringLiteral("N"));
+    const QAbstractItemModel *wm = writeView(w.get())->model();
     QCOMPARE(wm->headerData(hiddenWriteColumns[0], Qt::Horizontal).toString(), QStringLiteral("On Change"));
     QCOMPARE(wm->headerData(hiddenWriteColumns[1], Qt::Horizontal).toString(), QStringLiteral("On CMD"));
 }
@@ -234,28 +264,31 @@ void TestModbusAccessWindows::showLoadsFile()
     QFETCH(QStringList, write2);
     QVERIFY(TestEnv::writeFile(fileOf(which), bytes));
     auto w = makeEditor(which);
-    QAbstractItemModelTester readTester(w->ACG_Modbus_Read->model(),
+    QAbstractItemModelTester readTester(readView(w.get())->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester writeTester(w->ACG_Modbus_Write->model(),
+    QAbstractItemModelTester writeTester(writeView(w.get())->model(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     // Leftovers of an earlier showing are cleared by the next one.
-    w->writeGrid.setCell(2, 300, QStringLiteral("old"));
-    w->PageControl1->setCurrentIndex(1);
-    w->NByte_IN = 5;
-    w->Do_Copy_In_Read = w->Do_Copy_In_Write = true;
+    writeGrid(w.get()).setCell(2, 300, QStringLiteral("old"));
+    readGrid(w.get()).setRowData(1, readRule(which, "copied"));
+    setCurrentCell(readView(w.get()), 2, 1);
+    button(w.get(), "Btn_CopyRow")->click();
+    pages(w.get())->setCurrentIndex(1);
+    writeGrid(w.get()).setRowData(1, writeRule(which, "copied"));
+    setCurrentCell(writeView(w.get()), 2, 1);
+    button(w.get(), "Btn_CopyRow")->click();
+    QVERIFY(w->rowCopied(1));
     show(*w);
-    QCOMPARE(w->PageControl1->currentIndex(), 0);
-    QCOMPARE(w->NByte_IN, 128);
-    QCOMPARE(w->NByte_OUT, 1540);
-    QVERIFY(!w->Do_Copy_In_Read);
-    QVERIFY(!w->Do_Copy_In_Write);
-    QCOMPARE(w->readGrid.rowData(1), read1);
-    QCOMPARE(w->writeGrid.rowData(2), write2);
-    QVERIFY(w->writeGrid.cell(2, 300).isEmpty());
-    QCOMPARE(w->writeGrid.cell(1, 300), QStringLiteral("Y"));
+    QCOMPARE(pages(w.get())->currentIndex(), 0);
+    QVERIFY(!w->rowCopied(0));
+    QVERIFY(!w->rowCopied(1));
+    QCOMPARE(readGrid(w.get()).rowData(1), read1);
+    QCOMPARE(writeGrid(w.get()).rowData(2), write2);
+    QVERIFY(writeGrid(w.get()).cell(2, 300).isEmpty());
+    QCOMPARE(writeGrid(w.get()).cell(1, 300), QStringLiteral("Y"));
     // The Position lists offer one entry per byte of the data areas.
-    const QModelIndex readPos = w->ACG_Modbus_Read->ruleModel()->indexOf(isTcp(which) ? 10 : 8, 1);
-    const QModelIndex writePos = w->ACG_Modbus_Write->ruleModel()->indexOf(isTcp(which) ? 12 : 10, 1);
+    const QModelIndex readPos = readView(w.get())->ruleModel()->indexOf(isTcp(which) ? 10 : 8, 1);
+    const QModelIndex writePos = writeView(w.get())->ruleModel()->indexOf(isTcp(which) ? 12 : 10, 1);
     QCOMPARE(readPos.data(kt::RuleTableModel::ListItemsRole).toStringList().size(), 128);
     QCOMPARE(writePos.data(kt::RuleTableModel::ListItemsRole).toStringList().size(), 1540);
     QCOMPARE(writePos.data(kt::RuleTableModel::ListItemsRole).toStringList().last(), QStringLiteral("1539"));
@@ -297,9 +330,9 @@ void TestModbusAccessWindows::okWritesTheFile()
     QFETCH(QByteArray, expected);
     auto w = makeEditor(which);
     show(*w);
-    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
-    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "w1"));
-    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    typeRow(readView(w.get()), 1, readRule(which, "r1"));
+    typeRow(writeView(w.get()), 1, writeRule(which, "w1"));
+    QTest::mouseClick(button(w.get(), "Btn_OK"), Qt::LeftButton);
     QVERIFY(env.messages.entries.empty());
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QVERIFY(!w->isVisible());
@@ -312,15 +345,15 @@ void TestModbusAccessWindows::okTakesTheCellBeingEdited()
     env.openProject();
     TFSetAccess w;
     show(w);
-    typeRow(w.ACG_Modbus_Read, 1, readRule(QStringLiteral("serial"), "r1"));
-    kt::RuleTableView *view = w.ACG_Modbus_Read;
+    typeRow(readView(&w), 1, readRule(QStringLiteral("serial"), "r1"));
+    kt::RuleTableView *view = readView(&w);
     const QModelIndex mnemonic = view->ruleModel()->indexOf(11, 1);
     view->setCurrentIndex(mnemonic);
     view->edit(mnemonic);
     auto *edit = view->findChild<QLineEdit *>(QStringLiteral("CellEdit"));
     QVERIFY(edit);
     edit->setText(QStringLiteral("typed"));
-    w.bitbtn1Click();
+    button(&w, "Btn_OK")->click();
     QVERIFY(env.messages.entries.empty());
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(TestEnv::readFile(fileOf(QStringLiteral("serial"))).contains("Mnemonic=\"typed\""));
@@ -347,11 +380,11 @@ void TestModbusAccessWindows::okWithErrorStaysOpen()
     auto w = makeEditor(which);
     show(*w);
     QVERIFY(env.messages.entries.empty());
-    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "a"));
+    typeRow(writeView(w.get()), 1, writeRule(which, "a"));
     QStringList bad = writeRule(which, "b");
     bad[isTcp(which) ? 6 : 4] = "1969";
-    typeRow(w->ACG_Modbus_Write, 2, bad);
-    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    typeRow(writeView(w.get()), 2, bad);
+    QTest::mouseClick(button(w.get(), "Btn_OK"), Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{message});
     QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
     QVERIFY(w->isVisible());
@@ -376,11 +409,11 @@ void TestModbusAccessWindows::cancelAndCloseBoxWriteNothing()
     QFETCH(bool, closeBox);
     auto w = makeEditor(which);
     show(*w);
-    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
+    typeRow(readView(w.get()), 1, readRule(which, "r1"));
     if (closeBox)
         w->close();
     else
-        QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(button(w.get(), "Btn_Cancel"), Qt::LeftButton);
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QVERIFY(!QFileInfo::exists(fileOf(which)));
@@ -433,8 +466,8 @@ void TestModbusAccessWindows::loadFaultIsReported()
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
     const kt::ModbusFileFormat &f = isTcp(which) ? kt::modbusTcpmFormat() : kt::modbusMFormat();
-    QCOMPARE(kt::modbusRulesInUse(w->readGrid, f.read), readRules);
-    QCOMPARE(kt::modbusRulesInUse(w->writeGrid, f.write), 0);
+    QCOMPARE(kt::modbusRulesInUse(readGrid(w.get()), f.read), readRules);
+    QCOMPARE(kt::modbusRulesInUse(writeGrid(w.get()), f.write), 0);
     QCOMPARE(TestEnv::readFile(fileOf(which)), bytes);
     QCOMPARE(env.messages.entries.size(), size_t(1));
 }
@@ -463,10 +496,10 @@ void TestModbusAccessWindows::tooManyRulesLoadTheFirst()
     QTest::qWait(20);
     QVERIFY(w->isVisible());
     const kt::ModbusFileFormat &f = kt::modbusMFormat();
-    QCOMPARE(kt::modbusRulesInUse(w->readGrid, f.read), 512);
-    QCOMPARE(w->readGrid.cell(2, 512), QStringLiteral("512"));
-    QCOMPARE(kt::modbusRulesInUse(w->writeGrid, f.write), 1);
-    QCOMPARE(w->writeGrid.cell(2, 1), QStringLiteral("9"));
+    QCOMPARE(kt::modbusRulesInUse(readGrid(w.get()), f.read), 512);
+    QCOMPARE(readGrid(w.get()).cell(2, 512), QStringLiteral("512"));
+    QCOMPARE(kt::modbusRulesInUse(writeGrid(w.get()), f.write), 1);
+    QCOMPARE(writeGrid(w.get()).cell(2, 1), QStringLiteral("9"));
     QCOMPARE(TestEnv::readFile(ModbusM_SetAccess_File), bytes);
 }
 
@@ -484,39 +517,39 @@ void TestModbusAccessWindows::copyPasteBetweenGrids()
     QFETCH(QString, which);
     auto w = makeEditor(which);
     show(*w);
-    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
-    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "w1", "Y"));
-    const QStringList writeRow2 = w->writeGrid.rowData(2);
+    typeRow(readView(w.get()), 1, readRule(which, "r1"));
+    typeRow(writeView(w.get()), 1, writeRule(which, "w1", "Y"));
+    const QStringList writeRow2 = writeGrid(w.get()).rowData(2);
 
     // Copy on the read page, paste on the write page: refused.
-    w->readGrid.setCurrent(3, 1);
-    w->Btn_CopyRowClick();
-    QVERIFY(w->Do_Copy_In_Read);
-    QVERIFY(!w->Do_Copy_In_Write);
-    w->PageControl1->setCurrentIndex(1);
-    w->writeGrid.setCurrent(3, 2);
-    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    setCurrentCell(readView(w.get()), 3, 1);
+    button(w.get(), "Btn_CopyRow")->click();
+    QVERIFY(w->rowCopied(0));
+    QVERIFY(!w->rowCopied(1));
+    pages(w.get())->setCurrentIndex(1);
+    setCurrentCell(writeView(w.get()), 3, 2);
+    QTest::mouseClick(button(w.get(), "Btn_PasteRow"), Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
-    QCOMPARE(w->writeGrid.rowData(2), writeRow2);
+    QCOMPARE(writeGrid(w.get()).rowData(2), writeRow2);
 
     // Copy on the write page (hidden cells included), paste into its row 2.
     env.messages.clear();
-    w->writeGrid.setCurrent(2, 1);
-    QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
-    QVERIFY(!w->Do_Copy_In_Read);
-    QVERIFY(w->Do_Copy_In_Write);
-    w->writeGrid.setCurrent(2, 2);
-    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    setCurrentCell(writeView(w.get()), 2, 1);
+    QTest::mouseClick(button(w.get(), "Btn_CopyRow"), Qt::LeftButton);
+    QVERIFY(!w->rowCopied(0));
+    QVERIFY(w->rowCopied(1));
+    setCurrentCell(writeView(w.get()), 2, 2);
+    QTest::mouseClick(button(w.get(), "Btn_PasteRow"), Qt::LeftButton);
     QVERIFY(env.messages.entries.empty());
-    QCOMPARE(w->writeGrid.rowData(2), w->writeGrid.rowData(1));
-    QCOMPARE(w->writeGrid.cell(isTcp(which) ? 9 : 7, 2), QStringLiteral("Y"));
+    QCOMPARE(writeGrid(w.get()).rowData(2), writeGrid(w.get()).rowData(1));
+    QCOMPARE(writeGrid(w.get()).cell(isTcp(which) ? 9 : 7, 2), QStringLiteral("Y"));
 
     // Now the read page refuses the write page's row.
-    w->PageControl1->setCurrentIndex(0);
-    w->readGrid.setCurrent(2, 4);
-    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    pages(w.get())->setCurrentIndex(0);
+    setCurrentCell(readView(w.get()), 2, 4);
+    QTest::mouseClick(button(w.get(), "Btn_PasteRow"), Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
-    QVERIFY(w->readGrid.cell(2, 4).isEmpty());
+    QVERIFY(readGrid(w.get()).cell(2, 4).isEmpty());
 }
 
 void TestModbusAccessWindows::copyFlagsClearedOnShow_data()
@@ -531,16 +564,16 @@ void TestModbusAccessWindows::copyFlagsClearedOnShow()
     QFETCH(QString, which);
     auto w = makeEditor(which);
     show(*w);
-    typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
-    w->readGrid.setCurrent(2, 1);
-    w->Btn_CopyRowClick();
-    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    typeRow(readView(w.get()), 1, readRule(which, "r1"));
+    setCurrentCell(readView(w.get()), 2, 1);
+    button(w.get(), "Btn_CopyRow")->click();
+    QTest::mouseClick(button(w.get(), "Btn_Cancel"), Qt::LeftButton);
     show(*w);
-    w->readGrid.setCurrent(2, 2);
-    w->Btn_PasteRowClick();
+    setCurrentCell(readView(w.get()), 2, 2);
+    button(w.get(), "Btn_PasteRow")->click();
     QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
-    QVERIFY(w->readGrid.cell(2, 2).isEmpty());
-    QCOMPARE(RowClipboard.size(), w->readGrid.FullColCount() - 1);
+    QVERIFY(readGrid(w.get()).cell(2, 2).isEmpty());
+    QCOMPARE(RowClipboard.size(), readGrid(w.get()).FullColCount() - 1);
 }
 
 void TestModbusAccessWindows::deleteRow_data()
@@ -561,27 +594,28 @@ void TestModbusAccessWindows::deleteRow()
     QFETCH(bool, answer);
     auto w = makeEditor(which);
     show(*w);
-    w->PageControl1->setCurrentIndex(1);
+    pages(w.get())->setCurrentIndex(1);
     for (int r = 1; r <= 4; ++r)
-        typeRow(w->ACG_Modbus_Write, r, writeRule(which, QString::number(r), r % 2 ? "Y" : "N"));
-    typeRow(w->ACG_Modbus_Write, 512, writeRule(which, "last"));
-    const QStringList rows[] = {w->writeGrid.rowData(1), w->writeGrid.rowData(2), w->writeGrid.rowData(3),
-                                w->writeGrid.rowData(4), w->writeGrid.rowData(512)};
-    w->writeGrid.setCurrent(3, 3);
+        typeRow(writeView(w.get()), r, writeRule(which, QString::number(r), r % 2 ? "Y" : "N"));
+    typeRow(writeView(w.get()), 512, writeRule(which, "last"));
+    const QStringList rows[] = {writeGrid(w.get()).rowData(1), writeGrid(w.get()).rowData(2),
+                                writeGrid(w.get()).rowData(3), writeGrid(w.get()).rowData(4),
+                                writeGrid(w.get()).rowData(512)};
+    setCurrentCell(writeView(w.get()), 3, 3);
     env.messages.answers.push_back(answer);
-    QTest::mouseClick(w->Btn_DelRow, Qt::LeftButton);
+    QTest::mouseClick(button(w.get(), "Btn_DelRow"), Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 3"});
     QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Question);
     if (!answer) {
         for (int r : {1, 2, 3, 4})
-            QCOMPARE(w->writeGrid.rowData(r), rows[r - 1]);
+            QCOMPARE(writeGrid(w.get()).rowData(r), rows[r - 1]);
         return;
     }
-    QCOMPARE(w->writeGrid.rowData(2), rows[1]);
-    QCOMPARE(w->writeGrid.rowData(3), rows[3]); // hidden cells moved with it
-    QCOMPARE(w->writeGrid.rowData(511), rows[4]);
-    QCOMPARE(w->writeGrid.rowData(512), QStringList(w->writeGrid.FullColCount() - 1, QString()));
-    QCOMPARE(w->writeGrid.cell(0, 512), QStringLiteral("512"));
+    QCOMPARE(writeGrid(w.get()).rowData(2), rows[1]);
+    QCOMPARE(writeGrid(w.get()).rowData(3), rows[3]); // hidden cells moved with it
+    QCOMPARE(writeGrid(w.get()).rowData(511), rows[4]);
+    QCOMPARE(writeGrid(w.get()).rowData(512), QStringList(writeGrid(w.get()).FullColCount() - 1, QString()));
+    QCOMPARE(writeGrid(w.get()).cell(0, 512), QStringLiteral("512"));
 }
 
 void TestModbusAccessWindows::insertRowLeavesItEmpty_data()
@@ -596,22 +630,22 @@ void TestModbusAccessWindows::insertRowLeavesItEmpty()
     QFETCH(QString, which);
     auto w = makeEditor(which);
     show(*w);
-    w->PageControl1->setCurrentIndex(1);
-    typeRow(w->ACG_Modbus_Write, 1, writeRule(which, "one", "N"));
-    typeRow(w->ACG_Modbus_Write, 2, writeRule(which, "two", "Y"));
-    typeRow(w->ACG_Modbus_Write, 512, writeRule(which, "lost"));
-    const QStringList two = w->writeGrid.rowData(2);
-    const QStringList last = w->writeGrid.rowData(511);
-    w->writeGrid.setCurrent(5, 2);
-    QTest::mouseClick(w->Btn_InsRow, Qt::LeftButton);
+    pages(w.get())->setCurrentIndex(1);
+    typeRow(writeView(w.get()), 1, writeRule(which, "one", "N"));
+    typeRow(writeView(w.get()), 2, writeRule(which, "two", "Y"));
+    typeRow(writeView(w.get()), 512, writeRule(which, "lost"));
+    const QStringList two = writeGrid(w.get()).rowData(2);
+    const QStringList last = writeGrid(w.get()).rowData(511);
+    setCurrentCell(writeView(w.get()), 5, 2);
+    QTest::mouseClick(button(w.get(), "Btn_InsRow"), Qt::LeftButton);
     QVERIFY(env.messages.entries.empty());
-    QCOMPARE(w->writeGrid.rowData(2), QStringList(w->writeGrid.FullColCount() - 1, QString()));
-    QCOMPARE(w->writeGrid.rowData(3), two);
-    QCOMPARE(w->writeGrid.rowData(512), last);
-    QCOMPARE(w->writeGrid.cell(0, 2), QStringLiteral("2"));
+    QCOMPARE(writeGrid(w.get()).rowData(2), QStringList(writeGrid(w.get()).FullColCount() - 1, QString()));
+    QCOMPARE(writeGrid(w.get()).rowData(3), two);
+    QCOMPARE(writeGrid(w.get()).rowData(512), last);
+    QCOMPARE(writeGrid(w.get()).cell(0, 2), QStringLiteral("2"));
     // The empty row ends the rules in use: only row 1 is saved.
     const kt::ModbusFileFormat &f = isTcp(which) ? kt::modbusTcpmFormat() : kt::modbusMFormat();
-    QCOMPARE(kt::modbusRulesInUse(w->writeGrid, f.write), 1);
+    QCOMPARE(kt::modbusRulesInUse(writeGrid(w.get()), f.write), 1);
 }
 
 void TestModbusAccessWindows::clickInRowNumbersSelectsRow_data()
@@ -626,23 +660,25 @@ void TestModbusAccessWindows::clickInRowNumbersSelectsRow()
     QFETCH(QString, which);
     auto w = makeEditor(which);
     show(*w);
-    kt::RuleTableView *view = w->ACG_Modbus_Read;
-    w->readGrid.setCurrent(4, 1);
+    kt::RuleTableView *view = readView(w.get());
+    setCurrentCell(readView(w.get()), 4, 1);
     QHeaderView *numbers = view->verticalHeader();
     const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(6) + numbers->sectionSize(6) / 2);
     QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(w->readGrid.Row, 7);
+    QCOMPARE(currentRow(readView(w.get())), 7);
     const QModelIndexList selected = view->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), view->model()->columnCount());
     for (const QModelIndex &i : selected)
         QCOMPARE(i.row(), 6);
     // The row buttons act on that row.
     env.messages.answers.push_back(false);
-    w->Btn_DelRowClick();
+    button(w.get(), "Btn_DelRow")->click();
     QCOMPARE(env.messages.last(), QStringLiteral("Are you sure to delete the Row number 7"));
     // A click in a data cell selects nothing more than that cell.
-    w->ClickCell(view, 9, 3);
-    QCOMPARE(w->readGrid.Row, 7);
+    const QRect cell = view->visualRect(view->ruleModel()->indexOf(3, 9));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(currentRow(readView(w.get())), 9);
+    QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{view->ruleModel()->indexOf(3, 9)});
 }
 
 void TestModbusAccessWindows::languageChange()
@@ -656,15 +692,15 @@ void TestModbusAccessWindows::languageChange()
     Language_Name = QStringLiteral("Test");
     Select_Language();
     FMarquelineFirmWare->Change_Language();
-    TFModbus_TCP_Master_Set_Access *tcp = FModbus_TCP_Master_Set_Access;
-    TFSetAccess *serial = FSetAccess;
-    QCOMPARE(tcp->PageControl1->tabText(0), QStringLiteral("Lettura"));
-    QCOMPARE(tcp->ACG_Modbus_Read->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
-    QCOMPARE(tcp->Btn_CopyRow->text(), QStringLiteral("Copy Row")); // stays as designed
-    QCOMPARE(serial->Btn_CopyRow->text(), QStringLiteral("Copia"));
-    QCOMPARE(serial->PageControl1->tabText(1), QStringLiteral("Scrittura"));
+    const TFModbus_TCP_Master_Set_Access *tcp = FModbus_TCP_Master_Set_Access;
+    const TFSetAccess *serial = FSetAccess;
+    QCOMPARE(pages(tcp)->tabText(0), QStringLiteral("Lettura"));
+    QCOMPARE(readView(tcp)->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
+    QCOMPARE(button(tcp, "Btn_CopyRow")->text(), QStringLiteral("Copy Row")); // stays as designed
+    QCOMPARE(button(serial, "Btn_CopyRow")->text(), QStringLiteral("Copia"));
+    QCOMPARE(pages(serial)->tabText(1), QStringLiteral("Scrittura"));
     env.messages.answers.push_back(false);
-    tcp->Btn_DelRowClick();
+    button(tcp, "Btn_DelRow")->click();
     QCOMPARE(env.messages.last(), QStringLiteral("Cancellare la riga1"));
 }
 
@@ -682,10 +718,10 @@ void TestModbusAccessWindows::openedByTheHiddenButton()
     QString loaded;
     QTimer::singleShot(0, [&] {
         wasOpen = FModbus_TCP_Master_Set_Access->isVisible();
-        loaded = FModbus_TCP_Master_Set_Access->readGrid.cell(13, 1);
-        QTest::mouseClick(FModbus_TCP_Master_Set_Access->Btn_Cancel, Qt::LeftButton);
+        loaded = readGrid(FModbus_TCP_Master_Set_Access).cell(13, 1);
+        QTest::mouseClick(button(FModbus_TCP_Master_Set_Access, "Btn_Cancel"), Qt::LeftButton);
     });
-    FMarquelineFirmWare->Btn_Click(FMarquelineFirmWare->Btn_ModM_SetAccess);
+    named<QToolButton>(FMarquelineFirmWare, "Btn_ModM_SetAccess")->click();
     QVERIFY(wasOpen);
     QCOMPARE(loaded, QStringLiteral("shown"));
     QVERIFY(!FModbus_TCP_Master_Set_Access->isVisible());
@@ -709,7 +745,7 @@ void TestModbusAccessWindows::createdInStartOrder()
     QCOMPARE(order.at(tcp + 1), QStringLiteral("FDMXDefVal"));
     QCOMPARE(order.at(serial - 1), QStringLiteral("FImportEDEFile"));
     QCOMPARE(order.at(serial + 1), QStringLiteral("FSNMP_Trap_Access"));
-    QCOMPARE(FModbus_TCP_Master_Set_Access->L_SW_Code->text(), QStringLiteral("KT40318"));
+    QCOMPARE(label(FModbus_TCP_Master_Set_Access, "L_SW_Code")->text(), QStringLiteral("KT40318"));
     QCOMPARE(FSetAccess->windowTitle(), QStringLiteral("Set Modbus Access"));
 }
 

@@ -11,7 +11,8 @@
 
 using namespace kt;
 
-namespace {
+namespace
+{
 
 const QStringList kHead =
     snmp_test::headLines(QStringLiteral("Acme Works"), {QStringLiteral("Acme Works"), QStringLiteral("support line")},
@@ -48,6 +49,14 @@ const QByteArray kExample = "<SNMP_Trap><SNMP_Trap_Read>"
                             "<row Enable=\"N\" Community_Name=\"private\" Type=\"Int\" Description=\"off\"/>"
                             "</SNMP_Trap_Write></SNMP_Trap><!--SW_VERSION = 1.000-->";
 
+QStringList descriptions(const QList<MibObject> &objects)
+{
+    QStringList out;
+    for (const MibObject &o : objects)
+        out << o.description;
+    return out;
+}
+
 } // namespace
 
 class TestSnmpMib : public QObject
@@ -70,11 +79,12 @@ private slots:
         test::TestEnv env;
         env.openProject();
         QVERIFY(env.writeFile(SNMP_Trap_File, kExample));
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        QCOMPARE(MIB_Read_Names, (QStringList{"temp", "level"}));
-        QCOMPARE(MIB_Write_Names, (QStringList{"setpoint", ""}));
+        MibObjects objects;
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        QCOMPARE(descriptions(objects.read), (QStringList{"temp", "level"}));
+        QCOMPARE(descriptions(objects.write), (QStringList{"setpoint", ""}));
         const QString out = Project_Dir + QStringLiteral("/gateway.mib");
-        QCOMPARE(Write_MIB_Text(out), QString());
+        QCOMPARE(Write_MIB_Text(out, objects), QString());
 
         QStringList expected = kHead;
         expected << "temp OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp\" ::= { "
@@ -108,8 +118,9 @@ private slots:
                               "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"int\" Description=\"a\"/>"
                               "<row Enable=\"Y\" Type=\"Int\"/><row Type=\"Int\" Description=\"noenable\"/>"
                               "<row Enable=\"Y\" Description=\"notype\"/></SNMP_Trap_Read></SNMP_Trap>"));
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        const QStringList lines = splitCrLf(MIB_Text());
+        MibObjects objects;
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        const QStringList lines = splitCrLf(MIB_Text(objects));
         QVERIFY(lines.contains("a OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"a\" "
                                "::= { bufferinval 1 }"));
         QVERIFY(lines.contains("bufferinval2 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current "
@@ -130,8 +141,9 @@ private slots:
         test::TestEnv env;
         env.openProject();
         QVERIFY(!QFile::exists(SNMP_Trap_File));
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        const QStringList lines = splitCrLf(MIB_Text());
+        MibObjects objects;
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        const QStringList lines = splitCrLf(MIB_Text(objects));
         // 41 head lines, 64 read objects, 10 write block lines, 64 write
         // objects, 2 trap lines, 64 notifications, END.
         QCOMPARE(lines.size(), 41 + 64 + 10 + 64 + 2 + 64 + 1);
@@ -167,8 +179,9 @@ private slots:
         test::TestEnv env;
         env.openProject();
         profile().mibContactInfo = contact;
-        Collect_MIB_Objects();
-        const QStringList got = splitCrLf(MIB_Text());
+        MibObjects objects;
+        Collect_MIB_Objects(SNMP_Trap_File, objects);
+        const QStringList got = splitCrLf(MIB_Text(objects));
         QCOMPARE(got.at(12), QStringLiteral("    CONTACT-INFO"));
         QCOMPARE(got.mid(13, lines.size()), lines);
         QCOMPARE(got.at(13 + lines.size()), QStringLiteral("    DESCRIPTION"));
@@ -180,23 +193,22 @@ private slots:
         env.openProject();
         QVERIFY(env.writeFile(SNMP_Trap_File, kExample));
         const QString out = Project_Dir + QStringLiteral("/a.mib");
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        QCOMPARE(Write_MIB_Text(out), QString());
+        MibObjects objects;
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        QCOMPARE(Write_MIB_Text(out, objects), QString());
         const QByteArray first = env.readFile(out);
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        QCOMPARE(MIB_Read_Names.size(), 2);
-        QCOMPARE(Write_MIB_Text(out), QString());
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        QCOMPARE(objects.read.size(), 2);
+        QCOMPARE(Write_MIB_Text(out, objects), QString());
         QCOMPARE(env.readFile(out), first);
         // A smaller table afterwards leaves nothing of the earlier objects:
         // "level" was a string object; the new entry 2 is an INTEGER one.
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read>"
                                               "<row Enable=\"Y\" Type=\"Int\" Description=\"only\"/>"
                                               "</SNMP_Trap_Read></SNMP_Trap>"));
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        QCOMPARE(MIB_Read_Names, QStringList{"only"});
-        QVERIFY(MIB_Write_Names.isEmpty());
-        QVERIFY(!MIB_Int_Flags[1]);
-        QVERIFY(!MIB_Int_Flags[256]);
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        QCOMPARE(objects.read, (QList<MibObject>{{"only", true}}));
+        QVERIFY(objects.write.isEmpty());
     }
 
     void onlyFirst256RowsCount()
@@ -208,11 +220,12 @@ private slots:
             bytes += "<row Enable=\"Y\" Type=\"Int\" Description=\"o" + QByteArray::number(i) + "\"/>";
         bytes += "</SNMP_Trap_Read></SNMP_Trap>";
         QVERIFY(env.writeFile(SNMP_Trap_File, bytes));
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        QCOMPARE(MIB_Read_Names.size(), 256);
-        QCOMPARE(MIB_Read_Names.last(), QStringLiteral("o255"));
-        QVERIFY(MIB_Int_Flags[255]);
-        QVERIFY(!MIB_Int_Flags[256]);
+        MibObjects objects;
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        QCOMPARE(objects.read.size(), 256);
+        QCOMPARE(objects.read.last().description, QStringLiteral("o255"));
+        QVERIFY(objects.read.last().isInteger);
+        QVERIFY(objects.write.isEmpty());
     }
 
     void malformedFile()
@@ -220,10 +233,12 @@ private slots:
         test::TestEnv env;
         env.openProject();
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read>"));
-        const QString err = Collect_MIB_Objects();
+        // Objects of an earlier run do not survive a failed one.
+        MibObjects objects{{{"old", true}}, {{"old", false}}};
+        const QString err = Collect_MIB_Objects(SNMP_Trap_File, objects);
         QVERIFY(err.contains("SNMP_Trap.xml"));
-        QVERIFY(MIB_Read_Names.isEmpty());
-        QVERIFY(MIB_Write_Names.isEmpty());
+        QVERIFY(objects.read.isEmpty());
+        QVERIFY(objects.write.isEmpty());
     }
 
     void eightBitText()
@@ -234,8 +249,9 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read>"
                                               "<row Enable=\"Y\" Type=\"Int\" Description=\"t\xC2\xB0%1\"/>"
                                               "</SNMP_Trap_Read></SNMP_Trap>"));
-        QCOMPARE(Collect_MIB_Objects(), QString());
-        const QByteArray text = MIB_Text();
+        MibObjects objects;
+        QCOMPARE(Collect_MIB_Objects(SNMP_Trap_File, objects), QString());
+        const QByteArray text = MIB_Text(objects);
         QVERIFY(text.contains("\r\nt\xB0%1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION "
                               "\"t\xB0%1\" ::= { bufferinval 1 }\r\n"));
     }
@@ -246,11 +262,12 @@ private slots:
         env.openProject();
         const QString out = Project_Dir + QStringLiteral("/keep.mib");
         QVERIFY(env.writeFile(out, "old"));
-        Collect_MIB_Objects();
+        MibObjects objects;
+        Collect_MIB_Objects(SNMP_Trap_File, objects);
         QString err;
         {
             test::DiskFull full(100);
-            err = Write_MIB_Text(out);
+            err = Write_MIB_Text(out, objects);
         }
         QVERIFY(!err.isEmpty());
         QCOMPARE(env.readFile(out), QByteArray("old"));

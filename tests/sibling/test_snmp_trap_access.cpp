@@ -5,13 +5,14 @@
 // window in the start order and a language change.
 #include "sibling/gui/USNMP_Trap_Access.h"
 
-#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "common/TestEnv.h"
+#include "core/gui/FileDialogs.h"
 #include "editor/gui/RuleTableModel.h"
 #include "editor/gui/RuleTableView.h"
-#include "common/TestEnv.h"
 #include "sibling/SnmpTrapFile.h"
+#include "sibling/WindowProbe.h"
 #include "sibling/gui/USNMP_MIB_Export.h"
 
 #include <QAbstractItemModelTester>
@@ -22,12 +23,45 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kt;
 using kt::test::TestEnv;
+using namespace kt::test;
 
 namespace
 {
+
+RuleTableView *readView(const QObject *w)
+{
+    return gridView(w, "ACG_SNMP_Read");
+}
+
+RuleTableView *writeView(const QObject *w)
+{
+    return gridView(w, "ACG_SNMP_Write");
+}
+
+RuleGrid &readGrid(const QObject *w)
+{
+    return cellsOf(readView(w));
+}
+
+RuleGrid &writeGrid(const QObject *w)
+{
+    return cellsOf(writeView(w));
+}
+
+QTabWidget *pages(const QObject *w)
+{
+    return named<QTabWidget>(w, "PageControl1");
+}
+
+// Entries of the list of a list column.
+int positionItems(RuleTableView *view, int gridCol)
+{
+    return int(view->ruleModel()->indexOf(gridCol, 1).data(RuleTableModel::ListItemsRole).toStringList().size());
+}
 
 QStringList numbers(const RuleGrid &g, int rows)
 {
@@ -49,7 +83,7 @@ void showOn(TFSNMP_Trap_Access &w, bool writePage)
 {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.PageControl1->setCurrentIndex(writePage ? 1 : 0);
+    pages(&w)->setCurrentIndex(writePage ? 1 : 0);
 }
 
 const QString kHeadLine = QStringLiteral("GATEWAY DEFINITIONS ::= BEGIN\r\n");
@@ -71,27 +105,33 @@ private slots:
         TestEnv env;
         env.openProject();
         TFSNMP_Trap_Access w;
-        QAbstractItemModelTester readTester(w.ACG_SNMP_Read->ruleModel(),
+        QAbstractItemModelTester readTester(readView(&w)->ruleModel(),
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester writeTester(w.ACG_SNMP_Write->ruleModel(),
+        QAbstractItemModelTester writeTester(writeView(&w)->ruleModel(),
                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
-        w.Do_Copy_In_Read = w.Do_Copy_In_Write = true;
+        // A row copied on each page before: the showing forgets both.
+        for (int page : {0, 1}) {
+            pages(&w)->setCurrentIndex(page);
+            button(&w, "Btn_CopyRow")->click();
+            QVERIFY(w.rowCopied(page));
+        }
         w.FormShow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Set SNMP Trap Access"));
-        QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
-        QCOMPARE(w.Btn_PasteRow->text(), QStringLiteral("Paste Row"));
-        QCOMPARE(w.Btn_OK->toolTip(), QStringLiteral("Confirm and save the SNMP Trap List"));
-        QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("SNMP Write"));
-        QCOMPARE(w.PageControl1->currentIndex(), 0);
-        QCOMPARE(w.NByte_IN, 1440);
-        QCOMPARE(w.NByte_OUT, 1440);
-        QVERIFY(!w.Do_Copy_In_Read);
-        QVERIFY(!w.Do_Copy_In_Write);
-        QCOMPARE(w.readGrid.cell(RD_Description, 64), QStringLiteral("lampADV63"));
-        QCOMPARE(w.writeGrid.cell(WR_Position, 64), QStringLiteral("63"));
-        QCOMPARE(numbers(w.readGrid, 3), (QStringList{"1", "2", "3"}));
+        QCOMPARE(label(&w, "L_SW_Code")->text(), QStringLiteral("KT40318"));
+        QCOMPARE(button(&w, "Btn_PasteRow")->text(), QStringLiteral("Paste Row"));
+        QCOMPARE(button(&w, "Btn_OK")->toolTip(), QStringLiteral("Confirm and save the SNMP Trap List"));
+        QCOMPARE(pages(&w)->tabText(1), QStringLiteral("SNMP Write"));
+        QCOMPARE(pages(&w)->currentIndex(), 0);
+        // The Position lists offer one entry per byte of the data areas.
+        QCOMPARE(positionItems(readView(&w), RD_Position), 1440);
+        QCOMPARE(positionItems(writeView(&w), WR_Position), 1440);
+        QVERIFY(!w.rowCopied(0));
+        QVERIFY(!w.rowCopied(1));
+        QCOMPARE(readGrid(&w).cell(RD_Description, 64), QStringLiteral("lampADV63"));
+        QCOMPARE(writeGrid(&w).cell(WR_Position, 64), QStringLiteral("63"));
+        QCOMPARE(numbers(readGrid(&w), 3), (QStringList{"1", "2", "3"}));
         // Shown through the view: header row and row numbers.
-        const QAbstractItemModel *m = w.ACG_SNMP_Read->model();
+        const QAbstractItemModel *m = readView(&w)->model();
         QCOMPARE(m->headerData(RD_Community - 1, Qt::Horizontal).toString(), QStringLiteral("Community Name"));
         QCOMPARE(m->headerData(63, Qt::Vertical).toString(), QStringLiteral("64"));
         QVERIFY(!QFile::exists(SNMP_Trap_File));
@@ -118,7 +158,7 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         w.FormShow();
-        const QAbstractItemModel *m = (writeGrid ? w.ACG_SNMP_Write : w.ACG_SNMP_Read)->model();
+        const QAbstractItemModel *m = (writeGrid ? writeView(&w) : readView(&w))->model();
         QCOMPARE(m->headerData(gridCol - 1, Qt::Horizontal, Qt::ToolTipRole).toString(), hint);
         // No hint on row numbers or data cells.
         QVERIFY(!m->headerData(0, Qt::Vertical, Qt::ToolTipRole).isValid());
@@ -144,8 +184,8 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         showOn(w, writePage);
-        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
-        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        RuleTableView *view = writePage ? writeView(&w) : readView(&w);
+        RuleGrid &grid = writePage ? writeGrid(&w) : readGrid(&w);
         // The view hears of every renumbering: the row-number header is
         // announced as changed after each click, and shows the new numbers.
         QSignalSpy headerSpy(view->model(), &QAbstractItemModel::headerDataChanged);
@@ -161,7 +201,7 @@ private slots:
         for (int s = 0; s < expected.size(); ++s)
             QCOMPARE(view->model()->headerData(s, Qt::Vertical).toString(), expected.at(s));
         // The other grid keeps its numbers.
-        QCOMPARE(numbers(writePage ? w.readGrid : w.writeGrid, 2), (QStringList{"1", "2"}));
+        QCOMPARE(numbers(writePage ? readGrid(&w) : writeGrid(&w), 2), (QStringList{"1", "2"}));
         w.reject();
     }
 
@@ -171,9 +211,9 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         w.FormShow();
-        w.readGrid.setCell(RD_Description, 2, QStringLiteral("temp"));
-        w.writeGrid.setCell(WR_Community, 3, QString()); // the write table ends at row 3
-        w.Btn_OK->click();
+        readGrid(&w).setCell(RD_Description, 2, QStringLiteral("temp"));
+        writeGrid(&w).setCell(WR_Community, 3, QString()); // the write table ends at row 3
+        button(&w, "Btn_OK")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(env.messages.entries.empty());
         RuleGrid read(kSnmpRows + 1, snmpReadColumns());
@@ -195,9 +235,9 @@ private slots:
         TFSNMP_Trap_Access w;
         w.FormShow();
         w.setResult(-1);
-        w.readGrid.setRowData(1,
-                              {"Y", "public", "String", "N", "N", "N", "", "0", "3", "8", "a", "1.2.3.4", "None", ""});
-        w.Btn_OK->click();
+        readGrid(&w).setRowData(
+            1, {"Y", "public", "String", "N", "N", "N", "", "0", "3", "8", "a", "1.2.3.4", "None", ""});
+        button(&w, "Btn_OK")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Error row 1!! [SNMP Read] Start Bit must be 0 if Type is String"});
         QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Error);
         QCOMPARE(w.result(), -1);
@@ -205,11 +245,10 @@ private slots:
 
         // Duplicate descriptions: the text alone.
         env.messages.clear();
-        w.readGrid.setCell(RD_Bit, 1, QStringLiteral("0"));
-        w.writeGrid.setRowData(1, {"Y", "private", "Int", "0", "0", "8", "a", "None", ""});
-        w.Btn_OK->click();
+        readGrid(&w).setCell(RD_Bit, 1, QStringLiteral("0"));
+        writeGrid(&w).setRowData(1, {"Y", "private", "Int", "0", "0", "8", "a", "None", ""});
+        button(&w, "Btn_OK")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Error!! The Descriptions must be all differents"});
-        QCOMPARE(w.SL_Check_Desc, (QStringList{"a", "a"}));
         QCOMPARE(env.readFile(SNMP_Trap_File), QByteArray("<SNMP_Trap/>"));
     }
 
@@ -219,18 +258,18 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         showOn(w, true);
-        const QModelIndex idx = w.ACG_SNMP_Write->ruleModel()->indexOf(WR_Description, 2);
-        w.ACG_SNMP_Write->setCurrentIndex(idx);
-        w.ACG_SNMP_Write->edit(idx);
-        auto *edit = w.ACG_SNMP_Write->viewport()->findChild<QLineEdit *>();
+        const QModelIndex idx = writeView(&w)->ruleModel()->indexOf(WR_Description, 2);
+        writeView(&w)->setCurrentIndex(idx);
+        writeView(&w)->edit(idx);
+        auto *edit = writeView(&w)->viewport()->findChild<QLineEdit *>();
         QVERIFY(edit);
         edit->setText(QStringLiteral("Lamp1"));
-        w.Btn_OK->click();
+        button(&w, "Btn_OK")->click();
         QCOMPARE(env.messages.texts(),
                  QStringList{"Error row 2!! [SNMP Write] Descrtiption is not correct (allowed characters are "
                              "\"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a "
                              "letter and must be lowercase"});
-        QCOMPARE(w.writeGrid.cell(WR_Description, 2), QStringLiteral("Lamp1"));
+        QCOMPARE(writeGrid(&w).cell(WR_Description, 2), QStringLiteral("Lamp1"));
         QVERIFY(!QFile::exists(SNMP_Trap_File));
         w.reject();
     }
@@ -241,7 +280,7 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         w.FormShow();
-        w.Btn_Cancel->click();
+        button(&w, "Btn_Cancel")->click();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(!QFile::exists(SNMP_Trap_File));
     }
@@ -274,8 +313,8 @@ private slots:
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Warning);
         QVERIFY(env.messages.last().contains("300 rows"));
-        QCOMPARE(w.readGrid.cell(RD_Description, 256), QStringLiteral("d255"));
-        QCOMPARE(w.readGrid.cell(0, 256), QStringLiteral("256"));
+        QCOMPARE(readGrid(&w).cell(RD_Description, 256), QStringLiteral("d255"));
+        QCOMPARE(readGrid(&w).cell(0, 256), QStringLiteral("256"));
     }
 
     void copyPasteBetweenGrids()
@@ -284,35 +323,35 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         showOn(w, false);
-        w.readGrid.setCurrent(3, 3);
-        w.Btn_CopyRow->click();
-        QVERIFY(w.Do_Copy_In_Read);
-        QVERIFY(!w.Do_Copy_In_Write);
+        setCurrentCell(readView(&w), 3, 3);
+        button(&w, "Btn_CopyRow")->click();
+        QVERIFY(w.rowCopied(0));
+        QVERIFY(!w.rowCopied(1));
         // Pasting a read row into the write grid: nothing copied there.
-        w.PageControl1->setCurrentIndex(1);
-        w.writeGrid.setCurrent(2, 70);
-        w.Btn_PasteRow->click();
+        pages(&w)->setCurrentIndex(1);
+        setCurrentCell(writeView(&w), 2, 70);
+        button(&w, "Btn_PasteRow")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
-        QVERIFY(w.writeGrid.cell(WR_Community, 70).isEmpty());
+        QVERIFY(writeGrid(&w).cell(WR_Community, 70).isEmpty());
 
         // Copy in the write grid, paste over a used row after the question.
         env.messages.clear();
-        w.writeGrid.setCurrent(2, 5);
-        w.Btn_CopyRow->click();
-        QVERIFY(!w.Do_Copy_In_Read);
-        QVERIFY(w.Do_Copy_In_Write);
-        w.writeGrid.setCurrent(2, 9);
+        setCurrentCell(writeView(&w), 2, 5);
+        button(&w, "Btn_CopyRow")->click();
+        QVERIFY(!w.rowCopied(0));
+        QVERIFY(w.rowCopied(1));
+        setCurrentCell(writeView(&w), 2, 9);
         env.messages.answers = {true};
-        w.Btn_PasteRow->click();
+        button(&w, "Btn_PasteRow")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Row Already used. Do you want to overwrite the values?"});
-        QCOMPARE(w.writeGrid.rowData(9), w.writeGrid.rowData(5));
-        QCOMPARE(w.writeGrid.cell(WR_Description, 9), QStringLiteral("lamp4"));
+        QCOMPARE(writeGrid(&w).rowData(9), writeGrid(&w).rowData(5));
+        QCOMPARE(writeGrid(&w).cell(WR_Description, 9), QStringLiteral("lamp4"));
 
         // A new showing forgets the copy.
         env.messages.clear();
         w.FormShow();
-        w.writeGrid.setCurrent(2, 80);
-        w.Btn_PasteRow->click();
+        setCurrentCell(writeView(&w), 2, 80);
+        button(&w, "Btn_PasteRow")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
         w.reject();
     }
@@ -323,32 +362,32 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         showOn(w, false);
-        clickCell(w.ACG_SNMP_Read, 1, 3);
-        QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "2", "", "3"}));
+        clickCell(readView(&w), 1, 3);
+        QCOMPARE(numbers(readGrid(&w), 4), (QStringList{"1", "2", "", "3"}));
 
         // Delete row 1 after the question; the disabled row moves up to 2.
-        w.readGrid.setCurrent(4, 1);
+        setCurrentCell(readView(&w), 4, 1);
         env.messages.answers = {true};
-        w.Btn_DelRow->click();
+        button(&w, "Btn_DelRow")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 1"});
-        QCOMPARE(w.readGrid.cell(RD_Description, 1), QStringLiteral("lampADV1"));
-        QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "", "2", "3"}));
+        QCOMPARE(readGrid(&w).cell(RD_Description, 1), QStringLiteral("lampADV1"));
+        QCOMPARE(numbers(readGrid(&w), 4), (QStringList{"1", "", "2", "3"}));
 
         // No keeps the row.
         env.messages.clear();
-        w.readGrid.setCurrent(4, 12);
-        w.Btn_DelRow->click();
+        setCurrentCell(readView(&w), 4, 12);
+        button(&w, "Btn_DelRow")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 12"});
-        QCOMPARE(w.readGrid.cell(RD_Description, 12), QStringLiteral("lampADV12"));
+        QCOMPARE(readGrid(&w).cell(RD_Description, 12), QStringLiteral("lampADV12"));
 
         // Insert at row 2: an empty enabled row, the rest moves down.
         env.messages.clear();
-        w.readGrid.setCurrent(4, 2);
-        w.Btn_InsRow->click();
+        setCurrentCell(readView(&w), 4, 2);
+        button(&w, "Btn_InsRow")->click();
         QVERIFY(env.messages.entries.empty());
-        QCOMPARE(w.readGrid.rowData(2), (QStringList{"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
-        QCOMPARE(w.readGrid.cell(RD_Enable, 3), QStringLiteral("N"));
-        QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "2", "", "3"}));
+        QCOMPARE(readGrid(&w).rowData(2), (QStringList{"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
+        QCOMPARE(readGrid(&w).cell(RD_Enable, 3), QStringLiteral("N"));
+        QCOMPARE(numbers(readGrid(&w), 4), (QStringList{"1", "2", "", "3"}));
         w.reject();
     }
 
@@ -377,12 +416,11 @@ private slots:
         Enable_Jump_Field_Tables = setting;
         TFSNMP_Trap_Access w;
         showOn(w, writePage);
-        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
-        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
-        grid.setCurrent(from.x(), from.y());
+        RuleTableView *view = writePage ? writeView(&w) : readView(&w);
+        setCurrentCell(view, from.x(), from.y());
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Return);
-        QCOMPARE(QPoint(grid.Col, grid.Row), to);
+        QCOMPARE(QPoint(view->currentIndex().column() + 1, currentRow(view)), to);
         QCOMPARE(view->currentIndex(), view->ruleModel()->indexOf(to.x(), to.y()));
         w.reject();
     }
@@ -405,8 +443,8 @@ private slots:
         Enable_Double_Click_Auto_Size = setting;
         TFSNMP_Trap_Access w;
         showOn(w, writePage);
-        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
-        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        RuleTableView *view = writePage ? writeView(&w) : readView(&w);
+        RuleGrid &grid = writePage ? writeGrid(&w) : readGrid(&w);
         const int col = writePage ? int(WR_Mnemonic) : int(RD_Mnemonic);
         const QString longText = QStringLiteral("mnemonicWithAVeryLongTextIndeed0123456789");
         grid.setCell(col, 40, longText);
@@ -446,8 +484,8 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         showOn(w, writePage);
-        RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
-        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
+        RuleTableView *view = writePage ? writeView(&w) : readView(&w);
+        RuleGrid &grid = writePage ? writeGrid(&w) : readGrid(&w);
         const QModelIndex idx = view->ruleModel()->indexOf(gridCol, 100);
         view->scrollTo(idx);
         view->setCurrentIndex(idx);
@@ -549,26 +587,26 @@ private slots:
         QVERIFY2(at > 0 && at + 1 < order.size(), qPrintable(order.join(u' ')));
         QCOMPARE(order.at(at - 1), QStringLiteral("FSetAccess"));
         QCOMPARE(order.at(at + 1), QStringLiteral("FReceiveCAN"));
-        QCOMPARE(FSNMP_Trap_Access->L_SW_Code->text(), QStringLiteral("KT40318"));
+        QCOMPARE(label(FSNMP_Trap_Access, "L_SW_Code")->text(), QStringLiteral("KT40318"));
 
         Language_Name = QStringLiteral("Test");
         Select_Language();
         FMarquelineFirmWare->Change_Language();
-        TFSNMP_Trap_Access *w = FSNMP_Trap_Access;
+        const TFSNMP_Trap_Access *w = FSNMP_Trap_Access;
         QCOMPARE(w->windowTitle(), QStringLiteral("Accesso SNMP"));
-        QCOMPARE(w->Btn_DelRow->text(), QStringLiteral("Cancella riga"));
-        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Scrittura SNMP"));
-        QCOMPARE(w->ACG_SNMP_Read->model()->headerData(RD_Community - 1, Qt::Horizontal).toString(),
+        QCOMPARE(button(w, "Btn_DelRow")->text(), QStringLiteral("Cancella riga"));
+        QCOMPARE(pages(w)->tabText(1), QStringLiteral("Scrittura SNMP"));
+        QCOMPARE(readView(w)->model()->headerData(RD_Community - 1, Qt::Horizontal).toString(),
                  QStringLiteral("Comunita"));
-        const QAbstractItemModel *wm = w->ACG_SNMP_Write->model();
+        const QAbstractItemModel *wm = writeView(w)->model();
         QCOMPARE(wm->headerData(WR_Description - 1, Qt::Horizontal).toString(), QStringLiteral("Descrizione"));
         QCOMPARE(wm->headerData(WR_Description - 1, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Descrizione breve"));
         // Messages in the new language too.
         env.openProject();
-        w->FormShow();
-        w->readGrid.setCell(RD_Position, 3, QString());
-        w->Btn_OK->click();
+        FSNMP_Trap_Access->FormShow();
+        readGrid(w).setCell(RD_Position, 3, QString());
+        button(w, "Btn_OK")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Errore riga 3!! Posizione mancante"});
     }
 
@@ -580,7 +618,7 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"String\" "
                                               "Description=\"level\"/></SNMP_Trap_Read></SNMP_Trap>"));
         kt::setNextFile(Project_Dir + QStringLiteral("/site"));
-        FMarquelineFirmWare->Btn_Click(FMarquelineFirmWare->Btn_SNMP_MIB);
+        named<QToolButton>(FMarquelineFirmWare, "Btn_SNMP_MIB")->click();
         const QByteArray bytes = env.readFile(Project_Dir + QStringLiteral("/site.mib"));
         QVERIFY(bytes.startsWith(kHeadLine.toLatin1()));
         QVERIFY(bytes.contains("\r\nlevel OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "

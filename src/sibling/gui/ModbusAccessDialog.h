@@ -46,11 +46,6 @@ struct ModbusDialogSlots {
 class ModbusAccessDialog : public QDialog
 {
     Q_OBJECT
-    // The grids' cells, shared with their views; declared first so the
-    // references below can be bound to them.
-    std::shared_ptr<RuleGrid> m_readGrid;
-    std::shared_ptr<RuleGrid> m_writeGrid;
-
 public:
     // `file` points at the global holding the file's full path, read at
     // every showing and every save.
@@ -63,6 +58,31 @@ public:
     bool FormShow();
     // Validates both tables; shows the first error and returns false.
     bool Controllo_dati();
+
+    // Test interface. Everything else is reached through the object names:
+    // PageControl1 with its pages, the grids ACG_Modbus_Read and
+    // ACG_Modbus_Write (their cells through their models), the buttons of
+    // the strip and the title labels.
+    // A row was copied on page `page` (0 read, 1 write) since the showing,
+    // so Paste Row there may write it.
+    bool rowCopied(int page) const { return page == 0 ? Do_Copy_In_Read : Do_Copy_In_Write; }
+
+protected:
+    // The texts of this window from UiStrings.
+    void applyTexts();
+    // OK: validate, rewrite the file, close with OK. The file is left as it
+    // was when validation or the write fails; the editor then stays open.
+    void saveAndClose();
+    // Insert Row: opens an entirely empty row (Enable included) at the
+    // current row of the page shown.
+    void insertEmptyRow();
+    // The buttons each editor connects to its own handlers.
+    QPushButton *okButton() const { return Btn_OK; }
+    QPushButton *insertRowButton() const { return Btn_InsRow; }
+
+    void showEvent(QShowEvent *event) override;
+
+private:
     // A click on cell (aCol, aRow) of a grid: in the row-number column the
     // whole row is selected.
     void ClickCell(RuleTableView *grid, int aRow, int aCol);
@@ -75,6 +95,13 @@ public:
     RuleGrid &currentGrid();
     RuleTableView *currentView() const;
 
+    // The file's format for the data areas of this showing, and its pages.
+    std::unique_ptr<TableFormat> format() const;
+    TablePages pages() const { return {m_readGrid, m_writeGrid}; }
+
+    // The grids' cells, shared with their views.
+    std::shared_ptr<RuleGrid> m_readGrid;
+    std::shared_ptr<RuleGrid> m_writeGrid;
     RuleGrid &readGrid;
     RuleGrid &writeGrid;
 
@@ -96,23 +123,6 @@ public:
     QPushButton *Btn_InsRow = nullptr;
     QPushButton *Btn_CopyRow = nullptr;
     QPushButton *Btn_PasteRow = nullptr;
-
-protected:
-    // The texts of this window from UiStrings.
-    void applyTexts();
-    // OK: validate, rewrite the file, close with OK. The file is left as it
-    // was when validation or the write fails; the editor then stays open.
-    void saveAndClose();
-    // Insert Row: opens an entirely empty row (Enable included) at the
-    // current row of the page shown.
-    void insertEmptyRow();
-
-    void showEvent(QShowEvent *event) override;
-
-private:
-    // The file's format for the data areas of this showing, and its pages.
-    std::unique_ptr<TableFormat> format() const;
-    TablePages pages() const { return {m_readGrid, m_writeGrid}; }
 
     const ModbusFileFormat &m_format;
     const QString *m_file;

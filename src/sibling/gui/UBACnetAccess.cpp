@@ -1,10 +1,9 @@
 #include "sibling/gui/UBACnetAccess.h"
 
-#include "core/gui/EditorChrome.h"
-#include "core/gui/FileDialogs.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
-#include "app/Windows.h"
+#include "core/gui/EditorChrome.h"
+#include "core/gui/FileDialogs.h"
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorCycle.h"
 #include "lang/ULanguage.h"
@@ -195,11 +194,6 @@ kt::RuleGrid &TFBACnetAccess::currentGrid()
     return PageControl1->currentWidget() == TS_BACnet_Write ? writeGrid : readGrid;
 }
 
-kt::RuleTableView *TFBACnetAccess::currentView() const
-{
-    return PageControl1->currentWidget() == TS_BACnet_Write ? ACG2 : ACG1;
-}
-
 void TFBACnetAccess::Btn_DelRowClick()
 {
     kt::RuleGrid &g = currentGrid();
@@ -231,11 +225,9 @@ void TFBACnetAccess::Btn_PasteRowClick()
 
 TFImportEDEFile *TFBACnetAccess::importDialog()
 {
-    if (FImportEDEFile)
-        return FImportEDEFile;
-    if (!m_ownImport)
-        m_ownImport = new TFImportEDEFile(this);
-    return m_ownImport;
+    if (!m_import)
+        m_import = new TFImportEDEFile(this);
+    return m_import;
 }
 
 void TFBACnetAccess::Btn_Import_CSVClick()
@@ -247,13 +239,11 @@ void TFBACnetAccess::Btn_Import_CSVClick()
     EDE_Import_Dir = QFileInfo(file).absolutePath();
     if (!QFileInfo(file).isFile())
         return;
-    TFImportEDEFile *dlg = importDialog();
-    dlg->EDE_File = file;
-    dlg->App_BACnet_Type = App_BACnet_Type;
-    if (dlg->exec() != QDialog::Accepted)
+    const std::optional<kt::EDE_Import_Choice> choice = importDialog()->run(file, App_BACnet_Type);
+    if (!choice)
         return;
     const kt::BACnet_Import_Result r =
-        kt::bacnetImportVars(readGrid, writeGrid, App_BACnet_Type, dlg->List_EDE_Var, dlg->E_ID_IP->text());
+        kt::bacnetImportVars(readGrid, writeGrid, App_BACnet_Type, choice->vars, choice->address);
     if (r.notImported > 0)
         showWarning(S(1492) + QString::number(r.notImported));
 }

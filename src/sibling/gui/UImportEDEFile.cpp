@@ -1,8 +1,8 @@
 #include "sibling/gui/UImportEDEFile.h"
 
-#include "core/gui/EditorChrome.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
+#include "core/gui/EditorChrome.h"
 #include "editor/gui/RuleTableView.h"
 #include "lang/ULanguage.h"
 
@@ -148,6 +148,25 @@ void TFImportEDEFile::setRows(int rowCount)
             [this](int col, int row) { ACGCheckBoxClick(col, row); });
 }
 
+void TFImportEDEFile::setSource(const QString &edeFile, int bacnetType)
+{
+    EDE_File = edeFile;
+    App_BACnet_Type = bacnetType;
+}
+
+std::optional<kt::EDE_Import_Choice> TFImportEDEFile::run(const QString &edeFile, int bacnetType)
+{
+    setSource(edeFile, bacnetType);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen();
+}
+
+kt::EDE_Import_Choice TFImportEDEFile::chosen() const
+{
+    return {List_EDE_Var, E_ID_IP->text()};
+}
+
 void TFImportEDEFile::FormShow()
 {
     m_grid->clearData();
@@ -179,8 +198,8 @@ void TFImportEDEFile::Load_EDE_File()
         break;
     case kt::EDE_Status::TooLarge:
         showWarning(QStringLiteral("The file %1 is larger than %2 MB and was not read.")
-                         .arg(name)
-                         .arg(kt::kEdeMaxFileBytes / (1024 * 1024)));
+                        .arg(name)
+                        .arg(kt::kEdeMaxFileBytes / (1024 * 1024)));
         break;
     case kt::EDE_Status::NotText:
         showWarning(QStringLiteral("The file %1 is not a text file and was not read.").arg(name));

@@ -1,9 +1,8 @@
 #pragma once
 // The EDE import dialog: lists the usable objects of an EDE file, lets the
 // user choose which to import for reading and which for writing, and asks for
-// the address of the BACnet device. The BACnet access editor sets EDE_File
-// and App_BACnet_Type before showing it and reads List_EDE_Var and the typed
-// address after OK.
+// the address of the BACnet device. The BACnet access editor runs it with
+// run() and takes the choice it returns.
 
 #include "editor/RuleGrid.h"
 #include "sibling/EdeFile.h"
@@ -12,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -30,8 +30,32 @@ public:
     explicit TFImportEDEFile(QWidget *parent = nullptr);
 
     void Set_Lang();
-    // Discards the previous list, reads EDE_File and shows its objects.
+    // The file to list and the BACnet type the address is checked for, read
+    // by the next showing.
+    void setSource(const QString &edeFile, int bacnetType);
+    // Shows the dialog modally for `edeFile`; the user's choice when closed
+    // with OK, nothing otherwise.
+    std::optional<kt::EDE_Import_Choice> run(const QString &edeFile, int bacnetType);
+    // The objects with the user's ticks and the typed address.
+    kt::EDE_Import_Choice chosen() const;
+
+    // Discards the previous list, reads the file and shows its objects.
     void FormShow();
+
+    // Test interface. Controls are reached through their object names (ACG,
+    // E_ID_IP, LID_IP, Btn_Select_All, Btn_Unselect_All, Btn_OK, Btn_Cancel).
+    const std::vector<kt::TBACnet_Var> &vars() const { return List_EDE_Var; }
+    // How the last read of the file went.
+    kt::EDE_Status loadStatus() const { return Load_Status; }
+    int bacnetType() const { return App_BACnet_Type; }
+
+    // Grid columns.
+    enum : int { ColImport = 1, ColRead, ColWrite, ColName, ColType, ColInstance, ColDescription, ColCommandable };
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     void Load_EDE_File();
     void Show_Data_in_Grid();
     // A check box of row aRow (list entry aRow - 1) was clicked.
@@ -42,12 +66,12 @@ public:
     void Btn_OKClick();
     void Btn_CancelClick();
 
-    kt::RuleGrid &grid() { return *m_grid; }
+    void setRows(int rowCount);
+    void setImportAll(bool on);
 
     QString EDE_File;
     int App_BACnet_Type = 0;
     std::vector<kt::TBACnet_Var> List_EDE_Var;
-    // How the last read of EDE_File went.
     kt::EDE_Status Load_Status = kt::EDE_Status::Missing;
 
     QLabel *L_SW_Code = nullptr;
@@ -59,16 +83,6 @@ public:
     QPushButton *Btn_Unselect_All = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
-
-    // Grid columns.
-    enum : int { ColImport = 1, ColRead, ColWrite, ColName, ColType, ColInstance, ColDescription, ColCommandable };
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void setRows(int rowCount);
-    void setImportAll(bool on);
 
     std::shared_ptr<kt::RuleGrid> m_grid; // shared with the view
     // Column titles as Set_Lang read them; every rebuilt grid takes these.

@@ -16,8 +16,8 @@ TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(QWidget *parent)
 {
     setObjectName(QStringLiteral("FModbus_TCP_Master_Set_Access"));
     resize(1007, 520);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_OKClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
+    connect(okButton(), &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_OKClick);
+    connect(insertRowButton(), &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
     Set_Lang();
 }
 

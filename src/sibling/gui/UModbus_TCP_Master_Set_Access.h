@@ -12,6 +12,7 @@ public:
     explicit TFModbus_TCP_Master_Set_Access(QWidget *parent = nullptr);
     void Set_Lang();
 
+private:
     // OK: validate, rewrite the file and close; on an error stay open.
     void Btn_OKClick();
     // Insert Row: the current row becomes entirely empty, Enable included.

@@ -1,9 +1,9 @@
 #include "sibling/gui/UProfinetFileName.h"
 
-#include "core/gui/EditorChrome.h"
-#include "core/gui/FileDialogs.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
+#include "core/gui/EditorChrome.h"
+#include "core/gui/FileDialogs.h"
 #include "lang/ULanguage.h"
 #include "sibling/UProfinetXML.h"
 
@@ -93,15 +93,15 @@ bool Save_GSDML(const QString &name, QWidget *parent)
         showError(bad);
         return false;
     }
-    const QString chosen = kt::chooseSaveFile(parent, S(1001), Project_Dir, name,
-                                                QStringLiteral("PROFINET XML (%1)").arg(name));
+    const QString chosen =
+        kt::chooseSaveFile(parent, S(1001), Project_Dir, name, QStringLiteral("PROFINET XML (%1)").arg(name));
     if (chosen.isEmpty())
         return false;
     // Only the folder of the choice counts; the name is always the composed one.
     const QString target = QFileInfo(chosen).absolutePath() + u'/' + name;
     if (QFileInfo::exists(target) && !askYesNo(S(1011)))
         return false;
-    const QString err = Write_GSDML_File(target);
+    const QString err = Write_GSDML_File(target, ParGen_File, DALI_Access_File);
     if (!err.isEmpty()) {
         showError(err);
         return false;

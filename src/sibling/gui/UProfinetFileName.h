@@ -8,14 +8,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFProfinetFileName final : public QDialog {
+class TFProfinetFileName final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFProfinetFileName(QWidget *parent = nullptr);
     void Set_Lang();
+
+    // The composed file name of the last OK, read by the main window.
+    const QString &fileName() const { return Name_File_XML; }
+
+private:
     void Btn_OKClick();
 
-    // The composed file name, read by the main window after OK.
     QString Name_File_XML;
 
     QLabel *L_SW_Code = nullptr;

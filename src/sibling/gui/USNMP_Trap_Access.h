@@ -28,17 +28,28 @@ class RuleTableView;
 class TFSNMP_Trap_Access final : public QDialog
 {
     Q_OBJECT
-    // The grids' cells, shared with their views; declared first so the
-    // references below can be bound to them.
-    std::shared_ptr<kt::RuleGrid> m_readGrid;
-    std::shared_ptr<kt::RuleGrid> m_writeGrid;
-
 public:
     explicit TFSNMP_Trap_Access(QWidget *parent = nullptr);
 
     void Set_Lang();
     // Rebuilds both grids from SNMP_Trap_File.
     void FormShow();
+    // Shows the first error and returns false, or returns true.
+    bool Controllo_dati();
+
+    // Test interface. Controls are reached through their object names
+    // (PageControl1, TS_SNMP_Read, TS_SNMP_Write, the grids ACG_SNMP_Read and
+    // ACG_SNMP_Write with their cells through their models, the buttons).
+    // A row was copied on page `page` (0 read, 1 write) since the showing.
+    bool rowCopied(int page) const { return page == 0 ? Do_Copy_In_Read : Do_Copy_In_Write; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    // Sets the Position lists of both grids to NByte_IN / NByte_OUT entries.
+    void setPositionLists();
     // Validates; on success writes the file and closes with OK.
     void Btn_OKClick();
     void Btn_CancelClick();
@@ -50,14 +61,15 @@ public:
     // A change in an Enable cell renumbers that grid's enabled rows.
     void ACG_SNMP_ReadCheckBoxClick(kt::RuleGrid &grid, int aCol, int aRow);
     void Index_Row_Build(kt::RuleGrid &grid);
-    // Shows the first error and returns false, or returns true.
-    bool Controllo_dati();
 
     // The grid (and its view) of the page shown.
     kt::RuleGrid &currentGrid();
     kt::TablePages pages() const { return {m_readGrid, m_writeGrid}; }
     kt::RuleTableView *currentView() const;
 
+    // The grids' cells, shared with their views.
+    std::shared_ptr<kt::RuleGrid> m_readGrid;
+    std::shared_ptr<kt::RuleGrid> m_writeGrid;
     kt::RuleGrid &readGrid;
     kt::RuleGrid &writeGrid;
     QStringList Hint_SNMP_Read;
@@ -81,12 +93,4 @@ public:
     QPushButton *Btn_InsRow = nullptr;
     QPushButton *Btn_CopyRow = nullptr;
     QPushButton *Btn_PasteRow = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void FormCreate();
-    // Sets the Position lists of both grids to NByte_IN / NByte_OUT entries.
-    void setPositionLists();
 };

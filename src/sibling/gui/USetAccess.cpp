@@ -15,8 +15,8 @@ TFSetAccess::TFSetAccess(QWidget *parent)
 {
     setObjectName(QStringLiteral("FSetAccess"));
     resize(956, 337);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFSetAccess::bitbtn1Click);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFSetAccess::Btn_InsertRowClick);
+    connect(okButton(), &QPushButton::clicked, this, &TFSetAccess::bitbtn1Click);
+    connect(insertRowButton(), &QPushButton::clicked, this, &TFSetAccess::Btn_InsertRowClick);
     Set_Lang();
 }
 

@@ -12,6 +12,7 @@ public:
     explicit TFSetAccess(QWidget *parent = nullptr);
     void Set_Lang();
 
+private:
     // OK: validate, rewrite the file and close; on an error stay open.
     void bitbtn1Click();
     // Insert Row: the current row becomes entirely empty, Enable included.
