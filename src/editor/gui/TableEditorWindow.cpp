@@ -298,7 +298,9 @@ bool TableEditorWindow::FormShow()
     m_startRow = 1;
     m_startCol = 1;
     TablePages shown = m_pages;
-    if (!loadTablePages(*m_format, projectFile(), shown))
+    const TableResult loaded = m_format->load(projectFile(), shown);
+    m_loadError = loaded.error;
+    if (!reportTableLoad(loaded))
         return false;
     if (m_tabs)
         m_tabs->setCurrentIndex(startPage);
@@ -334,6 +336,11 @@ void TableEditorWindow::Btn_OKClick()
     // A cell still being edited counts as typed.
     for (RuleTableView *v : m_views)
         v->commitEditing();
+    if (!m_loadError.isEmpty()) {
+        // The tables do not come from the file: never write them over it.
+        showError(m_loadError);
+        return;
+    }
     if (!Controllo_dati())
         return;
     if (!saveTablePages(format(), projectFile(), m_pages))
