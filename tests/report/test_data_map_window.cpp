@@ -1,15 +1,15 @@
 // The map window and the report from the main window: their buttons under
 // the steps, the no-project rule, the hint of a position, a click opening
 // the rule's editor at its row, saving the picture and writing the report.
+#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
-#include "core/gui/FileDialogs.h"
 #include "editor/gui/RuleTableView.h"
-#include "report/ReportFixtures.h"
 #include "report/draw/MapPicture.h"
+#include "report/ReportFixtures.h"
 #include "report/gui/UDataMap.h"
 
 #include <QApplication>

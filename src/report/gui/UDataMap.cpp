@@ -1,14 +1,14 @@
 #include "report/gui/UDataMap.h"
 
+#include "core/gui/FileDialogs.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
 #include "app/Windows.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
-#include "core/Messages.h"
-#include "core/UComon.h"
-#include "core/gui/FileDialogs.h"
 #include "lang/ULanguage.h"
-#include "report/ReportContent.h"
 #include "report/draw/MapPicture.h"
+#include "report/ReportContent.h"
 #include "report/draw/ReportDocument.h"
 
 #include <QDir>
@@ -197,7 +197,7 @@ void TFDataMap::openRule(int position, int touch)
 void TFDataMap::Btn_Save_PictureClick()
 {
     QString path = kt::chooseSaveFile(this, S(45), Project_Dir, Project_Name + QStringLiteral("_map.png"),
-                                      S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
+                                        S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -220,7 +220,7 @@ void showDataMap(QWidget *parent)
 void writeCommissioningReport(QWidget *parent)
 {
     QString path = chooseSaveFile(parent, S(40), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
-                                  S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
+                                    S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
