@@ -360,6 +360,8 @@ int TableEditorWindow::currentRow() const
 
 void TableEditorWindow::Btn_DelRowClick()
 {
+    // An open cell editor would otherwise write its text into a moved row.
+    m_views[size_t(currentPage())]->commitEditing();
     const int row = currentRow();
     if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
         return;
@@ -369,18 +371,24 @@ void TableEditorWindow::Btn_DelRowClick()
 
 void TableEditorWindow::Btn_InsRowClick()
 {
+    m_views[size_t(currentPage())]->commitEditing();
     Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
     emit tableEdited();
 }
 
 void TableEditorWindow::Btn_CopyRowClick()
 {
+    m_views[size_t(currentPage())]->commitEditing();
     Copy_Grid_Row(currentGrid(), currentRow());
+    // The one clipboard now holds a row of this page: another page's Paste
+    // Row refuses it.
+    std::fill(m_copied.begin(), m_copied.end(), false);
     m_copied[size_t(currentPage())] = true;
 }
 
 void TableEditorWindow::Btn_PasteRowClick()
 {
+    m_views[size_t(currentPage())]->commitEditing();
     if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())]))
         emit tableEdited();
 }

@@ -3,8 +3,6 @@
 #include "core/UComon.h"
 #include "sibling/ModbusTcpmAccessFile.h"
 
-#include <QPushButton>
-
 namespace
 {
 // Copy Row and Paste Row keep their designed captions in this editor.
@@ -12,26 +10,8 @@ constexpr kt::ModbusDialogSlots kSlots{1100, 1101, 1102, 1103, 1104, 1105, 0, 0,
 } // namespace
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(QWidget *parent)
-    : kt::ModbusAccessDialog(kt::modbusTcpmFormat(), &ModbusTCPM_SetAccess_File, kSlots, parent)
+    : kt::ModbusAccessDialog(kt::modbusTcpmFormat(),
+                             {"FModbus_TCP_Master_Set_Access", QSize(1007, 520), kSlots, &ModbusTCPM_SetAccess_File},
+                             parent)
 {
-    setObjectName(QStringLiteral("FModbus_TCP_Master_Set_Access"));
-    resize(1007, 520);
-    connect(okButton(), &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_OKClick);
-    connect(insertRowButton(), &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
-    Set_Lang();
-}
-
-void TFModbus_TCP_Master_Set_Access::Set_Lang()
-{
-    applyTexts();
-}
-
-void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
-{
-    saveAndClose();
-}
-
-void TFModbus_TCP_Master_Set_Access::Btn_InsRowClick()
-{
-    insertEmptyRow();
 }

@@ -10,11 +10,4 @@ class TFSetAccess final : public kt::ModbusAccessDialog
     Q_OBJECT
 public:
     explicit TFSetAccess(QWidget *parent = nullptr);
-    void Set_Lang();
-
-private:
-    // OK: validate, rewrite the file and close; on an error stay open.
-    void bitbtn1Click();
-    // Insert Row: the current row becomes entirely empty, Enable included.
-    void Btn_InsertRowClick();
 };
