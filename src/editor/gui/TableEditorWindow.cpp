@@ -358,39 +358,44 @@ int TableEditorWindow::currentRow() const
     return m_views[size_t(currentPage())]->currentCell().row;
 }
 
+void TableEditorWindow::rowsMoved()
+{
+    afterRowOperation(currentPage());
+    emit tableEdited();
+}
+
 void TableEditorWindow::Btn_DelRowClick()
 {
     // An open cell editor would otherwise write its text into a moved row.
-    m_views[size_t(currentPage())]->commitEditing();
+    view(currentPage())->commitEditing();
     const int row = currentRow();
     if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
         return;
     Delete_Grid_Row(row, currentGrid());
-    emit tableEdited();
+    rowsMoved();
 }
 
 void TableEditorWindow::Btn_InsRowClick()
 {
-    m_views[size_t(currentPage())]->commitEditing();
+    view(currentPage())->commitEditing();
     Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
-    emit tableEdited();
+    rowsMoved();
 }
 
 void TableEditorWindow::Btn_CopyRowClick()
 {
-    m_views[size_t(currentPage())]->commitEditing();
+    view(currentPage())->commitEditing();
     Copy_Grid_Row(currentGrid(), currentRow());
-    // The one clipboard now holds a row of this page: another page's Paste
-    // Row refuses it.
+    // The copy belongs to the page it came from.
     std::fill(m_copied.begin(), m_copied.end(), false);
     m_copied[size_t(currentPage())] = true;
 }
 
 void TableEditorWindow::Btn_PasteRowClick()
 {
-    m_views[size_t(currentPage())]->commitEditing();
+    view(currentPage())->commitEditing();
     if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())]))
-        emit tableEdited();
+        rowsMoved();
 }
 
 void TableEditorWindow::fillCheckColumn(const QString &value)

@@ -160,7 +160,8 @@ public:
     // undo step): every view shows the cells again and tableEdited is sent.
     void refreshAfterImport();
 
-    // A row was copied on `page` since the window was shown.
+    // A row was copied on `page` since the window was shown (the last copy
+    // belongs to one page).
     bool rowCopied(int page = 0) const;
 
 signals:
@@ -179,6 +180,9 @@ protected:
     virtual void prepareShow() {}
     // The editor's own texts (called by Set_Lang, after the window's).
     virtual void applyOwnTexts() {}
+    // After Delete / Insert / Paste Row changed the rows of `page` (e.g. to
+    // renumber them).
+    virtual void afterRowOperation(int page) { Q_UNUSED(page); }
 
     // Replaces the pages (e.g. a table with another number of rows); the
     // views show the new grids, titles and hints are applied again.
@@ -196,6 +200,7 @@ protected:
 
 private:
     void connectButton(QPushButton *button, EditorButtonRole role);
+    void rowsMoved();
     void Btn_OKClick();
     void Btn_DelRowClick();
     void Btn_InsRowClick();
