@@ -685,7 +685,7 @@ void TestModbusAccessWindows::openedByTheHiddenButton()
         loaded = FModbus_TCP_Master_Set_Access->readGrid.cell(13, 1);
         QTest::mouseClick(FModbus_TCP_Master_Set_Access->Btn_Cancel, Qt::LeftButton);
     });
-    FMarquelineFirmWare->Btn_Click(FMarquelineFirmWare->Btn_ModM_SetAccess);
+    FMarquelineFirmWare->findChild<QAbstractButton *>("Btn_ModM_SetAccess")->click();
     QVERIFY(wasOpen);
     QCOMPARE(loaded, QStringLiteral("shown"));
     QVERIFY(!FModbus_TCP_Master_Set_Access->isVisible());

@@ -580,7 +580,7 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"String\" "
                                               "Description=\"level\"/></SNMP_Trap_Read></SNMP_Trap>"));
         kt::setNextFile(Project_Dir + QStringLiteral("/site"));
-        FMarquelineFirmWare->Btn_Click(FMarquelineFirmWare->Btn_SNMP_MIB);
+        FMarquelineFirmWare->findChild<QAbstractButton *>("Btn_SNMP_MIB")->click();
         const QByteArray bytes = env.readFile(Project_Dir + QStringLiteral("/site.mib"));
         QVERIFY(bytes.startsWith(kHeadLine.toLatin1()));
         QVERIFY(bytes.contains("\r\nlevel OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
