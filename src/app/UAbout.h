@@ -7,7 +7,8 @@
 class QLabel;
 class QPushButton;
 
-class TFAbout final : public QDialog {
+class TFAbout final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFAbout(QWidget *parent = nullptr);
@@ -15,7 +16,15 @@ public:
     // The about box takes no texts from the text table; kept so every window
     // answers the same call.
     void Set_Lang();
+    // What each showing does; tests call it to run a showing without a screen.
     void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
     void Label4Click();
 
     QLabel *Image2 = nullptr;
@@ -30,11 +39,4 @@ public:
     QLabel *Label10 = nullptr;
     QLabel *Label12 = nullptr;
     QPushButton *LbButton1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void FormCreate();
 };

@@ -1,17 +1,17 @@
 #include "app/UMarquelineFirmWare.h"
 
-#include "core/gui/EditorChrome.h"
-#include "core/Messages.h"
-#include "core/ProductProfile.h"
 #include "app/UAbout.h"
-#include "core/UComon.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
-#include "core/VersionCheck.h"
 #include "app/Windows.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
+#include "core/Messages.h"
+#include "core/ProductProfile.h"
+#include "core/UComon.h"
+#include "core/VersionCheck.h"
+#include "core/gui/EditorChrome.h"
 #include "dali/gui/UDALI_Access.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
@@ -38,14 +38,14 @@
 #include <QStyle>
 #include <QUrl>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 std::function<void(const QString &)> &urlOpener()
 {
-    static std::function<void(const QString &)> f = [](const QString &url) {
-        QDesktopServices::openUrl(QUrl(url));
-    };
+    static std::function<void(const QString &)> f = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     return f;
 }
 
@@ -56,7 +56,10 @@ QString hostPart()
 }
 } // namespace
 
-void openUrl(const QString &url) { urlOpener()(url); }
+void openUrl(const QString &url)
+{
+    urlOpener()(url);
+}
 
 void setUrlOpener(std::function<void(const QString &)> opener)
 {
@@ -75,7 +78,8 @@ QString downloadPageUrl()
 
 } // namespace kt
 
-namespace {
+namespace
+{
 constexpr int kClientWidth = 694;
 }
 
@@ -179,8 +183,8 @@ void TFMarquelineFirmWare::layoutProfile()
     Btn_Set_BACnet_Access->setText(QStringLiteral("Set BACnet Access"));
     Btn_SNMP_Trap->setText(QStringLiteral("Set SNMP Access"));
     Btn_SNMP_MIB->setText(QStringLiteral("SNMP MIB"));
-    for (QToolButton *b : {Btn_PROFINET_XML, Btn_ModM_SetAccess, Btn_DMX_Default, Btn_Set_BACnet_Access,
-                           Btn_SNMP_Trap, Btn_SNMP_MIB})
+    for (QToolButton *b :
+         {Btn_PROFINET_XML, Btn_ModM_SetAccess, Btn_DMX_Default, Btn_Set_BACnet_Access, Btn_SNMP_Trap, Btn_SNMP_MIB})
         b->hide();
 
     L_Zantor = label(QStringLiteral("L_Zantor"), 348, 565);
@@ -209,8 +213,8 @@ void TFMarquelineFirmWare::layoutProfile()
 
     for (QWidget *w : findChildren<QWidget *>())
         w->setToolTipDuration(-1);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, Btn_CreateBin->y() + 152);
 }
 
@@ -250,8 +254,7 @@ void TFMarquelineFirmWare::setUpdateTimer()
     if (Enable_Internet && Enable_Update) {
         if (!Timer_Update->isActive())
             Timer_Update->start();
-    }
-    else
+    } else
         Timer_Update->stop();
 }
 
@@ -306,7 +309,10 @@ void TFMarquelineFirmWare::Set_Lang()
     setConfLabels();
 }
 
-void TFMarquelineFirmWare::Set_Files() { kt::Set_Files(); }
+void TFMarquelineFirmWare::Set_Files()
+{
+    kt::Set_Files();
+}
 
 bool TFMarquelineFirmWare::Save_Setting()
 {
@@ -320,19 +326,7 @@ bool TFMarquelineFirmWare::Save_Setting()
 void TFMarquelineFirmWare::Change_Language()
 {
     Set_Lang();
-    FNew_Project->Set_Lang();
-    FOpenConf->Set_Lang();
-    FSoftOptions->Set_Lang();
-    FBoot->Set_Lang();
-    FParGen->Set_Lang();
-    FDALI_Access->Set_Lang();
-    FProfinetFileName->Set_Lang();
-    FModbus_TCP_Master_Set_Access->Set_Lang();
-    FDMXDefVal->Set_Lang();
-    FSNMP_Trap_Access->Set_Lang();
-    FSetAccess->Set_Lang();
-    FReceiveCAN->Set_Lang();
-    FTransmitCAN->Set_Lang();
+    emit languageChanged();
 }
 
 void TFMarquelineFirmWare::Btn_Click(QObject *b)
@@ -398,7 +392,7 @@ void TFMarquelineFirmWare::Open_Project()
 {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
-    Project_Name = FOpenConf->Name_Conf;
+    Project_Name = FOpenConf->chosenName();
     if (!Project_Name.isEmpty())
         Project_Dir = Projects_Dir + u'/' + Project_Name;
     else
@@ -419,7 +413,7 @@ void TFMarquelineFirmWare::Update_Device()
         showError(err);
         return;
     }
-    FBoot->Form_Type = 1;
+    FBoot->setFormType(1);
     FBoot->exec();
 }
 
@@ -445,9 +439,15 @@ void TFMarquelineFirmWare::Timer_UpdateTimer()
     Timer_Update->start();
 }
 
-void TFMarquelineFirmWare::LL_UpdateLinkClick(const QString &link) { kt::openUrl(link); }
+void TFMarquelineFirmWare::LL_UpdateLinkClick(const QString &link)
+{
+    kt::openUrl(link);
+}
 
-void TFMarquelineFirmWare::L_ZantorClick() { kt::openUrl(kt::homePageUrl()); }
+void TFMarquelineFirmWare::L_ZantorClick()
+{
+    kt::openUrl(kt::homePageUrl());
+}
 
 bool TFMarquelineFirmWare::eventFilter(QObject *watched, QEvent *event)
 {

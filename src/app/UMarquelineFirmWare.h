@@ -12,7 +12,8 @@
 
 class QFrame;
 
-namespace kt {
+namespace kt
+{
 // Shell "open" of a URL. Tests replace the opener to see what was opened.
 void openUrl(const QString &url);
 void setUrlOpener(std::function<void(const QString &)> opener);
@@ -21,25 +22,51 @@ QString homePageUrl();
 QString downloadPageUrl();
 } // namespace kt
 
-class TFMarquelineFirmWare final : public QWidget {
+class TFMarquelineFirmWare final : public QWidget
+{
     Q_OBJECT
 public:
     explicit TFMarquelineFirmWare(const QString &home, QWidget *parent = nullptr);
 
+    // The texts of the interface were replaced (a language chosen): the main
+    // window takes its own again, then tells every other window.
+    void Change_Language();
+    // The update timer follows the stored connection settings (a running
+    // timer keeps its countdown).
+    void setUpdateTimer();
+    // The periodic version check, as the timer runs it; public so a test can
+    // run it without waiting for the first minute.
+    void Timer_UpdateTimer();
+
+signals:
+    // Emitted by Change_Language after the main window took its texts.
+    void languageChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate(const QString &home);
+    void layoutProfile();
+    void setConfLabels();
     void Set_Lang();
     void Set_Files();
     // Writes Marqueline.xml; shows the error and returns false when it fails.
     bool Save_Setting();
-    void Change_Language();
     void Btn_Click(QObject *button);
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
     void PROFINET_XML();
-    void Timer_UpdateTimer();
-    void setUpdateTimer();
     void LL_UpdateLinkClick(const QString &link);
     void L_ZantorClick();
+    QToolButton *makeStepButton(const QString &name, int top, int left);
+    QToolButton *makeIconButton(const QString &name, int top, int left, int icon);
+
+    // The arrow of every step button. The style decodes its image files on
+    // each request, so the icon is asked for once and shared.
+    QIcon m_stepIcon;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -72,18 +99,4 @@ public:
     QFrame *Shape1 = nullptr;
     QLabel *I_Quelix = nullptr;
     QTimer *Timer_Update = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void FormCreate(const QString &home);
-    void layoutProfile();
-    void setConfLabels();
-    QToolButton *makeStepButton(const QString &name, int top, int left);
-    // The arrow of every step button. The style decodes its image files on
-    // each request, so the icon is asked for once and shared.
-    QIcon m_stepIcon;
-    QToolButton *makeIconButton(const QString &name, int top, int left, int icon);
 };

@@ -8,13 +8,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFNew_Project final : public QDialog {
+class TFNew_Project final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFNew_Project(QWidget *parent = nullptr);
 
     void Set_Lang();
+    // What each showing does (the name field emptied and focused); tests call
+    // it to run a showing without a screen.
     void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
     void Btn_OKClick();
 
     QLabel *L_SW_Code = nullptr;
@@ -23,10 +32,4 @@ public:
     QLineEdit *E_New_Proj = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void FormCreate();
 };

@@ -11,28 +11,33 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace kt {
+namespace kt
+{
 // Anchor of an update link: <a href="download page">text</a>, no blanks
 // between the parts (the text HTML-escaped).
 QString updateLink(const QString &text);
 } // namespace kt
 
-class TFSoftOptions final : public QDialog {
+class TFSoftOptions final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFSoftOptions(QWidget *parent = nullptr);
 
     void Set_Lang();
+    // What each showing does (the stored settings and the first language
+    // page shown); tests call it to run a showing without a screen.
     void FormShow();
-    void Create_Lang_List();
-    void Update_Lang_Page(int Num_Page);
-    void Btn_NextClick(QObject *sender);
-    // k = 1 .. 6, the slot clicked (its flag or its name).
+    // A click on language slot k = 1 .. 6 (its flag or its name): asks, then
+    // the interface takes that language's texts; OK stores the choice.
     void LangClick(int k);
-    void Update_CheckBox();
-    void Btn_Check_UpdateClick();
-    void LL_Check_UpdateLinkClick(const QString &link);
-    void Btn_OKClick();
+
+    // Sorted file names of the language files found at the last showing.
+    const QStringList &listedLanguageFiles() const { return SL_Languages; }
+    // The language page shown, from 1.
+    int shownPage() const { return Show_Page; }
+    // The language chosen in this showing (stored by OK).
+    const QString &languageInUse() const { return Language_In_Use; }
 
 signals:
     // OK stored the settings: whoever runs the update check follows them.
@@ -40,8 +45,22 @@ signals:
     // A language was chosen: every window takes its texts again.
     void languageChosen();
 
-public:
-    // Sorted file names of the language files found at the last showing.
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void showLanguageLabels();
+    void showProjectsDir();
+    void Create_Lang_List();
+    void Update_Lang_Page(int Num_Page);
+    void Btn_NextClick(QObject *sender);
+    void Update_CheckBox();
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString &link);
+    void Btn_OKClick();
+
     QStringList SL_Languages;
     int Show_Page = 1;
     QString Language_In_Use;
@@ -67,13 +86,4 @@ public:
     QLabel *L_Projects_Dir = nullptr; // "Projects are kept in:" and Projects_Dir
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void FormCreate();
-    void showLanguageLabels();
-    void showProjectsDir();
 };

@@ -36,7 +36,8 @@ TFSNMP_Trap_Access *FSNMP_Trap_Access = nullptr;
 TFReceiveCAN *FReceiveCAN = nullptr;
 TFTransmitCAN *FTransmitCAN = nullptr;
 
-namespace kt {
+namespace kt
+{
 
 void createWindows(const QString &home)
 {
@@ -65,6 +66,24 @@ void createWindows(const QString &home)
                      &TFMarquelineFirmWare::setUpdateTimer);
     QObject::connect(FSoftOptions, &TFSoftOptions::languageChosen, FMarquelineFirmWare,
                      &TFMarquelineFirmWare::Change_Language);
+    // After the main window, every window that follows the language takes
+    // its texts again, in this order (the about box has fixed texts; the
+    // BACnet editor and the EDE import keep those they were created with).
+    auto *m = FMarquelineFirmWare;
+    const auto changed = &TFMarquelineFirmWare::languageChanged;
+    QObject::connect(m, changed, FNew_Project, &TFNew_Project::Set_Lang);
+    QObject::connect(m, changed, FOpenConf, &TFOpenConf::Set_Lang);
+    QObject::connect(m, changed, FSoftOptions, &TFSoftOptions::Set_Lang);
+    QObject::connect(m, changed, FBoot, &TFBoot::Set_Lang);
+    QObject::connect(m, changed, FParGen, &TFParGen::Set_Lang);
+    QObject::connect(m, changed, FDALI_Access, &TFDALI_Access::Set_Lang);
+    QObject::connect(m, changed, FProfinetFileName, &TFProfinetFileName::Set_Lang);
+    QObject::connect(m, changed, FModbus_TCP_Master_Set_Access, &TFModbus_TCP_Master_Set_Access::Set_Lang);
+    QObject::connect(m, changed, FDMXDefVal, &TFDMXDefVal::Set_Lang);
+    QObject::connect(m, changed, FSNMP_Trap_Access, &TFSNMP_Trap_Access::Set_Lang);
+    QObject::connect(m, changed, FSetAccess, &TFSetAccess::Set_Lang);
+    QObject::connect(m, changed, FReceiveCAN, &TFReceiveCAN::Set_Lang);
+    QObject::connect(m, changed, FTransmitCAN, &TFTransmitCAN::Set_Lang);
 }
 
 void destroyWindows()

@@ -2,6 +2,7 @@
 
 #include "core/IntText.h"
 #include "core/ProductProfile.h"
+#include "lang/ULanguage.h"
 #include "xml/ProjectXml.h"
 
 #include "KtBuildInfo.h"
@@ -288,3 +289,36 @@ void resetGlobals()
 }
 
 } // namespace kt
+
+namespace
+{
+// The language file of that name in the first language folder holding one.
+QString findLanguageFile(const QString &fileName)
+{
+    for (const QString &dir : kt::languageDirs()) {
+        const QString path = dir + u'/' + fileName;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+} // namespace
+
+void Select_Language()
+{
+    Build_UiStrings();
+    // A name is a file of the LANGUAGE folder, never a path: one holding a
+    // folder separator, a drive colon or ".." is unknown.
+    const bool plainName = !Language_Name.isEmpty() && !Language_Name.contains(u'/') &&
+                           !Language_Name.contains(u'\\') && !Language_Name.contains(u':') &&
+                           !Language_Name.contains(QStringLiteral(".."));
+    const QString file = plainName ? findLanguageFile(Language_Name + QStringLiteral(".lng")) : QString();
+    if (!file.isEmpty()) {
+        Load_Language_File(file);
+        return;
+    }
+    Language_Name = QStringLiteral("English");
+    const QString english = findLanguageFile(QStringLiteral("English.lng"));
+    if (!english.isEmpty())
+        Load_Language_File(english);
+}

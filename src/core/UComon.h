@@ -53,6 +53,13 @@ extern QString EDE_Import_Dir;
 // The data cells of the rule row copied last, shared by every rule editor.
 extern QStringList RowClipboard;
 
+// Build_UiStrings, then the language file of Language_Name; a missing file,
+// or a name holding "/", "\\", ":" or ".." (a path, not a name of the
+// LANGUAGE folder), makes Language_Name "English" and uses English.lng when
+// present. Each file is looked for in Language_Dir first, then in
+// Shared_Language_Dir.
+void Select_Language();
+
 namespace kt
 {
 

@@ -1,7 +1,5 @@
 #include "lang/ULanguage.h"
 
-#include "core/UComon.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -144,39 +142,6 @@ void Load_Language_File(const QString &path)
     const QStringList lines = languageFileLines(f.readAll());
     for (const QString &line : lines)
         applyLanguageLine(line);
-}
-
-namespace
-{
-// The language file of that name in the first language folder holding one.
-QString findLanguageFile(const QString &fileName)
-{
-    for (const QString &dir : kt::languageDirs()) {
-        const QString path = dir + u'/' + fileName;
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return QString();
-}
-} // namespace
-
-void Select_Language()
-{
-    Build_UiStrings();
-    // A name is a file of the LANGUAGE folder, never a path: one holding a
-    // folder separator, a drive colon or ".." is unknown.
-    const bool plainName = !Language_Name.isEmpty() && !Language_Name.contains(u'/') &&
-                           !Language_Name.contains(u'\\') && !Language_Name.contains(u':') &&
-                           !Language_Name.contains(QStringLiteral(".."));
-    const QString file = plainName ? findLanguageFile(Language_Name + QStringLiteral(".lng")) : QString();
-    if (!file.isEmpty()) {
-        Load_Language_File(file);
-        return;
-    }
-    Language_Name = QStringLiteral("English");
-    const QString english = findLanguageFile(QStringLiteral("English.lng"));
-    if (!english.isEmpty())
-        Load_Language_File(english);
 }
 
 namespace kt

@@ -30,12 +30,8 @@ QStringList languageFileLines(const QByteArray &bytes);
 // Applies one decoded line to the table (the per-line rule of the loader).
 void applyLanguageLine(const QString &line);
 
-// Build_UiStrings, then the language file of Language_Name; a missing file,
-// or a name holding "/", "\\", ":" or ".." (a path, not a name of the
-// LANGUAGE folder), makes Language_Name "English" and uses English.lng when
-// present. Each file is looked for in Language_Dir first, then in
-// Shared_Language_Dir.
-void Select_Language();
+// Select_Language, which picks the file from the settings and the folders,
+// lives with them in core/UComon.h.
 
 namespace kt
 {

@@ -4,9 +4,10 @@
 // the language files of the user before the installed ones, the updater in
 // its own folder reading the job of the user, and the options page naming
 // the folder of the projects.
-#include "core/LanguageList.h"
 #include "app/USoftOptions.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
+#include "core/LanguageList.h"
 #include "update/UpdateJob.h"
 #include "update/UpdateTestKit.h"
 #include "update/UpdaterLaunch.h"
@@ -20,6 +21,7 @@
 
 using kt::FolderInputs;
 using kt::FolderPlan;
+using kt::test::ctl;
 using kt::test::TestEnv;
 
 namespace
@@ -281,18 +283,20 @@ private slots:
         QVERIFY(makeFile(Language_Dir + QStringLiteral("/Mine.lng")));
         TFSoftOptions w;
         w.show();
-        QCOMPARE(w.L_Projects_Dir->text(), QStringLiteral("Projects are kept in:\n") + p.home + "/PROJECTS");
-        QCOMPARE(w.L_Projects_Dir->parentWidget(), w.TS_Soft_Settings);
-        QCOMPARE(w.SL_Languages, (QStringList{"Deutsch.lng", "Mine.lng"}));
+        QCOMPARE(ctl<QLabel>(&w, "L_Projects_Dir")->text(),
+                 QStringLiteral("Projects are kept in:\n") + p.home + "/PROJECTS");
+        QCOMPARE(ctl<QLabel>(&w, "L_Projects_Dir")->parentWidget(), ctl<QWidget>(&w, "TS_Soft_Settings"));
+        QCOMPARE(w.listedLanguageFiles(), (QStringList{"Deutsch.lng", "Mine.lng"}));
         // Below the two check boxes of the page, inside it.
-        w.PC_Options->setCurrentWidget(w.TS_Soft_Settings);
-        QVERIFY(w.L_Projects_Dir->geometry().top() > w.CB_DoubleClick_Auto_Size->geometry().bottom());
-        QVERIFY(w.TS_Soft_Settings->rect().contains(w.L_Projects_Dir->geometry()));
-        QVERIFY(w.L_Projects_Dir->isVisible());
+        ctl<QTabWidget>(&w, "PC_Options")->setCurrentWidget(ctl<QWidget>(&w, "TS_Soft_Settings"));
+        QVERIFY(ctl<QLabel>(&w, "L_Projects_Dir")->geometry().top() >
+                ctl<QCheckBox>(&w, "CB_DoubleClick_Auto_Size")->geometry().bottom());
+        QVERIFY(ctl<QWidget>(&w, "TS_Soft_Settings")->rect().contains(ctl<QLabel>(&w, "L_Projects_Dir")->geometry()));
+        QVERIFY(ctl<QLabel>(&w, "L_Projects_Dir")->isVisible());
         // The label follows the language.
         UiStrings[322] = QStringLiteral("Progetti in:");
         w.Set_Lang();
-        QVERIFY(w.L_Projects_Dir->text().startsWith(QStringLiteral("Progetti in:\n")));
+        QVERIFY(ctl<QLabel>(&w, "L_Projects_Dir")->text().startsWith(QStringLiteral("Progetti in:\n")));
     }
 };
 

@@ -2,15 +2,22 @@
 // labels, the profile layout, language changes and the settings at close.
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
+using kt::test::ctl;
 using kt::test::TestEnv;
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup()
@@ -26,18 +33,20 @@ private slots:
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         for (const char *d : {"MASTER", "PROJECTS", "LANGUAGE"})
             QVERIFY(QFileInfo(env.home.filePath(QString::fromLatin1(d))).isDir());
-        QCOMPARE(w->L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
-        QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
-        QVERIFY(!w->Timer_Update->isActive());
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf_L2")->text(),
+                 QStringLiteral("Use Step1 to open or create new configuration"));
+        QVERIFY(!ctl<QTimer>(w, "Timer_Update")->isActive());
         QCOMPARE(w->windowTitle(), QStringLiteral("ZantorTec - Configurator KT40318 - DALI / CAN "));
-        QCOMPARE(w->L_SW_Code->text(), QStringLiteral("KT40318"));
-        QCOMPARE(w->L_SW_Desc->text(), QStringLiteral("DALI / CAN - Converter"));
-        QCOMPARE(w->Btn_CreateBin->text(), QStringLiteral("Update Device UDP"));
-        QCOMPARE(w->Btn_New->toolTip(), QStringLiteral("Create a new configuration for the device"));
+        QCOMPARE(ctl<QLabel>(w, "L_SW_Code")->text(), QStringLiteral("KT40318"));
+        QCOMPARE(ctl<QLabel>(w, "L_SW_Desc")->text(), QStringLiteral("DALI / CAN - Converter"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_CreateBin")->text(), QStringLiteral("Update Device UDP"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_New")->toolTip(),
+                 QStringLiteral("Create a new configuration for the device"));
 
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::mouseClick(w->Btn_Close, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(w, "Btn_Close"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
         QCOMPARE(TestEnv::readFile(kt::settingsFile()),
                  QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>"
@@ -53,21 +62,22 @@ private slots:
         kt::createWindows(env.home.path());
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         QCOMPARE(w->size(), QSize(694, 484));
-        QCOMPARE(w->Btn_CreateBin->geometry(), QRect(80, 332, 170, 36));
-        QCOMPARE(w->Btn_Open->geometry(), QRect(258, 112, 170, 36));
-        QCOMPARE(w->Btn_Opz->geometry(), QRect(574, 8, 50, 50));
-        QCOMPARE(w->L_Step[5]->pos(), QPoint(16, 348));
-        QCOMPARE(w->Shape1->geometry(), QRect(10, 383, 674, 1));
-        QCOMPARE(w->Shape2->geometry(), QRect(80, 70, 348, 36));
-        QCOMPARE(w->L_Zantor->pos(), QPoint(565, 348));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_CreateBin")->geometry(), QRect(80, 332, 170, 36));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Open")->geometry(), QRect(258, 112, 170, 36));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Opz")->geometry(), QRect(574, 8, 50, 50));
+        QCOMPARE(ctl<QLabel>(w, "L_Step_6")->pos(), QPoint(16, 348));
+        QCOMPARE(ctl<QFrame>(w, "Shape1")->geometry(), QRect(10, 383, 674, 1));
+        QCOMPARE(ctl<QFrame>(w, "Shape2")->geometry(), QRect(80, 70, 348, 36));
+        QCOMPARE(ctl<QLabel>(w, "L_Zantor")->pos(), QPoint(565, 348));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        for (QWidget *hidden : std::initializer_list<QWidget *>{w->Btn_PROFINET_XML, w->Btn_ModM_SetAccess,
-                                                                 w->Btn_DMX_Default, w->Btn_Set_BACnet_Access,
-                                                                 w->Btn_SNMP_Trap, w->Btn_SNMP_MIB, w->L_Step[6],
-                                                                 w->L_Step[7], w->LL_Update, w->I_Quelix})
+        for (QWidget *hidden : std::initializer_list<QWidget *>{
+                 ctl<QToolButton>(w, "Btn_PROFINET_XML"), ctl<QToolButton>(w, "Btn_ModM_SetAccess"),
+                 ctl<QToolButton>(w, "Btn_DMX_Default"), ctl<QToolButton>(w, "Btn_Set_BACnet_Access"),
+                 ctl<QToolButton>(w, "Btn_SNMP_Trap"), ctl<QToolButton>(w, "Btn_SNMP_MIB"), ctl<QLabel>(w, "L_Step_7"),
+                 ctl<QLabel>(w, "L_Step_8"), ctl<QLabel>(w, "LL_Update"), ctl<QLabel>(w, "I_Quelix")})
             QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
-        QVERIFY(w->Btn_J1939_Send_Frame->isVisible());
+        QVERIFY(ctl<QToolButton>(w, "Btn_J1939_Send_Frame")->isVisible());
     }
 
     void deletedProjectFolder()
@@ -80,12 +90,14 @@ private slots:
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         QVERIFY(Project_Dir.isEmpty());
         QCOMPARE(Project_Name, QStringLiteral("Gone"));
-        QCOMPARE(w->L_Name_Conf->text(), S(9));
-        QCOMPARE(w->L_Name_Conf_L2->text(), S(10));
-        for (QToolButton *b : {w->Btn_Prm_Gen, w->Btn_DALI_Access, w->Btn_J1939_Rec_Frame, w->Btn_J1939_Send_Frame,
-                               w->Btn_CreateBin, w->Btn_SNMP_MIB, w->Btn_PROFINET_XML}) {
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf")->text(), S(9));
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf_L2")->text(), S(10));
+        for (QToolButton *b : {ctl<QToolButton>(w, "Btn_Prm_Gen"), ctl<QToolButton>(w, "Btn_DALI_Access"),
+                               ctl<QToolButton>(w, "Btn_J1939_Rec_Frame"), ctl<QToolButton>(w, "Btn_J1939_Send_Frame"),
+                               ctl<QToolButton>(w, "Btn_CreateBin"), ctl<QToolButton>(w, "Btn_SNMP_MIB"),
+                               ctl<QToolButton>(w, "Btn_PROFINET_XML")}) {
             env.messages.clear();
-            w->Btn_Click(b);
+            b->click();
             QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Error! Project not Valid")});
             QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Error);
         }
@@ -106,10 +118,10 @@ private slots:
         QCOMPARE(Project_Dir, Projects_Dir + "/Plant 1");
         QCOMPARE(ParGen_File, Projects_Dir + "/Plant 1/ParGen.xml");
         QCOMPARE(DMX_Default_Values_File, Projects_Dir + "/Plant 1/DMX_Default_Values.xml");
-        QCOMPARE(w->L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
-        QCOMPARE(w->L_Name_Conf_L2->text(), QStringLiteral("Plant 1"));
-        QVERIFY(w->Timer_Update->isActive());
-        QCOMPARE(w->Timer_Update->interval(), 60000);
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf")->text(), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf_L2")->text(), QStringLiteral("Plant 1"));
+        QVERIFY(ctl<QTimer>(w, "Timer_Update")->isActive());
+        QCOMPARE(ctl<QTimer>(w, "Timer_Update")->interval(), 60000);
         QVERIFY(Update_Read_Back);
         QCOMPARE(Update_Option, 0);
     }
@@ -121,7 +133,7 @@ private slots:
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>0</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
-        QVERIFY(!FMarquelineFirmWare->Timer_Update->isActive());
+        QVERIFY(!ctl<QTimer>(FMarquelineFirmWare, "Timer_Update")->isActive());
     }
 
     void languageChangeKeepsFixedCaptions()
@@ -134,12 +146,12 @@ private slots:
         Language_Name = QStringLiteral("Test");
         Select_Language();
         w->Change_Language();
-        QCOMPARE(w->L_Begin->text(), QStringLiteral("Inizio"));
-        QCOMPARE(w->Btn_New->text(), QStringLiteral("Nuova Configurazione"));
-        QCOMPARE(w->L_Name_Conf->text(), QStringLiteral("Nessuna"));
-        QCOMPARE(w->Btn_Set_BACnet_Access->text(), QStringLiteral("Set BACnet Access"));
-        QCOMPARE(w->Btn_SNMP_Trap->text(), QStringLiteral("Set SNMP Access"));
-        QCOMPARE(w->Btn_SNMP_MIB->text(), QStringLiteral("SNMP MIB"));
+        QCOMPARE(ctl<QLabel>(w, "L_Begin")->text(), QStringLiteral("Inizio"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_New")->text(), QStringLiteral("Nuova Configurazione"));
+        QCOMPARE(ctl<QLabel>(w, "L_Name_Conf")->text(), QStringLiteral("Nessuna"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Set_BACnet_Access")->text(), QStringLiteral("Set BACnet Access"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_SNMP_Trap")->text(), QStringLiteral("Set SNMP Access"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_SNMP_MIB")->text(), QStringLiteral("SNMP MIB"));
         QCOMPARE(w->windowTitle(), QStringLiteral("ZantorTec - Configurator KT40318 - DALI / CAN "));
     }
 
@@ -165,7 +177,9 @@ private slots:
         QString opened;
         kt::setUrlOpener([&](const QString &url) { opened = url; });
         kt::createWindows(env.home.path());
-        FMarquelineFirmWare->L_ZantorClick();
+        FMarquelineFirmWare->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FMarquelineFirmWare));
+        QTest::mouseClick(ctl<QLabel>(FMarquelineFirmWare, "L_Zantor"), Qt::LeftButton);
         kt::profile() = kt::ProductProfile();
         QCOMPARE(opened, QStringLiteral("http://127.0.0.1:8080/HOME/default.asp?frompg=KT40318"));
     }

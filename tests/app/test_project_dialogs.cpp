@@ -2,26 +2,31 @@
 // names included), the Enter key, the listing of the project folders with
 // hidden folders and files left out, the preselection, and the wiring into
 // the main window's first step.
-#include "core/ProjectStore.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/Windows.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
+#include "core/ProjectStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <dirent.h>
 
+using kt::test::ctl;
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 // Names in the folder as the operating system lists them, read without Qt.
 QStringList rawEntries(const QString &dir)
@@ -43,7 +48,8 @@ QStringList homeEntries(const QString &home)
 
 } // namespace
 
-class TestProjectDialogs : public QObject {
+class TestProjectDialogs : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { kt::destroyWindows(); }
@@ -54,26 +60,44 @@ private slots:
         QTest::addColumn<QString>("already"); // "dir" or "file" of that name in PROJECTS beforehand
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<int>("slot"); // 0: created
-        QTest::newRow("plain name") << "Plant A" << "" << false << 0;
-        QTest::newRow("plain name by Enter") << "Plant B" << "" << true << 0;
-        QTest::newRow("blanks kept as typed") << "  Hall 3  " << "" << false << 0;
+        QTest::newRow("plain name") << "Plant A"
+                                    << "" << false << 0;
+        QTest::newRow("plain name by Enter") << "Plant B"
+                                             << "" << true << 0;
+        QTest::newRow("blanks kept as typed") << "  Hall 3  "
+                                              << "" << false << 0;
         QTest::newRow("accents") << QString::fromUtf8("Città Ölwerk Gießerei") << "" << true << 0;
         QTest::newRow("other scripts") << QString::fromUtf8("Станция 東京") << "" << false << 0;
-        QTest::newRow("empty") << "" << "" << false << 107;
-        QTest::newRow("empty by Enter") << "" << "" << true << 107;
-        QTest::newRow("folder exists") << "Taken" << "dir" << false << 106;
-        QTest::newRow("folder exists by Enter") << "Taken" << "dir" << true << 106;
-        QTest::newRow("file of that name") << "Busy" << "file" << false << 105;
-        QTest::newRow("dot") << "." << "" << false << 105;
-        QTest::newRow("dot dot") << ".." << "" << true << 105;
-        QTest::newRow("parent then name") << "../Escaped" << "" << false << 105;
-        QTest::newRow("slash inside") << "a/b" << "" << false << 105;
-        QTest::newRow("existing subfolder path") << "Taken/bin" << "dir" << false << 105;
-        QTest::newRow("backslash inside") << "a\\b" << "" << false << 105;
-        QTest::newRow("backslash parent") << "..\\Escaped" << "" << false << 105;
-        QTest::newRow("absolute") << "/tmp/kt-abs" << "" << false << 105;
-        QTest::newRow("drive prefix") << "C:Plant" << "" << false << 105;
-        QTest::newRow("drive root") << "d:\\" << "" << false << 105;
+        QTest::newRow("empty") << ""
+                               << "" << false << 107;
+        QTest::newRow("empty by Enter") << ""
+                                        << "" << true << 107;
+        QTest::newRow("folder exists") << "Taken"
+                                       << "dir" << false << 106;
+        QTest::newRow("folder exists by Enter") << "Taken"
+                                                << "dir" << true << 106;
+        QTest::newRow("file of that name") << "Busy"
+                                           << "file" << false << 105;
+        QTest::newRow("dot") << "."
+                             << "" << false << 105;
+        QTest::newRow("dot dot") << ".."
+                                 << "" << true << 105;
+        QTest::newRow("parent then name") << "../Escaped"
+                                          << "" << false << 105;
+        QTest::newRow("slash inside") << "a/b"
+                                      << "" << false << 105;
+        QTest::newRow("existing subfolder path") << "Taken/bin"
+                                                 << "dir" << false << 105;
+        QTest::newRow("backslash inside") << "a\\b"
+                                          << "" << false << 105;
+        QTest::newRow("backslash parent") << "..\\Escaped"
+                                          << "" << false << 105;
+        QTest::newRow("absolute") << "/tmp/kt-abs"
+                                  << "" << false << 105;
+        QTest::newRow("drive prefix") << "C:Plant"
+                                      << "" << false << 105;
+        QTest::newRow("drive root") << "d:\\"
+                                    << "" << false << 105;
         QTest::newRow("NUL character") << QStringLiteral("Pla") + QChar(0) + QStringLiteral("nt") << "" << false << 105;
         QTest::newRow("too long for the file system") << QString(300, u'x') << "" << false << 105;
     }
@@ -95,11 +119,11 @@ private slots:
         TFNew_Project w;
         w.FormShow();
         w.setResult(QDialog::Rejected);
-        w.E_New_Proj->setText(name);
+        ctl<QLineEdit>(&w, "E_New_Proj")->setText(name);
         if (byEnter)
-            QTest::keyClick(w.E_New_Proj, Qt::Key_Return);
+            QTest::keyClick(ctl<QLineEdit>(&w, "E_New_Proj"), Qt::Key_Return);
         else
-            QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+            QTest::mouseClick(ctl<QPushButton>(&w, "Btn_OK"), Qt::LeftButton);
 
         QCOMPARE(homeEntries(env.home.path()), homeBefore);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/kt-abs")));
@@ -141,20 +165,21 @@ private slots:
         QCOMPARE(w.size(), QSize(331, 162));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.windowTitle(), QStringLiteral("Create New Configuration"));
-        QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
-        QCOMPARE(w.L_SW_Desc->text(), QStringLiteral("Create New Configuration"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("Name of the new Configuration"));
-        QCOMPARE(w.Btn_OK->text(), QStringLiteral("OK"));
-        QCOMPARE(w.Btn_Cancel->text(), QStringLiteral("Cancel"));
-        QCOMPARE(w.E_New_Proj->toolTip(), QStringLiteral("Insert here the name of new configuration"));
-        QCOMPARE(w.Btn_OK->toolTip(), QStringLiteral("Confirm the Name of new Configuration"));
-        QCOMPARE(w.Btn_Cancel->toolTip(), QStringLiteral("Cancel the New Configuration"));
+        QCOMPARE(ctl<QLabel>(&w, "L_SW_Code")->text(), QStringLiteral("KT40318"));
+        QCOMPARE(ctl<QLabel>(&w, "L_SW_Desc")->text(), QStringLiteral("Create New Configuration"));
+        QCOMPARE(ctl<QLabel>(&w, "Label1")->text(), QStringLiteral("Name of the new Configuration"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_OK")->text(), QStringLiteral("OK"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_Cancel")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(ctl<QLineEdit>(&w, "E_New_Proj")->toolTip(),
+                 QStringLiteral("Insert here the name of new configuration"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_OK")->toolTip(), QStringLiteral("Confirm the Name of new Configuration"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_Cancel")->toolTip(), QStringLiteral("Cancel the New Configuration"));
         // Each showing starts with an empty name.
-        w.E_New_Proj->setText(QStringLiteral("left over"));
+        ctl<QLineEdit>(&w, "E_New_Proj")->setText(QStringLiteral("left over"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.E_New_Proj->text().isEmpty());
-        QTest::mouseClick(w.Btn_Cancel, Qt::LeftButton);
+        QVERIFY(ctl<QLineEdit>(&w, "E_New_Proj")->text().isEmpty());
+        QTest::mouseClick(ctl<QPushButton>(&w, "Btn_Cancel"), Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(Project_Dir.isEmpty());
         QVERIFY(QDir(Projects_Dir).isEmpty());
@@ -178,25 +203,29 @@ private slots:
 
         TFOpenConf w;
         w.FormShow();
-        QCOMPARE(w.SL, expected);
+        QCOMPARE(w.projectNames(), expected);
         QStringList shown;
-        for (int i = 0; i < w.ListBox1->count(); ++i)
-            shown << w.ListBox1->item(i)->text();
+        for (int i = 0; i < ctl<QListWidget>(&w, "ListBox1")->count(); ++i)
+            shown << ctl<QListWidget>(&w, "ListBox1")->item(i)->text();
         QCOMPARE(shown, expected);
         // No project open: the first entry is preselected.
-        QCOMPARE(w.ListBox1->currentRow(), 0);
-        QCOMPARE(w.Name_Conf, expected.first());
+        QCOMPARE(ctl<QListWidget>(&w, "ListBox1")->currentRow(), 0);
+        QCOMPARE(w.chosenName(), expected.first());
     }
 
     void preselection_data()
     {
         QTest::addColumn<QString>("active"); // folder name in Project_Dir, "" none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("same case") << "Bravo" << "Bravo";
-        QTest::newRow("other case") << "bRAVO" << "Bravo";
+        QTest::newRow("same case") << "Bravo"
+                                   << "Bravo";
+        QTest::newRow("other case") << "bRAVO"
+                                    << "Bravo";
         QTest::newRow("accented letters compare exactly") << QString::fromUtf8("Città") << QString::fromUtf8("Città");
-        QTest::newRow("not listed") << "Gone" << "";
-        QTest::newRow("no project") << "" << "";
+        QTest::newRow("not listed") << "Gone"
+                                    << "";
+        QTest::newRow("no project") << ""
+                                    << "";
     }
     void preselection()
     {
@@ -208,10 +237,10 @@ private slots:
         Project_Dir = active.isEmpty() ? QString() : Projects_Dir + u'/' + active;
         TFOpenConf w;
         w.FormShow();
-        const QString want = expected.isEmpty() ? w.SL.first() : expected; // unmatched: the first entry
-        QCOMPARE(w.Name_Conf, want);
-        QCOMPARE(w.ListBox1->currentItem()->text(), want);
-        QCOMPARE(w.Search_Open_Conf(QStringLiteral("ALPHA")), int(w.SL.indexOf(QStringLiteral("alpha"))));
+        const QString want = expected.isEmpty() ? w.projectNames().first() : expected; // unmatched: the first entry
+        QCOMPARE(w.chosenName(), want);
+        QCOMPARE(ctl<QListWidget>(&w, "ListBox1")->currentItem()->text(), want);
+        QCOMPARE(w.Search_Open_Conf(QStringLiteral("ALPHA")), int(w.projectNames().indexOf(QStringLiteral("alpha"))));
         QCOMPARE(w.Search_Open_Conf(QString::fromUtf8("CITTÀ")), -1); // only ASCII letters fold
         QCOMPARE(w.Search_Open_Conf(QStringLiteral("zulu")), -1);
     }
@@ -221,15 +250,15 @@ private slots:
         TestEnv env;
         TFOpenConf w;
         w.FormShow();
-        QVERIFY(w.SL.isEmpty());
-        QCOMPARE(w.ListBox1->count(), 0);
-        QVERIFY(w.Name_Conf.isEmpty());
+        QVERIFY(w.projectNames().isEmpty());
+        QCOMPARE(ctl<QListWidget>(&w, "ListBox1")->count(), 0);
+        QVERIFY(w.chosenName().isEmpty());
 
         // Created outside the program while the dialog was closed.
         QVERIFY(QDir().mkpath(Projects_Dir + QStringLiteral("/Outside")));
         w.FormShow();
-        QCOMPARE(w.SL, QStringList{QStringLiteral("Outside")});
-        QCOMPARE(w.Name_Conf, QStringLiteral("Outside"));
+        QCOMPARE(w.projectNames(), QStringList{QStringLiteral("Outside")});
+        QCOMPARE(w.chosenName(), QStringLiteral("Outside"));
     }
 
     void clickChoosesEntry()
@@ -240,16 +269,17 @@ private slots:
         TFOpenConf w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const int row = int(w.SL.indexOf(QStringLiteral("Three")));
+        const int row = int(w.projectNames().indexOf(QStringLiteral("Three")));
         QVERIFY(row >= 0);
-        QListWidgetItem *item = w.ListBox1->item(row);
-        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, w.ListBox1->visualItemRect(item).center());
-        QCOMPARE(w.Name_Conf, QStringLiteral("Three"));
+        QListWidgetItem *item = ctl<QListWidget>(&w, "ListBox1")->item(row);
+        QTest::mouseClick(ctl<QListWidget>(&w, "ListBox1")->viewport(), Qt::LeftButton, {},
+                          ctl<QListWidget>(&w, "ListBox1")->visualItemRect(item).center());
+        QCOMPARE(w.chosenName(), QStringLiteral("Three"));
         // A click beside every entry selects nothing and changes nothing.
-        QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {},
-                          QPoint(5, w.ListBox1->viewport()->height() - 3));
-        QCOMPARE(w.Name_Conf, QStringLiteral("Three"));
-        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QTest::mouseClick(ctl<QListWidget>(&w, "ListBox1")->viewport(), Qt::LeftButton, {},
+                          QPoint(5, ctl<QListWidget>(&w, "ListBox1")->viewport()->height() - 3));
+        QCOMPARE(w.chosenName(), QStringLiteral("Three"));
+        QTest::mouseClick(ctl<QPushButton>(&w, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
@@ -260,18 +290,19 @@ private slots:
         QCOMPARE(w.size(), QSize(377, 351));
         QVERIFY(w.minimumSize() != w.maximumSize()); // resizable
         QCOMPARE(w.windowTitle(), QStringLiteral("Open Configuration"));
-        QCOMPARE(w.L_SW_Desc->text(), QStringLiteral("Open an Existing Configuration"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("List of Avaliable Configurations"));
-        QCOMPARE(w.ListBox1->toolTip(), QStringLiteral("Select from this list the configuration to open"));
-        QCOMPARE(w.Btn_OK->toolTip(), QStringLiteral("Open the Selected Configuration"));
-        QCOMPARE(w.Btn_Cancel->toolTip(), QStringLiteral("Cancel open of Configuration"));
+        QCOMPARE(ctl<QLabel>(&w, "L_SW_Desc")->text(), QStringLiteral("Open an Existing Configuration"));
+        QCOMPARE(ctl<QLabel>(&w, "Label1")->text(), QStringLiteral("List of Avaliable Configurations"));
+        QCOMPARE(ctl<QListWidget>(&w, "ListBox1")->toolTip(),
+                 QStringLiteral("Select from this list the configuration to open"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_OK")->toolTip(), QStringLiteral("Open the Selected Configuration"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_Cancel")->toolTip(), QStringLiteral("Cancel open of Configuration"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const int listHeight = w.ListBox1->height();
-        const QPoint okFromCorner = w.rect().bottomRight() - w.Btn_OK->mapTo(&w, QPoint(0, 0));
+        const int listHeight = ctl<QListWidget>(&w, "ListBox1")->height();
+        const QPoint okFromCorner = w.rect().bottomRight() - ctl<QPushButton>(&w, "Btn_OK")->mapTo(&w, QPoint(0, 0));
         w.resize(500, 500);
-        QTRY_VERIFY(w.ListBox1->height() > listHeight);
-        QCOMPARE(w.rect().bottomRight() - w.Btn_OK->mapTo(&w, QPoint(0, 0)), okFromCorner);
+        QTRY_VERIFY(ctl<QListWidget>(&w, "ListBox1")->height() > listHeight);
+        QCOMPARE(w.rect().bottomRight() - ctl<QPushButton>(&w, "Btn_OK")->mapTo(&w, QPoint(0, 0)), okFromCorner);
     }
 
     void mainWindowStepOne()
@@ -281,33 +312,33 @@ private slots:
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
 
         QTimer::singleShot(0, [] {
-            FNew_Project->E_New_Proj->setText(QStringLiteral("First"));
-            QTest::keyClick(FNew_Project->E_New_Proj, Qt::Key_Return);
+            ctl<QLineEdit>(FNew_Project, "E_New_Proj")->setText(QStringLiteral("First"));
+            QTest::keyClick(ctl<QLineEdit>(FNew_Project, "E_New_Proj"), Qt::Key_Return);
         });
-        QTest::mouseClick(m->Btn_New, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(m, "Btn_New"), Qt::LeftButton);
         QCOMPARE(Project_Dir, Projects_Dir + QStringLiteral("/First"));
-        QCOMPARE(m->L_Name_Conf->text(), S(11));
-        QCOMPARE(m->L_Name_Conf_L2->text(), QStringLiteral("First"));
+        QCOMPARE(ctl<QLabel>(m, "L_Name_Conf")->text(), S(11));
+        QCOMPARE(ctl<QLabel>(m, "L_Name_Conf_L2")->text(), QStringLiteral("First"));
 
         QVERIFY(QDir().mkpath(Projects_Dir + QStringLiteral("/Second")));
         QTimer::singleShot(0, [] {
             // The open project is preselected; pick the other one.
-            QCOMPARE(FOpenConf->Name_Conf, QStringLiteral("First"));
-            const int row = int(FOpenConf->SL.indexOf(QStringLiteral("Second")));
-            FOpenConf->ListBox1->setCurrentRow(row);
-            FOpenConf->Btn_OK->click();
+            QCOMPARE(FOpenConf->chosenName(), QStringLiteral("First"));
+            const int row = int(FOpenConf->projectNames().indexOf(QStringLiteral("Second")));
+            ctl<QListWidget>(FOpenConf, "ListBox1")->setCurrentRow(row);
+            ctl<QPushButton>(FOpenConf, "Btn_OK")->click();
         });
-        QTest::mouseClick(m->Btn_Open, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(m, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(Project_Name, QStringLiteral("Second"));
         QCOMPARE(Project_Dir, Projects_Dir + QStringLiteral("/Second"));
-        QCOMPARE(m->L_Name_Conf_L2->text(), QStringLiteral("Second"));
+        QCOMPARE(ctl<QLabel>(m, "L_Name_Conf_L2")->text(), QStringLiteral("Second"));
 
         // Cancel in the new dialog changes nothing.
         QTimer::singleShot(0, [] {
-            FNew_Project->E_New_Proj->setText(QStringLiteral("Third"));
-            FNew_Project->Btn_Cancel->click();
+            ctl<QLineEdit>(FNew_Project, "E_New_Proj")->setText(QStringLiteral("Third"));
+            ctl<QPushButton>(FNew_Project, "Btn_Cancel")->click();
         });
-        QTest::mouseClick(m->Btn_New, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(m, "Btn_New"), Qt::LeftButton);
         QCOMPARE(Project_Name, QStringLiteral("Second"));
         QVERIFY(!QFileInfo::exists(Projects_Dir + QStringLiteral("/Third")));
     }

@@ -3,14 +3,15 @@
 // the windows (with the shipped language files), the enabling rule of the
 // connection options, OK, the manual check and the update links.
 #include "LoopbackHttp.h"
-#include "core/LanguageList.h"
 #include "app/UAbout.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
 #include "app/Windows.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
+#include "core/LanguageList.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,14 +24,17 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
+using kt::test::ctl;
 using kt::test::LoopbackHttp;
 using kt::test::ProfileWebGuard;
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 const QString kShipped = QStringLiteral(KT_RESOURCES "/LANGUAGE");
 
@@ -52,11 +56,15 @@ QColor centreColour(const QLabel *image)
     return image->pixmap().toImage().pixelColor(24, 24);
 }
 
-bool shownIn(const QWidget *w) { return !w->isHidden(); }
+bool shownIn(const QWidget *w)
+{
+    return !w->isHidden();
+}
 
 } // namespace
 
-class TestSoftOptions : public QObject {
+class TestSoftOptions : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup()
@@ -86,10 +94,10 @@ private slots:
 
         TFSoftOptions w;
         w.FormShow();
-        QCOMPARE(w.SL_Languages, expected);
-        QCOMPARE(w.L_L[0]->text(), QStringLiteral("a"));
-        QCOMPARE(w.L_L[3]->text(), QStringLiteral("Zulu"));
-        QVERIFY(w.L_L[4]->isHidden());
+        QCOMPARE(w.listedLanguageFiles(), expected);
+        QCOMPARE(ctl<QLabel>(&w, "L_L1")->text(), QStringLiteral("a"));
+        QCOMPARE(ctl<QLabel>(&w, "L_L4")->text(), QStringLiteral("Zulu"));
+        QVERIFY(ctl<QLabel>(&w, "L_L5")->isHidden());
         QVERIFY(kt::languageFiles(d + QStringLiteral("/missing")).isEmpty());
     }
 
@@ -108,10 +116,10 @@ private slots:
         QTest::newRow("7 files, page 1") << 7 << 1 << "Page 1 / 2" << false << true
                                          << QStringList{"L01", "L02", "L03", "L04", "L05", "L06"};
         QTest::newRow("7 files, page 2") << 7 << 2 << "Page 2 / 2" << true << false << QStringList{"L07"};
-        QTest::newRow("13 files, page 1") << 13 << 1 << "Page 1 / 3" << false << true
-                                          << QStringList{"L01", "L02", "L03", "L04", "L05", "L06"};
-        QTest::newRow("13 files, page 2") << 13 << 2 << "Page 2 / 3" << true << true
-                                          << QStringList{"L07", "L08", "L09", "L10", "L11", "L12"};
+        QTest::newRow("13 files, page 1")
+            << 13 << 1 << "Page 1 / 3" << false << true << QStringList{"L01", "L02", "L03", "L04", "L05", "L06"};
+        QTest::newRow("13 files, page 2")
+            << 13 << 2 << "Page 2 / 3" << true << true << QStringList{"L07", "L08", "L09", "L10", "L11", "L12"};
         QTest::newRow("13 files, page 3") << 13 << 3 << "Page 3 / 3" << true << false << QStringList{"L13"};
     }
     void paging()
@@ -129,26 +137,29 @@ private slots:
         TFSoftOptions w;
         w.FormShow();
         for (int p = 1; p < page; ++p)
-            QTest::mouseClick(w.Btn_Next, Qt::LeftButton);
-        QCOMPARE(w.Show_Page, page);
-        QCOMPARE(w.L_Page_Lang->text(), label);
-        QCOMPARE(shownIn(w.Btn_Prev), prev);
-        QCOMPARE(shownIn(w.Btn_Next), next);
+            QTest::mouseClick(ctl<QPushButton>(&w, "Btn_Next"), Qt::LeftButton);
+        QCOMPARE(w.shownPage(), page);
+        QCOMPARE(ctl<QLabel>(&w, "L_Page_Lang")->text(), label);
+        QCOMPARE(shownIn(ctl<QPushButton>(&w, "Btn_Prev")), prev);
+        QCOMPARE(shownIn(ctl<QPushButton>(&w, "Btn_Next")), next);
         QStringList shown;
         for (int k = 0; k < 6; ++k) {
-            QCOMPARE(shownIn(w.L_L[k]), k < names.size());
-            if (shownIn(w.L_L[k]))
-                shown << w.L_L[k]->text();
+            QCOMPARE(shownIn(ctl<QLabel>(&w, QStringLiteral("L_L%1").arg(k + 1))), k < names.size());
+            if (shownIn(ctl<QLabel>(&w, QStringLiteral("L_L%1").arg(k + 1))))
+                shown << ctl<QLabel>(&w, QStringLiteral("L_L%1").arg(k + 1))->text();
         }
         QCOMPARE(shown, names);
 
         // Paging never leaves the pages there are.
-        w.Btn_NextClick(w.Btn_Next);
-        const int afterNext = w.Show_Page;
+        // (A click on a hidden page button reaches its action too.)
+        ctl<QPushButton>(&w, "Btn_Next")->click();
+        const int afterNext = w.shownPage();
         QCOMPARE(afterNext, next ? page + 1 : page);
-        w.Show_Page = 1;
-        w.Btn_NextClick(w.Btn_Prev);
-        QCOMPARE(w.Show_Page, 1);
+        for (int p = afterNext; p > 1; --p)
+            ctl<QPushButton>(&w, "Btn_Prev")->click();
+        QCOMPARE(w.shownPage(), 1);
+        ctl<QPushButton>(&w, "Btn_Prev")->click();
+        QCOMPARE(w.shownPage(), 1);
     }
 
     void flagsAndFallback()
@@ -163,20 +174,20 @@ private slots:
 
         TFSoftOptions w;
         w.FormShow();
-        QCOMPARE(w.I_L[0]->size(), QSize(48, 48));
-        QVERIFY(shownIn(w.I_L[0]));
-        QCOMPARE(centreColour(w.I_L[0]), QColor(Qt::red));
-        QVERIFY(shownIn(w.I_L[1]));
-        QCOMPARE(centreColour(w.I_L[1]), QColor(Qt::blue)); // no own flag
-        QVERIFY(shownIn(w.I_L[2]));
-        QCOMPARE(centreColour(w.I_L[2]), QColor(Qt::blue)); // own flag unreadable
+        QCOMPARE(ctl<QLabel>(&w, "I_L1")->size(), QSize(48, 48));
+        QVERIFY(shownIn(ctl<QLabel>(&w, "I_L1")));
+        QCOMPARE(centreColour(ctl<QLabel>(&w, "I_L1")), QColor(Qt::red));
+        QVERIFY(shownIn(ctl<QLabel>(&w, "I_L2")));
+        QCOMPARE(centreColour(ctl<QLabel>(&w, "I_L2")), QColor(Qt::blue)); // no own flag
+        QVERIFY(shownIn(ctl<QLabel>(&w, "I_L3")));
+        QCOMPARE(centreColour(ctl<QLabel>(&w, "I_L3")), QColor(Qt::blue)); // own flag unreadable
 
         QVERIFY(QFile::remove(Language_Dir + QStringLiteral("/DefaultFlag.bmp")));
         w.FormShow();
-        QCOMPARE(centreColour(w.I_L[0]), QColor(Qt::red));
-        QVERIFY(w.I_L[1]->isHidden());
-        QVERIFY(w.I_L[2]->isHidden());
-        QVERIFY(shownIn(w.L_L[1])); // the name stays
+        QCOMPARE(centreColour(ctl<QLabel>(&w, "I_L1")), QColor(Qt::red));
+        QVERIFY(ctl<QLabel>(&w, "I_L2")->isHidden());
+        QVERIFY(ctl<QLabel>(&w, "I_L3")->isHidden());
+        QVERIFY(shownIn(ctl<QLabel>(&w, "L_L2"))); // the name stays
     }
 
     void shippedFlags_data()
@@ -217,29 +228,32 @@ private slots:
         TFSoftOptions w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.CB_En_Con->isChecked(), internet);
-        QCOMPARE(w.CB_Update->isChecked(), update);
-        QCOMPARE(w.CB_Update->isEnabled(), internet);
-        QCOMPARE(w.Btn_Check_Update->isEnabled(), internet && update);
-        QCOMPARE(w.PC_Options->currentWidget(), w.TS_Language);
-        QVERIFY(w.LL_Check_Update->isHidden());
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_En_Con")->isChecked(), internet);
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_Update")->isChecked(), update);
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_Update")->isEnabled(), internet);
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_Check_Update")->isEnabled(), internet && update);
+        QCOMPARE(ctl<QTabWidget>(&w, "PC_Options")->currentWidget(), ctl<QWidget>(&w, "TS_Language"));
+        QVERIFY(ctl<QLabel>(&w, "LL_Check_Update")->isHidden());
 
         // Clicking the connection box applies the rule again; the update box
         // keeps its check mark while disabled.
-        w.PC_Options->setCurrentWidget(w.TS_Con_Options);
-        QTest::mouseClick(w.CB_En_Con, Qt::LeftButton, {}, QPoint(6, w.CB_En_Con->height() / 2));
-        QCOMPARE(w.CB_En_Con->isChecked(), !internet);
-        QCOMPARE(w.CB_Update->isEnabled(), !internet);
-        QCOMPARE(w.CB_Update->isChecked(), update);
-        QCOMPARE(w.Btn_Check_Update->isEnabled(), !internet && update);
+        ctl<QTabWidget>(&w, "PC_Options")->setCurrentWidget(ctl<QWidget>(&w, "TS_Con_Options"));
+        QTest::mouseClick(ctl<QCheckBox>(&w, "CB_En_Con"), Qt::LeftButton, {},
+                          QPoint(6, ctl<QCheckBox>(&w, "CB_En_Con")->height() / 2));
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_En_Con")->isChecked(), !internet);
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_Update")->isEnabled(), !internet);
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_Update")->isChecked(), update);
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_Check_Update")->isEnabled(), !internet && update);
 
-        if (w.CB_Update->isEnabled()) {
-            QTest::mouseClick(w.CB_Update, Qt::LeftButton, {}, QPoint(6, w.CB_Update->height() / 2));
-            QCOMPARE(w.Btn_Check_Update->isEnabled(), !update);
-            QTest::mouseClick(w.CB_Update, Qt::LeftButton, {}, QPoint(6, w.CB_Update->height() / 2));
+        if (ctl<QCheckBox>(&w, "CB_Update")->isEnabled()) {
+            QTest::mouseClick(ctl<QCheckBox>(&w, "CB_Update"), Qt::LeftButton, {},
+                              QPoint(6, ctl<QCheckBox>(&w, "CB_Update")->height() / 2));
+            QCOMPARE(ctl<QPushButton>(&w, "Btn_Check_Update")->isEnabled(), !update);
+            QTest::mouseClick(ctl<QCheckBox>(&w, "CB_Update"), Qt::LeftButton, {},
+                              QPoint(6, ctl<QCheckBox>(&w, "CB_Update")->height() / 2));
         }
 
-        QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(&w, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(Enable_Internet, !internet);
         QCOMPARE(Enable_Update, update); // stored also when the box was disabled
@@ -248,25 +262,30 @@ private slots:
     void okStoresAndCancelDoesNot()
     {
         TestEnv env;
+        touch(Language_Dir + QStringLiteral("/Deutsch.lng"));
         TFSoftOptions w;
         w.FormShow();
-        w.CB_En_Con->setChecked(true);
-        w.CB_Update->setChecked(true);
-        w.CB_Soft_Set_Jump_Table->setChecked(true);
-        w.CB_DoubleClick_Auto_Size->setChecked(true);
-        w.Language_In_Use = QStringLiteral("Deutsch");
-        w.Btn_Cancel->click();
+        ctl<QCheckBox>(&w, "CB_En_Con")->setChecked(true);
+        ctl<QCheckBox>(&w, "CB_Update")->setChecked(true);
+        ctl<QCheckBox>(&w, "CB_Soft_Set_Jump_Table")->setChecked(true);
+        ctl<QCheckBox>(&w, "CB_DoubleClick_Auto_Size")->setChecked(true);
+        env.messages.answers = {true};
+        w.LangClick(1); // the only language file listed
+        QCOMPARE(w.languageInUse(), QStringLiteral("Deutsch"));
+        ctl<QPushButton>(&w, "Btn_Cancel")->click();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(!Enable_Internet && !Enable_Update && !Enable_Jump_Field_Tables && !Enable_Double_Click_Auto_Size);
         QCOMPARE(Language_Name, QStringLiteral("English"));
 
         w.FormShow();
-        QCOMPARE(w.Language_In_Use, QStringLiteral("English"));
-        QVERIFY(!w.CB_En_Con->isChecked());
-        w.CB_Soft_Set_Jump_Table->setChecked(true);
-        w.CB_DoubleClick_Auto_Size->setChecked(false);
-        w.Language_In_Use = QStringLiteral("Deutsch");
-        w.Btn_OK->click();
+        QCOMPARE(w.languageInUse(), QStringLiteral("English"));
+        QVERIFY(!ctl<QCheckBox>(&w, "CB_En_Con")->isChecked());
+        ctl<QCheckBox>(&w, "CB_Soft_Set_Jump_Table")->setChecked(true);
+        ctl<QCheckBox>(&w, "CB_DoubleClick_Auto_Size")->setChecked(false);
+        env.messages.answers = {true};
+        w.LangClick(1); // the only language file listed
+        QCOMPARE(w.languageInUse(), QStringLiteral("Deutsch"));
+        ctl<QPushButton>(&w, "Btn_OK")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(Language_Name, QStringLiteral("Deutsch"));
         QVERIFY(Enable_Jump_Field_Tables);
@@ -279,17 +298,17 @@ private slots:
         TestEnv env;
         kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
-        QVERIFY(!m->Timer_Update->isActive());
+        QVERIFY(!ctl<QTimer>(m, "Timer_Update")->isActive());
         QTimer::singleShot(0, [] {
-            FSoftOptions->CB_En_Con->setChecked(true);
-            FSoftOptions->CB_Update->setChecked(true);
-            FSoftOptions->CB_DoubleClick_Auto_Size->setChecked(true);
-            FSoftOptions->Btn_OK->click();
+            ctl<QCheckBox>(FSoftOptions, "CB_En_Con")->setChecked(true);
+            ctl<QCheckBox>(FSoftOptions, "CB_Update")->setChecked(true);
+            ctl<QCheckBox>(FSoftOptions, "CB_DoubleClick_Auto_Size")->setChecked(true);
+            ctl<QPushButton>(FSoftOptions, "Btn_OK")->click();
         });
-        QTest::mouseClick(m->Btn_Opz, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(m, "Btn_Opz"), Qt::LeftButton);
         // The timer never ran in this run: the first check comes a minute later.
-        QVERIFY(m->Timer_Update->isActive());
-        QCOMPARE(m->Timer_Update->interval(), 60000);
+        QVERIFY(ctl<QTimer>(m, "Timer_Update")->isActive());
+        QCOMPARE(ctl<QTimer>(m, "Timer_Update")->interval(), 60000);
         QCOMPARE(TestEnv::readFile(kt::settingsFile()),
                  QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress>"
                             "192.168.2.205</ipaddress></lastipadd><lastlang><language>English</language>"
@@ -298,11 +317,11 @@ private slots:
                             "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
 
         QTimer::singleShot(0, [] {
-            FSoftOptions->CB_En_Con->setChecked(false);
-            FSoftOptions->Btn_OK->click();
+            ctl<QCheckBox>(FSoftOptions, "CB_En_Con")->setChecked(false);
+            ctl<QPushButton>(FSoftOptions, "Btn_OK")->click();
         });
-        QTest::mouseClick(m->Btn_Opz, Qt::LeftButton);
-        QVERIFY(!m->Timer_Update->isActive());
+        QTest::mouseClick(ctl<QToolButton>(m, "Btn_Opz"), Qt::LeftButton);
+        QVERIFY(!ctl<QTimer>(m, "Timer_Update")->isActive());
     }
 
     void languageSwitch_data()
@@ -314,12 +333,18 @@ private slots:
         QTest::addColumn<QString>("selected");    // slot 304 + language
         QTest::addColumn<QString>("page");        // slots 305, 306
         QTest::addColumn<QString>("noProject");   // slot 9
-        QTest::newRow("Italiano") << "Italiano" << "Nuova configurazione" << "Nome della nuova configurazione"
-                                  << "Apri configurazione" << "Lingua selezionata : Italiano" << "Pagina 1 / 1"
+        QTest::newRow("Italiano") << "Italiano"
+                                  << "Nuova configurazione"
+                                  << "Nome della nuova configurazione"
+                                  << "Apri configurazione"
+                                  << "Lingua selezionata : Italiano"
+                                  << "Pagina 1 / 1"
                                   << "Nessuna configurazione aperta ";
-        QTest::newRow("Deutsch") << "Deutsch" << "Neue Konfiguration" << "Name der neuen Konfiguration"
-                                 << QString::fromUtf8("Konfiguration öffnen") << QString::fromUtf8("Gewählte Sprache : Deutsch")
-                                 << "Seite 1 / 1" << QString::fromUtf8("Keine Konfiguration geöffnet ");
+        QTest::newRow("Deutsch") << "Deutsch"
+                                 << "Neue Konfiguration"
+                                 << "Name der neuen Konfiguration" << QString::fromUtf8("Konfiguration öffnen")
+                                 << QString::fromUtf8("Gewählte Sprache : Deutsch") << "Seite 1 / 1"
+                                 << QString::fromUtf8("Keine Konfiguration geöffnet ");
     }
     void languageSwitch()
     {
@@ -337,60 +362,62 @@ private slots:
         TFSoftOptions *w = FSoftOptions;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->SL_Languages, QStringList{language + QStringLiteral(".lng")});
+        QCOMPARE(w->listedLanguageFiles(), QStringList{language + QStringLiteral(".lng")});
 
         // No: nothing changes.
         env.messages.answers = {false};
-        QTest::mouseClick(w->L_L[0], Qt::LeftButton);
-        QCOMPARE(env.messages.last(), QStringLiteral("Do you want to change the Language from English to ") + language
-                                          + QStringLiteral("?"));
+        QTest::mouseClick(ctl<QLabel>(w, "L_L1"), Qt::LeftButton);
+        QCOMPARE(env.messages.last(), QStringLiteral("Do you want to change the Language from English to ") + language +
+                                          QStringLiteral("?"));
         QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Question);
-        QCOMPARE(FMarquelineFirmWare->Btn_New->text(), QStringLiteral("New Configuration"));
-        QCOMPARE(w->Language_In_Use, QStringLiteral("English"));
+        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), QStringLiteral("New Configuration"));
+        QCOMPARE(w->languageInUse(), QStringLiteral("English"));
 
         // Yes, through the flag this time: every window takes the new texts.
         env.messages.answers = {true};
-        QTest::mouseClick(w->I_L[0], Qt::LeftButton);
-        QCOMPARE(w->Language_In_Use, language);
+        QTest::mouseClick(ctl<QLabel>(w, "I_L1"), Qt::LeftButton);
+        QCOMPARE(w->languageInUse(), language);
         QCOMPARE(Language_Name, QStringLiteral("English")); // stored only by OK
-        QCOMPARE(FMarquelineFirmWare->Btn_New->text(), newButton);
-        QCOMPARE(FMarquelineFirmWare->L_Name_Conf->text(), noProject);
-        QCOMPARE(FMarquelineFirmWare->Btn_SNMP_MIB->text(), QStringLiteral("SNMP MIB")); // fixed caption
-        QCOMPARE(FNew_Project->Label1->text(), newLabel);
+        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), newButton);
+        QCOMPARE(ctl<QLabel>(FMarquelineFirmWare, "L_Name_Conf")->text(), noProject);
+        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_SNMP_MIB")->text(),
+                 QStringLiteral("SNMP MIB")); // fixed caption
+        QCOMPARE(ctl<QLabel>(FNew_Project, "Label1")->text(), newLabel);
         QCOMPARE(FOpenConf->windowTitle(), openCaption);
-        QCOMPARE(w->L_Sel_Lang->text(), selected);
-        QCOMPARE(w->L_Page_Lang->text(), page);
-        QCOMPARE(w->Btn_OK->text(), S(312));
-        QCOMPARE(w->PC_Options->tabText(0), S(302));
+        QCOMPARE(ctl<QLabel>(w, "L_Sel_Lang")->text(), selected);
+        QCOMPARE(ctl<QLabel>(w, "L_Page_Lang")->text(), page);
+        QCOMPARE(ctl<QPushButton>(w, "Btn_OK")->text(), S(312));
+        QCOMPARE(ctl<QTabWidget>(w, "PC_Options")->tabText(0), S(302));
         QVERIFY(S(302) != QStringLiteral("Language"));
 
         // Cancel keeps the stored choice; the texts stay for this run.
-        w->Btn_Cancel->click();
+        ctl<QPushButton>(w, "Btn_Cancel")->click();
         QCOMPARE(Language_Name, QStringLiteral("English"));
-        QCOMPARE(FMarquelineFirmWare->Btn_New->text(), newButton);
+        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), newButton);
         w->FormShow();
-        QCOMPARE(w->Language_In_Use, QStringLiteral("English"));
+        QCOMPARE(w->languageInUse(), QStringLiteral("English"));
 
         // Switching again and confirming with OK stores the language.
         env.messages.answers = {true};
         w->LangClick(1);
-        w->Btn_OK->click();
+        ctl<QPushButton>(w, "Btn_OK")->click();
         QCOMPARE(Language_Name, language);
     }
 
     void vanishedLanguageFileGivesEnglish()
     {
         TestEnv env;
-        QVERIFY(QFile::copy(kShipped + QStringLiteral("/Italiano.lng"), Language_Dir + QStringLiteral("/Italiano.lng")));
+        QVERIFY(
+            QFile::copy(kShipped + QStringLiteral("/Italiano.lng"), Language_Dir + QStringLiteral("/Italiano.lng")));
         kt::createWindows(env.home.path());
         FSoftOptions->FormShow();
         QVERIFY(QFile::remove(Language_Dir + QStringLiteral("/Italiano.lng")));
         env.messages.answers = {true};
         FSoftOptions->LangClick(1);
-        QCOMPARE(FSoftOptions->Language_In_Use, QStringLiteral("Italiano"));
+        QCOMPARE(FSoftOptions->languageInUse(), QStringLiteral("Italiano"));
         QCOMPARE(Language_Name, QStringLiteral("English"));
-        QCOMPARE(FMarquelineFirmWare->Btn_New->text(), QStringLiteral("New Configuration"));
-        QCOMPARE(FSoftOptions->L_Sel_Lang->text(), QStringLiteral("Selected Language : Italiano"));
+        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), QStringLiteral("New Configuration"));
+        QCOMPARE(ctl<QLabel>(FSoftOptions, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : Italiano"));
     }
 
     void dialogTextsAndSize()
@@ -400,20 +427,22 @@ private slots:
         QCOMPARE(w.size(), QSize(509, 373));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.windowTitle(), QStringLiteral("Software Options"));
-        QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
-        QCOMPARE(w.PC_Options->count(), 3);
-        QCOMPARE(w.PC_Options->tabText(0), QStringLiteral("Language"));
-        QCOMPARE(w.PC_Options->tabText(1), QStringLiteral("Connection Options"));
-        QCOMPARE(w.PC_Options->tabText(2), QStringLiteral("Software Settings"));
-        QVERIFY(w.PC_Options->isTabVisible(1));
-        QCOMPARE(w.L_Page_Lang->text(), QStringLiteral("Page 1 / 1"));
-        QCOMPARE(w.CB_En_Con->text(), QStringLiteral("Enable Internet Connection"));
-        QCOMPARE(w.CB_Update->text(), QStringLiteral("Check Software Update at Start of Program"));
-        QCOMPARE(w.Btn_Check_Update->text(), QStringLiteral("Check Available Update"));
-        QCOMPARE(w.CB_Soft_Set_Jump_Table->text(),
+        QCOMPARE(ctl<QLabel>(&w, "L_SW_Code")->text(), QStringLiteral("KT40318"));
+        QCOMPARE(ctl<QTabWidget>(&w, "PC_Options")->count(), 3);
+        QCOMPARE(ctl<QTabWidget>(&w, "PC_Options")->tabText(0), QStringLiteral("Language"));
+        QCOMPARE(ctl<QTabWidget>(&w, "PC_Options")->tabText(1), QStringLiteral("Connection Options"));
+        QCOMPARE(ctl<QTabWidget>(&w, "PC_Options")->tabText(2), QStringLiteral("Software Settings"));
+        QVERIFY(ctl<QTabWidget>(&w, "PC_Options")->isTabVisible(1));
+        QCOMPARE(ctl<QLabel>(&w, "L_Page_Lang")->text(), QStringLiteral("Page 1 / 1"));
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_En_Con")->text(), QStringLiteral("Enable Internet Connection"));
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_Update")->text(), QStringLiteral("Check Software Update at Start of Program"));
+        QCOMPARE(ctl<QPushButton>(&w, "Btn_Check_Update")->text(), QStringLiteral("Check Available Update"));
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_Soft_Set_Jump_Table")->text(),
                  QStringLiteral("Jump into next field in the tables by pressing the Enter Key"));
-        QCOMPARE(w.CB_DoubleClick_Auto_Size->text(), QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
-        QVERIFY(w.CB_Update->x() > w.CB_En_Con->x()); // indented under the connection box
+        QCOMPARE(ctl<QCheckBox>(&w, "CB_DoubleClick_Auto_Size")->text(),
+                 QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
+        QVERIFY(ctl<QCheckBox>(&w, "CB_Update")->x() >
+                ctl<QCheckBox>(&w, "CB_En_Con")->x()); // indented under the connection box
     }
 
     void manualCheck_data()
@@ -440,24 +469,24 @@ private slots:
         Enable_Internet = Enable_Update = true;
         TFSoftOptions w;
         w.FormShow();
-        QVERIFY(w.LL_Check_Update->isHidden());
-        w.Btn_Check_Update->click();
+        QVERIFY(ctl<QLabel>(&w, "LL_Check_Update")->isHidden());
+        ctl<QPushButton>(&w, "Btn_Check_Update")->click();
         QCOMPARE(server.requests.size(), 1);
-        QVERIFY(shownIn(w.LL_Check_Update));
+        QVERIFY(shownIn(ctl<QLabel>(&w, "LL_Check_Update")));
         const QString url = QStringLiteral("http://127.0.0.1:%1/Home/download/download.asp#KG40318").arg(server.port());
         if (link) {
-            QCOMPARE(w.LL_Check_Update->textFormat(), Qt::RichText);
-            QCOMPARE(w.LL_Check_Update->text(),
+            QCOMPARE(ctl<QLabel>(&w, "LL_Check_Update")->textFormat(), Qt::RichText);
+            QCOMPARE(ctl<QLabel>(&w, "LL_Check_Update")->text(),
                      QStringLiteral("<a href=\"%1\">New Version Available. Click Here for more Details</a>").arg(url));
-            emit w.LL_Check_Update->linkActivated(url);
+            emit ctl<QLabel>(&w, "LL_Check_Update")->linkActivated(url);
             QCOMPARE(opened, QStringList{url});
         } else {
-            QCOMPARE(w.LL_Check_Update->textFormat(), Qt::PlainText);
-            QCOMPARE(w.LL_Check_Update->text(), QStringLiteral("No Update Available"));
+            QCOMPARE(ctl<QLabel>(&w, "LL_Check_Update")->textFormat(), Qt::PlainText);
+            QCOMPARE(ctl<QLabel>(&w, "LL_Check_Update")->text(), QStringLiteral("No Update Available"));
         }
         // Hidden again at the next showing.
         w.FormShow();
-        QVERIFY(w.LL_Check_Update->isHidden());
+        QVERIFY(ctl<QLabel>(&w, "LL_Check_Update")->isHidden());
     }
 
     void periodicCheck_data()
@@ -482,25 +511,25 @@ private slots:
                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
-        QVERIFY(m->Timer_Update->isActive());
-        QCOMPARE(m->Timer_Update->interval(), 60000);
-        QVERIFY(m->LL_Update->isHidden());
+        QVERIFY(ctl<QTimer>(m, "Timer_Update")->isActive());
+        QCOMPARE(ctl<QTimer>(m, "Timer_Update")->interval(), 60000);
+        QVERIFY(ctl<QLabel>(m, "LL_Update")->isHidden());
 
         m->Timer_UpdateTimer();
         QCOMPARE(server.requests.size(), 1);
-        QCOMPARE(shownIn(m->LL_Update), shown);
+        QCOMPARE(shownIn(ctl<QLabel>(m, "LL_Update")), shown);
         if (shown)
-            QCOMPARE(m->LL_Update->text(),
+            QCOMPARE(ctl<QLabel>(m, "LL_Update")->text(),
                      QStringLiteral("<a href=\"http://127.0.0.1:%1/Home/download/download.asp#KG40318\">"
                                     "New Version Available. Click Here for more Details</a>")
                          .arg(server.port()));
-        QVERIFY(m->Timer_Update->isActive());
-        QCOMPARE(m->Timer_Update->interval(), 7200000);
+        QVERIFY(ctl<QTimer>(m, "Timer_Update")->isActive());
+        QCOMPARE(ctl<QTimer>(m, "Timer_Update")->interval(), 7200000);
 
         // A later check without a newer version hides the link again.
         server.response = LoopbackHttp::ok("VER. 0.000");
         m->Timer_UpdateTimer();
-        QVERIFY(m->LL_Update->isHidden());
+        QVERIFY(ctl<QLabel>(m, "LL_Update")->isHidden());
     }
 
     void timerRunsCheck()
@@ -516,11 +545,11 @@ private slots:
                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
         TFMarquelineFirmWare *m = FMarquelineFirmWare;
-        m->Timer_Update->setInterval(10);
-        m->Timer_Update->start();
+        ctl<QTimer>(m, "Timer_Update")->setInterval(10);
+        ctl<QTimer>(m, "Timer_Update")->start();
         QTRY_COMPARE(server.requests.size(), 1);
-        QTRY_VERIFY(shownIn(m->LL_Update));
-        QCOMPARE(m->Timer_Update->interval(), 7200000);
+        QTRY_VERIFY(shownIn(ctl<QLabel>(m, "LL_Update")));
+        QCOMPARE(ctl<QTimer>(m, "Timer_Update")->interval(), 7200000);
     }
 
     void aboutBox()
@@ -536,21 +565,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.size(), QSize(425, 148));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QCOMPARE(w.Label1->text(), QStringLiteral("Software Marqueline "));
-        QCOMPARE(w.Label2->text(), QStringLiteral("DALI / CAN - Converter"));
-        QCOMPARE(w.Label3->text(), QStringLiteral("Version :"));
-        QCOMPARE(w.Label6->text(), QStringLiteral("Software Code : "));
-        QCOMPARE(w.Label8->text(), QStringLiteral("Document Code :"));
-        QCOMPARE(w.Label9->text(), QStringLiteral("KT40318"));
-        QCOMPARE(w.Label10->text(), QStringLiteral("1.000"));
-        QCOMPARE(w.Label12->text(), QStringLiteral("KM40318"));
-        QCOMPARE(w.Image2->size(), QSize(81, 81));
-        QVERIFY(!w.Image2->pixmap().isNull());
-        QVERIFY(w.I_Quelix->isHidden());
-        QVERIFY(w.Label2->geometry().right() <= w.width());
+        QCOMPARE(ctl<QLabel>(&w, "Label1")->text(), QStringLiteral("Software Marqueline "));
+        QCOMPARE(ctl<QLabel>(&w, "Label2")->text(), QStringLiteral("DALI / CAN - Converter"));
+        QCOMPARE(ctl<QLabel>(&w, "Label3")->text(), QStringLiteral("Version :"));
+        QCOMPARE(ctl<QLabel>(&w, "Label6")->text(), QStringLiteral("Software Code : "));
+        QCOMPARE(ctl<QLabel>(&w, "Label8")->text(), QStringLiteral("Document Code :"));
+        QCOMPARE(ctl<QLabel>(&w, "Label9")->text(), QStringLiteral("KT40318"));
+        QCOMPARE(ctl<QLabel>(&w, "Label10")->text(), QStringLiteral("1.000"));
+        QCOMPARE(ctl<QLabel>(&w, "Label12")->text(), QStringLiteral("KM40318"));
+        QCOMPARE(ctl<QLabel>(&w, "Image2")->size(), QSize(81, 81));
+        QVERIFY(!ctl<QLabel>(&w, "Image2")->pixmap().isNull());
+        QVERIFY(ctl<QLabel>(&w, "I_Quelix")->isHidden());
+        QVERIFY(ctl<QLabel>(&w, "Label2")->geometry().right() <= w.width());
 
-        QTest::mouseClick(w.Label4, Qt::LeftButton);
-        QTest::mouseClick(w.Image2, Qt::LeftButton);
+        QTest::mouseClick(ctl<QLabel>(&w, "Label4"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QLabel>(&w, "Image2"), Qt::LeftButton);
         const QString home = QStringLiteral("http://127.0.0.1:8080/HOME/default.asp?frompg=KT40318");
         QCOMPARE(opened, (QStringList{home, home}));
 
@@ -559,9 +588,9 @@ private slots:
             UiStrings[i] = QStringLiteral("x");
         w.Set_Lang();
         w.FormShow();
-        QCOMPARE(w.Label3->text(), QStringLiteral("Version :"));
-        QCOMPARE(w.LbButton1->text(), QStringLiteral("OK"));
-        QTest::mouseClick(w.LbButton1, Qt::LeftButton);
+        QCOMPARE(ctl<QLabel>(&w, "Label3")->text(), QStringLiteral("Version :"));
+        QCOMPARE(ctl<QPushButton>(&w, "LbButton1")->text(), QStringLiteral("OK"));
+        QTest::mouseClick(ctl<QPushButton>(&w, "LbButton1"), Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 };

@@ -2,6 +2,7 @@
 // written first, and the update dialog opens only when both are written.
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "common/Controls.h"
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
 #include "image/BankBytes.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+using kt::test::ctl;
 using kt::test::TestEnv;
 
 class TestUpdateStep : public QObject
@@ -65,17 +68,17 @@ private slots:
         connect(&closer, &QTimer::timeout, this, [&] {
             if (QApplication::activeModalWidget() == FBoot) {
                 ++opened;
-                formType = FBoot->Form_Type;
+                formType = FBoot->formType();
                 FBoot->reject();
             }
         });
         closer.start();
-        FBoot->Form_Type = 0;
+        FBoot->setFormType(0);
         {
             std::unique_ptr<kt::test::DiskFull> full;
             if (spoil == QLatin1String("full"))
                 full = std::make_unique<kt::test::DiskFull>(4096);
-            FMarquelineFirmWare->Update_Device();
+            ctl<QToolButton>(FMarquelineFirmWare, "Btn_CreateBin")->click();
         }
         closer.stop();
 

@@ -11,13 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 const QByteArray kSaved =
     "<Par_Gen>"
@@ -34,14 +36,21 @@ const QByteArray kSaved =
 struct Span {
     int top, bottom;
 };
-Span span(const QWidget *w) { return {w->y(), w->y() + w->height()}; }
+Span span(const QWidget *w)
+{
+    return {w->y(), w->y() + w->height()};
+}
 
 // Clicks a check box on its indicator, as a user does.
-void clickCheck(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); }
+void clickCheck(QCheckBox *c)
+{
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+}
 
 } // namespace
 
-class TestParGenWindow : public QObject {
+class TestParGenWindow : public QObject
+{
     Q_OBJECT
 private slots:
     // Pixel figures of the layout; groups: C = CAN, D = DALI, E = Ethernet.
@@ -87,7 +96,7 @@ private slots:
             QCOMPARE(g->width(), 296);
         }
         // Collapsing alone is no change.
-        QVERIFY(!w.Is_Change);
+        QVERIFY(!w.isChanged());
     }
 
     void collapseAndExpandSwapButtons()
@@ -103,20 +112,20 @@ private slots:
         QVERIFY(!expand->isVisible());
         QCOMPARE(collapse->geometry(), QRect(280, 10, 11, 11));
         QTest::mouseClick(collapse, Qt::LeftButton);
-        QVERIFY(!w.GB_DALI_Visible);
+        QVERIFY(!w.groupExpanded(QStringLiteral("GB_DALI")));
         QVERIFY(!collapse->isVisible());
         QVERIFY(expand->isVisible());
         QCOMPARE(expand->geometry(), QRect(280, 10, 11, 11));
         QVERIFY(!w.findChild<QLineEdit *>("E_DALI_Console_Port")->isVisible());
         QVERIFY(!w.findChild<QLabel *>("L_DALI_Console_Port")->isVisible());
         QTest::mouseClick(expand, Qt::LeftButton);
-        QVERIFY(w.GB_DALI_Visible);
+        QVERIFY(w.groupExpanded(QStringLiteral("GB_DALI")));
         QVERIFY(collapse->isVisible());
         QVERIFY(!expand->isVisible());
         QVERIFY(w.findChild<QLineEdit *>("E_DALI_Console_Port")->isVisible());
         QCOMPARE(w.findChild<QGroupBox *>("GB_DALI")->height(), 124);
         QCOMPARE(w.height(), 508);
-        QVERIFY(!w.Is_Change);
+        QVERIFY(!w.isChanged());
     }
 
     void collapsedGroupKeptAcrossShowings()
@@ -132,7 +141,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(ParGen_File, kSaved));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(!w.GB_DALI_Visible);
+        QVERIFY(!w.groupExpanded(QStringLiteral("GB_DALI")));
         QCOMPARE(w.findChild<QGroupBox *>("GB_DALI")->height(), 26);
         QCOMPARE(w.height(), 410);
         QCOMPARE(w.findChild<QLineEdit *>("E_DALI_Console_Port")->text(), QStringLiteral("502"));
@@ -144,10 +153,18 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("octet drops dots") << "E_IP1" << "1.2.3" << "123";
-        QTest::newRow("octet takes letters") << "E_SM4" << "a.b" << "ab";
-        QTest::newRow("gateway octet") << "E_GAT2" << ".9." << "9";
-        QTest::newRow("port has no filter") << "E_DALI_Console_Port" << "1.2" << "1.2";
+        QTest::newRow("octet drops dots") << "E_IP1"
+                                          << "1.2.3"
+                                          << "123";
+        QTest::newRow("octet takes letters") << "E_SM4"
+                                             << "a.b"
+                                             << "ab";
+        QTest::newRow("gateway octet") << "E_GAT2"
+                                       << ".9."
+                                       << "9";
+        QTest::newRow("port has no filter") << "E_DALI_Console_Port"
+                                            << "1.2"
+                                            << "1.2";
     }
     void keyFilter()
     {
@@ -160,12 +177,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto *e = w.findChild<QLineEdit *>(field);
         QVERIFY(e);
-        e->clear();
-        w.Is_Change = false;
+        {
+            // Cleared without the change mark, so the typing alone sets it.
+            const QSignalBlocker quiet(e);
+            e->clear();
+        }
+        QVERIFY(!w.isChanged());
         e->setFocus();
         QTest::keyClicks(e, typed);
         QTEST(e->text(), "shown");
-        QVERIFY(w.Is_Change);
+        QVERIFY(w.isChanged());
     }
 
     void dotAloneChangesNothing()
@@ -178,7 +199,7 @@ private slots:
         auto *e = w.findChild<QLineEdit *>("E_IP4");
         QTest::keyClick(e, Qt::Key_Period);
         QCOMPARE(e->text(), QStringLiteral("10"));
-        QVERIFY(!w.Is_Change);
+        QVERIFY(!w.isChanged());
     }
 
     void showsFileOrDefaults_data()
@@ -188,14 +209,15 @@ private slots:
         QTest::addColumn<bool>("gateway");
         QTest::addColumn<int>("baudIndex");
         QTest::addColumn<QString>("port");
-        QTest::newRow("no file") << QByteArray()
-                                 << QStringList{"192", "168", "0", "10", "255", "255", "255", "0", "192", "168", "0", "1"}
+        QTest::newRow("no file") << QByteArray() << QStringList{"192", "168", "0",   "10",  "255", "255",
+                                                                "255", "0",   "192", "168", "0",   "1"}
                                  << false << 9 << "10001";
-        QTest::newRow("saved file")
-            << kSaved << QStringList{"10", "0", "0", "$0A", "255", "255", "0", "0", "300", "ab", "0", "1"} << false << 5
-            << "502";
+        QTest::newRow("saved file") << kSaved
+                                    << QStringList{"10", "0", "0", "$0A", "255", "255", "0", "0", "300", "ab", "0", "1"}
+                                    << false << 5 << "502";
         QTest::newRow("bit rate 12 shows none")
-            << QByteArray("<Par_Gen><CAN_BAUDRATE>12</CAN_BAUDRATE><MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_IP1/></Par_Gen>")
+            << QByteArray(
+                   "<Par_Gen><CAN_BAUDRATE>12</CAN_BAUDRATE><MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_IP1/></Par_Gen>")
             << QStringList{"", "168", "0", "10", "255", "255", "255", "0", "192", "168", "0", "1"} << true << -1
             << "10001";
         QTest::newRow("bit rate abc shows 1000K")
@@ -221,7 +243,7 @@ private slots:
         QTEST(w.findChild<QCheckBox *>("CB_ModTCPs_EN_GAT")->isChecked(), "gateway");
         QTEST(w.findChild<QComboBox *>("CAN_Baud")->currentIndex(), "baudIndex");
         QTEST(w.findChild<QLineEdit *>("E_DALI_Console_Port")->text(), "port");
-        QVERIFY(!w.Is_Change);
+        QVERIFY(!w.isChanged());
         QCOMPARE(env.messages.entries.size(), size_t(0));
     }
 
@@ -271,7 +293,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><CAN_BAUDRATE>12</CAN_BAUDRATE></Par_Gen>"));
         TFParGen w;
         w.FormShow();
-        w.Btn_OKClick();
+        w.findChild<QPushButton *>("Btn_OK")->click();
         QVERIFY(TestEnv::readFile(ParGen_File).contains("<CAN_BAUDRATE>-1</CAN_BAUDRATE>"));
     }
 
@@ -281,14 +303,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("gateway");
         QTest::addColumn<QString>("message");
-        QTest::newRow("IP3 256") << "E_IP3" << "256" << false
-                                 << "Error Ethernet!! IP Address 3 must be between 0 and 255";
-        QTest::newRow("mask empty") << "E_SM1" << "" << false
-                                    << "Error Ethernet!! SUBNET Mask 1 must be between 0 and 255";
-        QTest::newRow("gateway used") << "E_GAT4" << "x" << true
-                                      << "Error Ethernet!! GATEWAY IP 4 must be between 0 and 255";
-        QTest::newRow("port 10000") << "E_DALI_Console_Port" << "10000" << false
-                                    << "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000";
+        QTest::newRow("IP3 256") << "E_IP3"
+                                 << "256" << false << "Error Ethernet!! IP Address 3 must be between 0 and 255";
+        QTest::newRow("mask empty") << "E_SM1"
+                                    << "" << false << "Error Ethernet!! SUBNET Mask 1 must be between 0 and 255";
+        QTest::newRow("gateway used") << "E_GAT4"
+                                      << "x" << true << "Error Ethernet!! GATEWAY IP 4 must be between 0 and 255";
+        QTest::newRow("port 10000")
+            << "E_DALI_Console_Port"
+            << "10000" << false
+            << "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000";
     }
     void okRefusesFirstInvalidField()
     {
@@ -356,7 +380,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::keyClicks(w.findChild<QLineEdit *>("E_IP2"), "5");
-        QVERIFY(w.Is_Change);
+        QVERIFY(w.isChanged());
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -381,7 +405,7 @@ private slots:
         QVERIFY2(env.messages.last().contains(QStringLiteral("mismatch"), Qt::CaseInsensitive),
                  qPrintable(env.messages.last()));
         QVERIFY(w.Fields() == before);
-        w.Btn_OKClick();
+        w.findChild<QPushButton *>("Btn_OK")->click();
         QCOMPARE(TestEnv::readFile(ParGen_File), bad);
     }
 
@@ -425,7 +449,7 @@ private slots:
         // The project folder removed under the dialog: same outcome.
         env.messages.clear();
         QVERIFY(QDir(Project_Dir).removeRecursively());
-        w.Btn_OKClick();
+        w.findChild<QPushButton *>("Btn_OK")->click();
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QVERIFY(w.isVisible());
     }
@@ -435,25 +459,63 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("desc") << "L_SW_Desc" << "Set Communication Setting" << "";
-        QTest::newRow("ok") << "Btn_OK" << "OK" << "Confirm and Save the current configuration";
-        QTest::newRow("cancel") << "Btn_Cancel" << "Cancel" << "Exit and Discard the current configuration";
-        QTest::newRow("can") << "GB_CAN" << " CAN " << "";
-        QTest::newRow("baud") << "L_CAN_Baud" << "Baudrate" << "";
-        QTest::newRow("dali") << "GB_DALI" << " DALI " << "";
-        QTest::newRow("port label") << "L_DALI_Console_Port" << "DALI Console Port" << "";
-        QTest::newRow("port") << "E_DALI_Console_Port" << "" << "Insert the Port to use with software DALI Console";
-        QTest::newRow("scan") << "CB_DALI_Disable_Scan" << "Disable DALI Scan" << "Disable the DALI Scan";
-        QTest::newRow("dali2") << "CB_DALI_En_DALI2" << "Enable DALI 2" << "Enable the DALI 2 protocol";
-        QTest::newRow("ethernet") << "GB_Modbus_TCP_Slave" << " Ethernet " << "";
-        QTest::newRow("ip") << "L_ModTCPs_IP" << "IP ADDRESS" << "";
-        QTest::newRow("mask") << "L_ModTCPs_SM" << "SUBNET Mask" << "";
-        QTest::newRow("gateway") << "CB_ModTCPs_EN_GAT" << "GATEWAY" << "Enable/disable the Default Gateway";
-        QTest::newRow("ip2 hint") << "E_IP2" << "" << "Insert second byte of IP Address";
-        QTest::newRow("sm4 hint") << "E_SM4" << "" << "Insert fourth byte of SubNet Mask";
-        QTest::newRow("gat1 hint") << "E_GAT1" << "" << "Insert first byte of Default Gateway";
-        QTest::newRow("collapse") << "Btn_CAN_Collapse" << "" << "Collapse";
-        QTest::newRow("expand") << "Btn_Modbus_TCP_Slave_Expande" << "" << "Expand";
+        QTest::newRow("desc") << "L_SW_Desc"
+                              << "Set Communication Setting"
+                              << "";
+        QTest::newRow("ok") << "Btn_OK"
+                            << "OK"
+                            << "Confirm and Save the current configuration";
+        QTest::newRow("cancel") << "Btn_Cancel"
+                                << "Cancel"
+                                << "Exit and Discard the current configuration";
+        QTest::newRow("can") << "GB_CAN"
+                             << " CAN "
+                             << "";
+        QTest::newRow("baud") << "L_CAN_Baud"
+                              << "Baudrate"
+                              << "";
+        QTest::newRow("dali") << "GB_DALI"
+                              << " DALI "
+                              << "";
+        QTest::newRow("port label") << "L_DALI_Console_Port"
+                                    << "DALI Console Port"
+                                    << "";
+        QTest::newRow("port") << "E_DALI_Console_Port"
+                              << ""
+                              << "Insert the Port to use with software DALI Console";
+        QTest::newRow("scan") << "CB_DALI_Disable_Scan"
+                              << "Disable DALI Scan"
+                              << "Disable the DALI Scan";
+        QTest::newRow("dali2") << "CB_DALI_En_DALI2"
+                               << "Enable DALI 2"
+                               << "Enable the DALI 2 protocol";
+        QTest::newRow("ethernet") << "GB_Modbus_TCP_Slave"
+                                  << " Ethernet "
+                                  << "";
+        QTest::newRow("ip") << "L_ModTCPs_IP"
+                            << "IP ADDRESS"
+                            << "";
+        QTest::newRow("mask") << "L_ModTCPs_SM"
+                              << "SUBNET Mask"
+                              << "";
+        QTest::newRow("gateway") << "CB_ModTCPs_EN_GAT"
+                                 << "GATEWAY"
+                                 << "Enable/disable the Default Gateway";
+        QTest::newRow("ip2 hint") << "E_IP2"
+                                  << ""
+                                  << "Insert second byte of IP Address";
+        QTest::newRow("sm4 hint") << "E_SM4"
+                                  << ""
+                                  << "Insert fourth byte of SubNet Mask";
+        QTest::newRow("gat1 hint") << "E_GAT1"
+                                   << ""
+                                   << "Insert first byte of Default Gateway";
+        QTest::newRow("collapse") << "Btn_CAN_Collapse"
+                                  << ""
+                                  << "Collapse";
+        QTest::newRow("expand") << "Btn_Modbus_TCP_Slave_Expande"
+                                << ""
+                                << "Expand";
     }
     void texts()
     {
@@ -494,11 +556,30 @@ private slots:
                 order << x->objectName();
             x = x->nextInFocusChain();
         } while (x != start && order.size() < 40);
-        QCOMPARE(order, (QStringList{"Btn_OK", "Btn_Cancel", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2",
-                                     "E_SM3", "E_SM4", "E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4", "CB_ModTCPs_EN_GAT",
-                                     "Btn_Modbus_TCP_Slave_Collapse", "Btn_Modbus_TCP_Slave_Expande",
-                                     "E_DALI_Console_Port", "Btn_DALI_Collapse", "Btn_DALI_Expande",
-                                     "CB_DALI_Disable_Scan", "CB_DALI_En_DALI2", "CAN_Baud", "Btn_CAN_Collapse",
+        QCOMPARE(order, (QStringList{"Btn_OK",
+                                     "Btn_Cancel",
+                                     "E_IP1",
+                                     "E_IP2",
+                                     "E_IP3",
+                                     "E_IP4",
+                                     "E_SM1",
+                                     "E_SM2",
+                                     "E_SM3",
+                                     "E_SM4",
+                                     "E_GAT1",
+                                     "E_GAT2",
+                                     "E_GAT3",
+                                     "E_GAT4",
+                                     "CB_ModTCPs_EN_GAT",
+                                     "Btn_Modbus_TCP_Slave_Collapse",
+                                     "Btn_Modbus_TCP_Slave_Expande",
+                                     "E_DALI_Console_Port",
+                                     "Btn_DALI_Collapse",
+                                     "Btn_DALI_Expande",
+                                     "CB_DALI_Disable_Scan",
+                                     "CB_DALI_En_DALI2",
+                                     "CAN_Baud",
+                                     "Btn_CAN_Collapse",
                                      "Btn_CAN_Expande"}));
     }
 

@@ -1,23 +1,29 @@
 // The map window and the report from the main window: their buttons under
 // the steps, the no-project rule, the hint of a position, a click opening
 // the rule's editor at its row, saving the picture and writing the report.
-#include "core/gui/FileDialogs.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
 #include "editor/gui/RuleTableView.h"
-#include "report/draw/MapPicture.h"
+#include "core/gui/FileDialogs.h"
 #include "report/ReportFixtures.h"
+#include "report/draw/MapPicture.h"
 #include "report/gui/UDataMap.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
+using kt::test::ctl;
 using kt::test::TestEnv;
 
 namespace
@@ -86,14 +92,14 @@ private slots:
         TFMarquelineFirmWare *w = FMarquelineFirmWare;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->Btn_Data_Map->geometry(), QRect(80, 396, 170, 36));
-        QCOMPARE(w->Btn_Report->geometry(), QRect(258, 396, 170, 36));
-        QVERIFY(w->Btn_Data_Map->isVisible() && w->Btn_Report->isVisible());
-        QVERIFY(w->Btn_Data_Map->y() > w->Shape1->y());
-        QVERIFY(w->Btn_Report->geometry().bottom() < w->height());
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Data_Map")->geometry(), QRect(80, 396, 170, 36));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Report")->geometry(), QRect(258, 396, 170, 36));
+        QVERIFY(ctl<QToolButton>(w, "Btn_Data_Map")->isVisible() && ctl<QToolButton>(w, "Btn_Report")->isVisible());
+        QVERIFY(ctl<QToolButton>(w, "Btn_Data_Map")->y() > ctl<QFrame>(w, "Shape1")->y());
+        QVERIFY(ctl<QToolButton>(w, "Btn_Report")->geometry().bottom() < w->height());
         QCOMPARE(w->size(), QSize(694, 484));
-        QCOMPARE(w->Btn_Data_Map->text(), QStringLiteral("Data Map"));
-        QCOMPARE(w->Btn_Report->toolTip(),
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Data_Map")->text(), QStringLiteral("Data Map"));
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Report")->toolTip(),
                  QStringLiteral("Write the commissioning report of the configuration (PDF or HTML)"));
     }
 
@@ -139,31 +145,31 @@ private slots:
             hint = map->positionHint(7);
             emptyHint = map->positionHint(300);
             const QPoint at = cellCenter(7);
-            QHelpEvent help(QEvent::ToolTip, at, map->P_Map->mapToGlobal(at));
-            QApplication::sendEvent(map->P_Map, &help);
+            QHelpEvent help(QEvent::ToolTip, at, ctl<kt::MapCanvas>(map, "P_Map")->mapToGlobal(at));
+            QApplication::sendEvent(ctl<kt::MapCanvas>(map, "P_Map"), &help);
             tooltip = QToolTip::text();
             const QPoint first = cellCenter(0);
-            QHelpEvent help0(QEvent::ToolTip, first, map->P_Map->mapToGlobal(first));
-            QApplication::sendEvent(map->P_Map, &help0);
+            QHelpEvent help0(QEvent::ToolTip, first, ctl<kt::MapCanvas>(map, "P_Map")->mapToGlobal(first));
+            QApplication::sendEvent(ctl<kt::MapCanvas>(map, "P_Map"), &help0);
             firstTooltip = QToolTip::text();
             // One rule stores into position 0: its editor opens at once.
             closeNextEditor(single);
-            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(0));
+            QTest::mouseClick(ctl<kt::MapCanvas>(map, "P_Map"), Qt::LeftButton, {}, cellCenter(0));
             // A mnemonic's "&" stays text in the menu.
-            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(1));
-            if (!map->PM_Rules->actions().isEmpty())
-                conflictMenu = map->PM_Rules->actions().at(0)->text();
-            map->PM_Rules->close();
+            QTest::mouseClick(ctl<kt::MapCanvas>(map, "P_Map"), Qt::LeftButton, {}, cellCenter(1));
+            if (!ctl<QMenu>(map, "PM_Rules")->actions().isEmpty())
+                conflictMenu = ctl<QMenu>(map, "PM_Rules")->actions().at(0)->text();
+            ctl<QMenu>(map, "PM_Rules")->close();
             // Two rules touch position 7: the menu offers both.
-            QTest::mouseClick(map->P_Map, Qt::LeftButton, {}, cellCenter(7));
-            for (QAction *a : map->PM_Rules->actions())
+            QTest::mouseClick(ctl<kt::MapCanvas>(map, "P_Map"), Qt::LeftButton, {}, cellCenter(7));
+            for (QAction *a : ctl<QMenu>(map, "PM_Rules")->actions())
                 menuTexts << a->text();
             closeNextEditor(fromMenu);
-            if (map->PM_Rules->actions().size() == 2)
-                map->PM_Rules->actions().at(1)->trigger();
-            map->PM_Rules->close();
+            if (ctl<QMenu>(map, "PM_Rules")->actions().size() == 2)
+                ctl<QMenu>(map, "PM_Rules")->actions().at(1)->trigger();
+            ctl<QMenu>(map, "PM_Rules")->close();
         });
-        QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Data_Map"), Qt::LeftButton);
 
         QCOMPARE(counts, (kt::MapCounts{3, 2, 1, 1}));
         QCOMPARE(hint, QStringLiteral("Position 7\nReceive row 3: 0x18FF0001 Level, byte 3\n"
@@ -210,7 +216,7 @@ private slots:
                 m->close();
             }
         });
-        QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Data_Map"), Qt::LeftButton);
         QTest::qWait(100);
         QVERIFY(!opened);
         QCOMPARE(env.messages.entries.size(), size_t(1));
@@ -227,13 +233,13 @@ private slots:
         const QString png = env.home.filePath(QStringLiteral("map"));
         whileMapIsOpen([&](TFDataMap *map) {
             kt::setNextFile(svg);
-            QTest::mouseClick(map->Btn_Save_Picture, Qt::LeftButton);
+            QTest::mouseClick(ctl<QPushButton>(map, "Btn_Save_Picture"), Qt::LeftButton);
             kt::setNextFile(png);
-            QTest::mouseClick(map->Btn_Save_Picture, Qt::LeftButton);
+            QTest::mouseClick(ctl<QPushButton>(map, "Btn_Save_Picture"), Qt::LeftButton);
             kt::setNextFile(QString());
-            QTest::mouseClick(map->Btn_Save_Picture, Qt::LeftButton);
+            QTest::mouseClick(ctl<QPushButton>(map, "Btn_Save_Picture"), Qt::LeftButton);
         });
-        QTest::mouseClick(FMarquelineFirmWare->Btn_Data_Map, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Data_Map"), Qt::LeftButton);
         QVERIFY(TestEnv::readFile(svg).contains("<svg"));
         QCOMPARE(QImage(png + QStringLiteral(".png")).size(), kt::mapPictureSize() * 2);
         QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_map.png"));
@@ -266,7 +272,7 @@ private slots:
         if (!broken.isEmpty())
             QVERIFY(TestEnv::writeFile(dir + u'/' + broken, "<Par_Gen><a></Par_Gen>"));
         kt::setNextFile(chosen.isEmpty() ? QString() : env.home.filePath(chosen));
-        QTest::mouseClick(FMarquelineFirmWare->Btn_Report, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Report"), Qt::LeftButton);
         QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_report.pdf"));
         if (!broken.isEmpty()) {
             QCOMPARE(env.messages.entries.size(), size_t(1));

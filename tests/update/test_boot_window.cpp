@@ -3,10 +3,11 @@
 // updater launch.
 
 #include "UpdateTestKit.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
 #include "update/FakeEchoClient.h"
-#include "update/gui/UBoot.h"
 #include "update/UpdateJob.h"
+#include "update/gui/UBoot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 
 using kt::FakeEchoClient;
 using kt::RecordingMessages;
+using kt::test::ctl;
 using kt::test::TestEnv;
 using Step = kt::FakeEchoClient::Step;
 
@@ -156,38 +158,39 @@ void TestBootWindow::captionByLayout()
     QFETCH(QString, description);
     TFBoot w;
     w.setComPortLister([] { return QStringList(); });
-    w.Form_Type = formType;
+    w.setFormType(formType);
     w.show();
     QCOMPARE(w.windowTitle(), caption);
-    QCOMPARE(w.L_SW_Desc->text(), description);
-    QCOMPARE(w.L_SW_Code->text(), QStringLiteral("KT40318"));
+    QCOMPARE(ctl<QLabel>(&w, "L_SW_Desc")->text(), description);
+    QCOMPARE(ctl<QLabel>(&w, "L_SW_Code")->text(), QStringLiteral("KT40318"));
 }
 
 void TestBootWindow::texts()
 {
     TFBoot w;
     w.show();
-    QCOMPARE(w.L_IP_Address->text(), QStringLiteral("Insert the IP Address of Device"));
-    QCOMPARE(w.L_Update_Option->text(), QStringLiteral("Select Update Options"));
-    QCOMPARE(w.CB_Update_Options->count(), 3);
-    QCOMPARE(w.CB_Update_Options->itemText(0), QStringLiteral("Firmware + Configuration"));
-    QCOMPARE(w.CB_Update_Options->itemText(1), QStringLiteral("Firmware"));
-    QCOMPARE(w.CB_Update_Options->itemText(2), QStringLiteral("Configuration"));
-    QVERIFY(!w.CB_Update_Options->isEditable());
-    QCOMPARE(w.CB_Update_Option_Read_Back->text(), QStringLiteral("Read Back"));
-    QCOMPARE(w.Btn_Cancel->text(), QStringLiteral("Cancel"));
-    QCOMPARE(w.Btn_Update->text(), QStringLiteral("Execute Update Firmware"));
-    QCOMPARE(w.E_IP1->toolTip(), QStringLiteral("Insert first byte of IP Address"));
-    QCOMPARE(w.E_IP2->toolTip(), QStringLiteral("Insert second byte of IP Address"));
-    QCOMPARE(w.E_IP3->toolTip(), QStringLiteral("Insert third byte of IP Address"));
-    QCOMPARE(w.E_IP4->toolTip(), QStringLiteral("Insert fourth byte of IP Address"));
-    QCOMPARE(w.CB_Update_Options->toolTip(), QStringLiteral("Select the operation to do in update"));
-    QCOMPARE(w.CB_Update_Option_Read_Back->toolTip(),
+    QCOMPARE(ctl<QLabel>(&w, "L_IP_Address")->text(), QStringLiteral("Insert the IP Address of Device"));
+    QCOMPARE(ctl<QLabel>(&w, "L_Update_Option")->text(), QStringLiteral("Select Update Options"));
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->count(), 3);
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->itemText(0), QStringLiteral("Firmware + Configuration"));
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->itemText(1), QStringLiteral("Firmware"));
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->itemText(2), QStringLiteral("Configuration"));
+    QVERIFY(!ctl<QComboBox>(&w, "CB_Update_Options")->isEditable());
+    QCOMPARE(ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->text(), QStringLiteral("Read Back"));
+    QCOMPARE(ctl<QPushButton>(&w, "Btn_Cancel")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(ctl<QPushButton>(&w, "Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
+    QCOMPARE(ctl<QLineEdit>(&w, "E_IP1")->toolTip(), QStringLiteral("Insert first byte of IP Address"));
+    QCOMPARE(ctl<QLineEdit>(&w, "E_IP2")->toolTip(), QStringLiteral("Insert second byte of IP Address"));
+    QCOMPARE(ctl<QLineEdit>(&w, "E_IP3")->toolTip(), QStringLiteral("Insert third byte of IP Address"));
+    QCOMPARE(ctl<QLineEdit>(&w, "E_IP4")->toolTip(), QStringLiteral("Insert fourth byte of IP Address"));
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->toolTip(),
+             QStringLiteral("Select the operation to do in update"));
+    QCOMPARE(ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->toolTip(),
              QStringLiteral("Enable or disable the possibility to read back the Firmware/Configuration"));
-    QCOMPARE(w.Btn_Cancel->toolTip(), QStringLiteral("Exit without to do the Update"));
-    QCOMPARE(w.Btn_Update->toolTip(), QStringLiteral("Start the update of Device"));
-    QCOMPARE(w.L_COM_Port->text(), QStringLiteral("Select the COM port for the Update"));
-    QCOMPARE(w.Btn_COM_List->toolTip(), QStringLiteral("Update COM Ports List"));
+    QCOMPARE(ctl<QPushButton>(&w, "Btn_Cancel")->toolTip(), QStringLiteral("Exit without to do the Update"));
+    QCOMPARE(ctl<QPushButton>(&w, "Btn_Update")->toolTip(), QStringLiteral("Start the update of Device"));
+    QCOMPARE(ctl<QLabel>(&w, "L_COM_Port")->text(), QStringLiteral("Select the COM port for the Update"));
+    QCOMPARE(ctl<QToolButton>(&w, "Btn_COM_List")->toolTip(), QStringLiteral("Update COM Ports List"));
 }
 
 void TestBootWindow::textsAppliedAtEveryShow()
@@ -198,8 +201,8 @@ void TestBootWindow::textsAppliedAtEveryShow()
     UiStrings[806] = QStringLiteral("Indirizzo IP del dispositivo");
     UiStrings[816] = QStringLiteral("Solo firmware");
     w.show();
-    QCOMPARE(w.L_IP_Address->text(), QStringLiteral("Indirizzo IP del dispositivo"));
-    QCOMPARE(w.CB_Update_Options->itemText(1), QStringLiteral("Solo firmware"));
+    QCOMPARE(ctl<QLabel>(&w, "L_IP_Address")->text(), QStringLiteral("Indirizzo IP del dispositivo"));
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->itemText(1), QStringLiteral("Solo firmware"));
 }
 
 void TestBootWindow::layouts_data()
@@ -224,24 +227,24 @@ void TestBootWindow::layouts()
     TFBoot w;
     w.setComPortLister([] { return QStringList{QStringLiteral("COM3"), QStringLiteral("COM7")}; });
     // A layout shown before must not leave its panels behind.
-    w.Form_Type = formType == 1 ? 0 : 1;
+    w.setFormType(formType == 1 ? 0 : 1);
     w.show();
     w.hide();
-    w.Form_Type = formType;
+    w.setFormType(formType);
     w.show();
-    QCOMPARE(w.P_IP_Address->isVisible(), address);
-    QCOMPARE(w.P_Serial->isVisible(), serial);
-    QCOMPARE(w.P_Options->isVisible(), options);
+    QCOMPARE(ctl<QFrame>(&w, "P_IP_Address")->isVisible(), address);
+    QCOMPARE(ctl<QFrame>(&w, "P_Serial")->isVisible(), serial);
+    QCOMPARE(ctl<QFrame>(&w, "P_Options")->isVisible(), options);
     QCOMPARE(w.size(), QSize(449, height));
-    QCOMPARE(w.P_Title->height(), 69);
+    QCOMPARE(ctl<QFrame>(&w, "P_Title")->height(), 69);
     if (formType == 0) {
-        QCOMPARE(w.CB_COM_Port->count(), 2);
-        QCOMPARE(w.CB_COM_Port->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(ctl<QComboBox>(&w, "CB_COM_Port")->count(), 2);
+        QCOMPARE(ctl<QComboBox>(&w, "CB_COM_Port")->currentText(), QStringLiteral("COM3"));
     }
     if (address)
-        QVERIFY(w.P_Title->geometry().bottom() < w.P_IP_Address->geometry().top());
+        QVERIFY(ctl<QFrame>(&w, "P_Title")->geometry().bottom() < ctl<QFrame>(&w, "P_IP_Address")->geometry().top());
     if (options)
-        QVERIFY(w.P_Options->geometry().bottom() < w.P_Button->geometry().top());
+        QVERIFY(ctl<QFrame>(&w, "P_Options")->geometry().bottom() < ctl<QFrame>(&w, "P_Button")->geometry().top());
 }
 
 void TestBootWindow::storedAddressFillsFields_data()
@@ -260,13 +263,15 @@ void TestBootWindow::storedAddressFillsFields()
     QFETCH(QString, stored);
     QFETCH(QStringList, fields);
     TFBoot w;
-    w.E_IP1->setText(QStringLiteral("1"));
-    w.E_IP2->setText(QStringLiteral("2"));
-    w.E_IP3->setText(QStringLiteral("3"));
-    w.E_IP4->setText(QStringLiteral("4"));
+    ctl<QLineEdit>(&w, "E_IP1")->setText(QStringLiteral("1"));
+    ctl<QLineEdit>(&w, "E_IP2")->setText(QStringLiteral("2"));
+    ctl<QLineEdit>(&w, "E_IP3")->setText(QStringLiteral("3"));
+    ctl<QLineEdit>(&w, "E_IP4")->setText(QStringLiteral("4"));
     Last_IP_Address = stored;
     w.show();
-    QCOMPARE((QStringList{w.E_IP1->text(), w.E_IP2->text(), w.E_IP3->text(), w.E_IP4->text()}), fields);
+    QCOMPARE((QStringList{ctl<QLineEdit>(&w, "E_IP1")->text(), ctl<QLineEdit>(&w, "E_IP2")->text(),
+                          ctl<QLineEdit>(&w, "E_IP3")->text(), ctl<QLineEdit>(&w, "E_IP4")->text()}),
+             fields);
 }
 
 void TestBootWindow::dotKeyMovesOn()
@@ -274,23 +279,23 @@ void TestBootWindow::dotKeyMovesOn()
     TFBoot w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.E_IP1);
-    w.E_IP1->selectAll();
-    QTest::keyClicks(w.E_IP1, QStringLiteral("10"));
-    QTest::keyClick(w.E_IP1, '.');
-    QCOMPARE(w.E_IP1->text(), QStringLiteral("10"));
-    QCOMPARE(QApplication::focusWidget(), w.E_IP2);
+    QCOMPARE(QApplication::focusWidget(), ctl<QLineEdit>(&w, "E_IP1"));
+    ctl<QLineEdit>(&w, "E_IP1")->selectAll();
+    QTest::keyClicks(ctl<QLineEdit>(&w, "E_IP1"), QStringLiteral("10"));
+    QTest::keyClick(ctl<QLineEdit>(&w, "E_IP1"), '.');
+    QCOMPARE(ctl<QLineEdit>(&w, "E_IP1")->text(), QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), ctl<QLineEdit>(&w, "E_IP2"));
     // The next field's text is selected, so typing replaces it.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), '.');
-    QCOMPARE(QApplication::focusWidget(), w.E_IP3);
+    QCOMPARE(QApplication::focusWidget(), ctl<QLineEdit>(&w, "E_IP3"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x2"));
     QTest::keyClick(QApplication::focusWidget(), '.');
-    QCOMPARE(QApplication::focusWidget(), w.E_IP4);
+    QCOMPARE(QApplication::focusWidget(), ctl<QLineEdit>(&w, "E_IP4"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
     QTest::keyClick(QApplication::focusWidget(), '.');
     QTest::keyClick(QApplication::focusWidget(), '.');
-    QCOMPARE(QApplication::focusWidget(), w.E_IP4);
+    QCOMPARE(QApplication::focusWidget(), ctl<QLineEdit>(&w, "E_IP4"));
     QCOMPARE(w.IP_Text(), QStringLiteral("10.1.x2.9"));
 }
 
@@ -322,10 +327,10 @@ void TestBootWindow::updateButton()
     setLauncher(w);
     Last_IP_Address = QStringLiteral("127.0.0.1");
     w.show();
-    w.E_IP4->setText(QStringLiteral("02"));
-    w.CB_Update_Options->setCurrentIndex(2);
-    w.CB_Update_Option_Read_Back->setChecked(false);
-    QTest::mouseClick(w.Btn_Update, Qt::LeftButton);
+    ctl<QLineEdit>(&w, "E_IP4")->setText(QStringLiteral("02"));
+    ctl<QComboBox>(&w, "CB_Update_Options")->setCurrentIndex(2);
+    ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->setChecked(false);
+    QTest::mouseClick(ctl<QPushButton>(&w, "Btn_Update"), Qt::LeftButton);
 
     QCOMPARE(fakes.client->sentAt.size(), requests);
     QCOMPARE(fakes.client->hosts.first(), QStringLiteral("127.0.0.02"));
@@ -384,12 +389,12 @@ void TestBootWindow::standInUpdaterRuns()
         return kt::Start_Program(program, parameter, hidden, 30000);
     });
     w.show();
-    w.CB_Update_Options->setCurrentIndex(0);
-    QTest::mouseClick(w.Btn_Update, Qt::LeftButton);
+    ctl<QComboBox>(&w, "CB_Update_Options")->setCurrentIndex(0);
+    QTest::mouseClick(ctl<QPushButton>(&w, "Btn_Update"), Qt::LeftButton);
     QVERIFY2(m_env->messages.entries.empty(), qPrintable(m_env->messages.texts().join(u'\n')));
-    QCOMPARE(w.Last_Launch.status, kt::LaunchResult::Finished);
-    QCOMPARE(w.Last_Launch.exitCode, 0);
-    const QString out = QString::fromUtf8(w.Last_Launch.output);
+    QCOMPARE(w.lastLaunch().status, kt::LaunchResult::Finished);
+    QCOMPARE(w.lastLaunch().exitCode, 0);
+    const QString out = QString::fromUtf8(w.lastLaunch().output);
     QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
     QVERIFY(
         out.contains(QStringLiteral("Operation 3 of 3: write %1 (32934 bytes) at 0x80000").arg(kt::bank2JobFile())));
@@ -404,7 +409,7 @@ void TestBootWindow::missingUpdaterReported()
     });
     w.show();
     w.Btn_UpdateClick();
-    QCOMPARE(w.Last_Launch.status, kt::LaunchResult::NotFound);
+    QCOMPARE(w.lastLaunch().status, kt::LaunchResult::NotFound);
     QCOMPARE(m_env->messages.entries.size(), size_t(1));
     QCOMPARE(m_env->messages.entries.front().kind, RecordingMessages::Entry::Error);
     QVERIFY(m_env->messages.last().contains(QStringLiteral("was not found")));
@@ -419,16 +424,16 @@ void TestBootWindow::serialLayoutStoresOptionsOnly()
     setLauncher(w);
     QStringList ports{QStringLiteral("COM1")};
     w.setComPortLister([&ports] { return ports; });
-    w.Form_Type = 0;
+    w.setFormType(0);
     w.show();
-    QCOMPARE(w.CB_COM_Port->count(), 1);
+    QCOMPARE(ctl<QComboBox>(&w, "CB_COM_Port")->count(), 1);
     ports << QStringLiteral("COM4");
-    QTest::mouseClick(w.Btn_COM_List, Qt::LeftButton);
-    QCOMPARE(w.CB_COM_Port->count(), 2);
-    QCOMPARE(w.CB_COM_Port->itemText(1), QStringLiteral("COM4"));
+    QTest::mouseClick(ctl<QToolButton>(&w, "Btn_COM_List"), Qt::LeftButton);
+    QCOMPARE(ctl<QComboBox>(&w, "CB_COM_Port")->count(), 2);
+    QCOMPARE(ctl<QComboBox>(&w, "CB_COM_Port")->itemText(1), QStringLiteral("COM4"));
 
-    w.CB_Update_Options->setCurrentIndex(1);
-    w.CB_Update_Option_Read_Back->setChecked(false);
+    ctl<QComboBox>(&w, "CB_Update_Options")->setCurrentIndex(1);
+    ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->setChecked(false);
     w.Btn_UpdateClick();
     QCOMPARE(Update_Option, 1);
     QCOMPARE(Update_Read_Back, false);
@@ -445,22 +450,22 @@ void TestBootWindow::optionsKeptForTheRunOnly()
         installFakes(w, {}, FakeEchoClient::answer());
         setLauncher(w);
         w.show();
-        QCOMPARE(w.CB_Update_Options->currentIndex(), 0);
-        QVERIFY(w.CB_Update_Option_Read_Back->isChecked());
-        w.CB_Update_Options->setCurrentIndex(2);
-        w.CB_Update_Option_Read_Back->setChecked(false);
+        QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->currentIndex(), 0);
+        QVERIFY(ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->isChecked());
+        ctl<QComboBox>(&w, "CB_Update_Options")->setCurrentIndex(2);
+        ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->setChecked(false);
         w.Btn_UpdateClick();
         w.reject();
         w.show();
-        QCOMPARE(w.CB_Update_Options->currentIndex(), 2);
-        QVERIFY(!w.CB_Update_Option_Read_Back->isChecked());
+        QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->currentIndex(), 2);
+        QVERIFY(!ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->isChecked());
     }
     // A new run starts from the defaults again.
     kt::resetGlobals();
     TFBoot w;
     w.show();
-    QCOMPARE(w.CB_Update_Options->currentIndex(), 0);
-    QVERIFY(w.CB_Update_Option_Read_Back->isChecked());
+    QCOMPARE(ctl<QComboBox>(&w, "CB_Update_Options")->currentIndex(), 0);
+    QVERIFY(ctl<QCheckBox>(&w, "CB_Update_Option_Read_Back")->isChecked());
 }
 
 void TestBootWindow::cancelDuringTheTest()
@@ -470,7 +475,7 @@ void TestBootWindow::cancelDuringTheTest()
     w.setPingClock(std::make_unique<ActingClock>([&w] { w.reject(); }));
     setLauncher(w);
     w.show();
-    w.E_IP4->setText(QStringLiteral("9"));
+    ctl<QLineEdit>(&w, "E_IP4")->setText(QStringLiteral("9"));
     w.Btn_UpdateClick();
     QVERIFY(!w.isVisible());
     QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.1"));
@@ -486,7 +491,7 @@ void TestBootWindow::updateButtonDisabledDuringTheTest()
     int nested = 0;
     w.setEchoClient(std::make_unique<AnsweringClient>());
     w.setPingClock(std::make_unique<ActingClock>([&] {
-        enabledDuringTest << w.Btn_Update->isEnabled();
+        enabledDuringTest << ctl<QPushButton>(&w, "Btn_Update")->isEnabled();
         // A second press while the test runs starts nothing.
         if (nested++ == 0)
             w.Btn_UpdateClick();
@@ -495,7 +500,7 @@ void TestBootWindow::updateButtonDisabledDuringTheTest()
     w.show();
     w.Btn_UpdateClick();
     QCOMPARE(enabledDuringTest, (QList<bool>{false, false}));
-    QVERIFY(w.Btn_Update->isEnabled());
+    QVERIFY(ctl<QPushButton>(&w, "Btn_Update")->isEnabled());
     QCOMPARE(m_launches.size(), 1);
 }
 
@@ -510,7 +515,7 @@ void TestBootWindow::realEchoOfLoopback()
     w.show();
     QCOMPARE(w.IP_Text(), QStringLiteral("127.0.0.1"));
     QVERIFY(w.Send_Ping());
-    QCOMPARE(w.ping_res, 1);
+    QCOMPARE(w.pingResult(), 1);
 }
 
 QTEST_MAIN(TestBootWindow)

@@ -3,13 +3,14 @@
 // reached, the job is written and the stand-in updater carries it out.
 
 #include "UpdateTestKit.h"
-#include "core/ProjectStore.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "common/Controls.h"
 #include "common/TestEnv.h"
+#include "core/ProjectStore.h"
 #include "update/FakeEchoClient.h"
-#include "update/gui/UBoot.h"
 #include "update/UpdateJob.h"
+#include "update/gui/UBoot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+using kt::test::ctl;
 using kt::test::TestEnv;
 
 class TestUpdateEndToEnd : public QObject
@@ -77,17 +79,17 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
         if (worked || QApplication::activeModalWidget() != FBoot)
             return;
         worked = true;
-        formType = FBoot->Form_Type;
+        formType = FBoot->formType();
         address = FBoot->IP_Text();
         if (address == QStringLiteral("127.0.0.1")) {
-            FBoot->CB_Update_Options->setCurrentIndex(option);
-            QTest::mouseClick(FBoot->Btn_Update, Qt::LeftButton);
+            ctl<QComboBox>(FBoot, "CB_Update_Options")->setCurrentIndex(option);
+            QTest::mouseClick(ctl<QPushButton>(FBoot, "Btn_Update"), Qt::LeftButton);
         }
-        QTest::mouseClick(FBoot->Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(FBoot, "Btn_Cancel"), Qt::LeftButton);
     });
     driver.start();
     QTimer::singleShot(30000, FBoot, [] { FBoot->reject(); });
-    QTest::mouseClick(FMarquelineFirmWare->Btn_CreateBin, Qt::LeftButton);
+    QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_CreateBin"), Qt::LeftButton);
     driver.stop();
 
     QVERIFY(worked);
@@ -109,9 +111,9 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     QCOMPARE(Update_Option, option);
 
     // The stand-in ran, accepted the job and listed every write.
-    QCOMPARE(FBoot->Last_Launch.status, kt::LaunchResult::Finished);
-    QVERIFY2(FBoot->Last_Launch.exitCode == 0, FBoot->Last_Launch.errorOutput.constData());
-    const QString out = QString::fromUtf8(FBoot->Last_Launch.output);
+    QCOMPARE(FBoot->lastLaunch().status, kt::LaunchResult::Finished);
+    QVERIFY2(FBoot->lastLaunch().exitCode == 0, FBoot->lastLaunch().errorOutput.constData());
+    const QString out = QString::fromUtf8(FBoot->lastLaunch().output);
     QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
     QVERIFY2(out.contains(QStringLiteral("Operation %1 of %1: write %2 (32934 bytes) at 0x80000")
                               .arg(operations)

@@ -1,8 +1,8 @@
 #include "params/gui/UParGen.h"
 
-#include "core/gui/EditorChrome.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
+#include "core/gui/EditorChrome.h"
 #include "lang/ULanguage.h"
 
 #include <QCheckBox>
@@ -381,6 +381,15 @@ void TFParGen::Btn_GB_Expande(QObject *sender)
         setGroupCollapsed(GB_DALI, false);
     else if (sender == Btn_Modbus_TCP_Slave_Expande)
         setGroupCollapsed(GB_Modbus_TCP_Slave, false);
+}
+
+bool TFParGen::groupExpanded(const QString &groupName) const
+{
+    if (groupName == GB_CAN->objectName())
+        return GB_CAN_Visible;
+    if (groupName == GB_DALI->objectName())
+        return GB_DALI_Visible;
+    return groupName == GB_Modbus_TCP_Slave->objectName() && GB_Modbus_TCP_Slave_Visible;
 }
 
 void TFParGen::On_Change()

@@ -16,27 +16,47 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TFParGen final : public QDialog {
+class TFParGen final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFParGen(QWidget *parent = nullptr);
     void Set_Lang();
 
-    // Event operations (also called directly by tests).
+    // What each showing does (ParGen.xml read into the fields, the change
+    // mark cleared) and what each activation does (the title bar kept on the
+    // screen); tests call them to run these without a screen.
     void FormShow();
     void FormActivate();
+
+    // The fields as a record.
+    kt::ParGen_Record Fields() const;
+    // A field was edited since the last showing.
+    bool isChanged() const { return Is_Change; }
+    // Whether the group of that object name (GB_CAN, GB_DALI,
+    // GB_Modbus_TCP_Slave) is expanded; kept across showings.
+    bool groupExpanded(const QString &groupName) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void Collapse_Expand_Creation();
+    void On_Change();
+    void setGroupCollapsed(QGroupBox *group, bool collapsed);
     void Btn_OKClick();
     void Btn_CancelClick();
     void Btn_GB_Collapse(QObject *sender);
     void Btn_GB_Expande(QObject *sender);
-
     // Layout of the three groups, the buttons and the client height.
     void Move_GroupBoxs();
     // Validation of OK: shows the first error and returns false, or true.
     bool Controllo_Dati();
-
-    // The fields as a record, and a record into the fields.
-    kt::ParGen_Record Fields() const;
     void setFields(const kt::ParGen_Record &rec);
 
     bool Is_Change = false;
@@ -44,7 +64,10 @@ public:
     bool GB_DALI_Visible = true;
     bool GB_Modbus_TCP_Slave_Visible = true;
 
-    // Controls (named after their control names).
+    // Error of the last load (file not well-formed), empty after a good one.
+    // While set, OK refuses to overwrite the file.
+    QString m_Load_Error;
+
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
     QPushButton *Btn_OK = nullptr;
@@ -73,21 +96,4 @@ public:
     QLineEdit *E_IP[4] = {};
     QLineEdit *E_SM[4] = {};
     QLineEdit *E_GAT[4] = {};
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void FormCreate();
-    void Collapse_Expand_Creation();
-    void On_Change();
-    void setGroupCollapsed(QGroupBox *group, bool collapsed);
-
-    // Error of the last load (file not well-formed), empty after a good one.
-    // While set, OK refuses to overwrite the file.
-    QString m_Load_Error;
 };

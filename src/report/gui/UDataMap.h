@@ -57,6 +57,9 @@ public:
     void Set_Lang();
     // The hint of a position: its number and every rule touching it.
     QString positionHint(int position) const;
+    const kt::DataMap &map() const { return m_map; }
+
+private:
     // A click on a position: the only rule's editor opens; with several
     // rules the menu PM_Rules offers them.
     void Cell_Click(int position, const QPoint &globalPos);
@@ -65,17 +68,13 @@ public:
     // afterwards.
     void openRule(int position, int touch);
     void Btn_Save_PictureClick();
-
-    const kt::DataMap &map() const { return m_map; }
+    QString touchLine(const kt::MapTouch &t) const;
 
     kt::TitlePanel title;
     kt::MapCanvas *P_Map = nullptr;
     QMenu *PM_Rules = nullptr;
     QPushButton *Btn_Close = nullptr;
     QPushButton *Btn_Save_Picture = nullptr;
-
-private:
-    QString touchLine(const kt::MapTouch &t) const;
     kt::DataMap m_map;
 };
 

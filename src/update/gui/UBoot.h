@@ -27,23 +27,27 @@ public:
     ~TFBoot() override;
 
     // Layout: 0 serial port, 1 network (the one this product uses), any
-    // other value title texts only.
-    int Form_Type = 1;
-    // Result of the latest echo reply: 0 none yet, 1 with data, 2 without.
-    int ping_res = 0;
+    // other value title texts only. Applied at the next showing.
+    int formType() const { return Form_Type; }
+    void setFormType(int type) { Form_Type = type; }
 
     void Set_Lang();
+    // What each showing does (texts, layout, last address and options);
+    // tests call it to run a showing without a screen.
     void FormShow();
+    // The update button's action. Public so a test can press it again while
+    // the reachability test runs (the button itself is disabled then).
     void Btn_UpdateClick();
+    // Sends echo requests to the address typed until two replies came or the
+    // time is up; true when the device answered.
     bool Send_Ping();
-    // Writes the updater job from the dialog's fields; returns the error text
-    // (empty on success).
-    QString Compile_XML_Parameter_New_Boot();
-    void update_ComPort();
-    void Btn_COM_ListClick();
+    // Result of the latest echo reply: 0 none yet, 1 with data, 2 without.
+    int pingResult() const { return ping_res; }
 
     // The address as typed: the four fields joined by dots.
     QString IP_Text() const;
+    // Outcome of the latest updater start.
+    const kt::LaunchResult &lastLaunch() const { return Last_Launch; }
 
     // Replaceable services (tests use a scripted echo client on a fake clock
     // and a launcher with a short wait).
@@ -54,8 +58,32 @@ public:
     // Lists the serial ports for the serial layout.
     void setComPortLister(std::function<QStringList()> lister);
 
-    // Outcome of the latest updater start.
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void restoreOptions();
+    // Writes the updater job from the dialog's fields; returns the error text
+    // (empty on success).
+    QString Compile_XML_Parameter_New_Boot();
+    void update_ComPort();
+    void Btn_COM_ListClick();
+
+    int Form_Type = 1;
+    int ping_res = 0;
     kt::LaunchResult Last_Launch;
+
+    std::unique_ptr<kt::EchoClient> m_echo;
+    std::unique_ptr<kt::PingClock> m_clock;
+    Launcher m_launcher;
+    std::function<QStringList()> m_comPorts;
+    bool m_testing = false;   // the reachability test is running
+    bool m_cancelled = false; // Cancel pressed during the test
 
     QFrame *P_Title = nullptr;
     QLabel *L_SW_Code = nullptr;
@@ -77,22 +105,4 @@ public:
     QFrame *P_Button = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
-
-public slots:
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildLayout();
-    void restoreOptions();
-
-    std::unique_ptr<kt::EchoClient> m_echo;
-    std::unique_ptr<kt::PingClock> m_clock;
-    Launcher m_launcher;
-    std::function<QStringList()> m_comPorts;
-    bool m_testing = false;   // the reachability test is running
-    bool m_cancelled = false; // Cancel pressed during the test
 };
