@@ -21,5 +21,6 @@ int cmdMib(QStringList args);
 int cmdMap(QStringList args);
 int cmdReport(QStringList args);
 int cmdDbc(QStringList args);
+int cmdCsv(QStringList args);
 
 } // namespace kt::cli
