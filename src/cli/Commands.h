@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 void writeOut(const QString &text);
 void writeErr(const QString &text);

@@ -61,8 +61,8 @@ int exportTable(QStringList args, const QString &home)
     LoadedTable t;
     if (const int rc = loadProjectTable(home, args.at(0), args.at(1), t); rc != 0)
         return rc;
-    const QByteArray bytes = exportTableCsv(*t.table.kind, *t.pages.at(size_t(t.table.kind->page)),
-                                            t.table.keyColumn, delimiter);
+    const QByteArray bytes =
+        exportTableCsv(*t.table.kind, *t.pages.at(size_t(t.table.kind->page)), t.table.keyColumn, delimiter);
     if (args.size() == 2) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         return 0;

@@ -5,10 +5,10 @@
 // with their one-line usage, in the table below. Without arguments or with
 // --help the tool lists them; --version prints the version.
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
-#include "xml/AtomicSave.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
 
 #include "KtBuildInfo.h"
 

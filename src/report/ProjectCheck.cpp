@@ -1,8 +1,8 @@
 #include "report/ProjectCheck.h"
 
 #include "can/CanFrameFiles.h"
-#include "editor/TableFormat.h"
 #include "dali/DaliAccessFile.h"
+#include "editor/TableFormat.h"
 #include "params/ParGenFile.h"
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/DmxDefaultValues.h"

@@ -114,8 +114,8 @@ private:
     int m_line = 1;
     std::vector<DbcMessage> m_messages;
     enum { NoMessage = -1, PseudoMessage = -2 };
-    int m_current = NoMessage; // the message SG_ lines belong to
-    std::vector<int> m_skipped;  // lines of the pseudo-messages read past
+    int m_current = NoMessage;  // the message SG_ lines belong to
+    std::vector<int> m_skipped; // lines of the pseudo-messages read past
     QString m_error;
     int m_errorLine = 0;
 

@@ -26,8 +26,7 @@ QString rangesText(const std::vector<int> &values)
         size_t j = i;
         while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
             ++j;
-        parts << (i == j ? QString::number(values[i])
-                         : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
+        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
         i = j + 1;
     }
     return parts.join(QStringLiteral(", "));
@@ -47,9 +46,9 @@ DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std:
     DbcImport out;
     out.direction = direction;
     const std::vector<QStringList> rows = canGridRows(page);
-    out.start = start ? *start
-                      : (direction == CanDirection::Receive ? nextFreeCanRecPosition(rows)
-                                                            : nextFreeCanSendPosition(rows));
+    out.start =
+        start ? *start
+              : (direction == CanDirection::Receive ? nextFreeCanRecPosition(rows) : nextFreeCanSendPosition(rows));
     std::vector<int> empty;
     const int cob = cobIdColumn(direction);
     for (int r = 1; r < page.RowCount(); ++r)
@@ -74,15 +73,18 @@ DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std:
     return out;
 }
 
+QStringList dbcRuleCells(const DbcImport &import, size_t i)
+{
+    const CanPlannedRule &rule = import.plan.rules.at(i);
+    return import.direction == CanDirection::Receive ? canRecRuleCells(rule) : canSendRuleCells(rule);
+}
+
 void writeDbcImport(RuleGrid &page, const DbcImport &import)
 {
     if (!import.ok())
         return;
-    for (size_t i = 0; i < import.rows.size() && i < import.plan.rules.size(); ++i) {
-        const CanPlannedRule &rule = import.plan.rules[i];
-        page.setRowData(import.rows[i], import.direction == CanDirection::Receive ? canRecRuleCells(rule)
-                                                                                  : canSendRuleCells(rule));
-    }
+    for (size_t i = 0; i < import.rows.size() && i < import.plan.rules.size(); ++i)
+        page.setRowData(import.rows[i], dbcRuleCells(import, i));
     if (!import.rows.empty())
         page.notifyRows(import.rows.front(), import.rows.back());
 }
@@ -95,8 +97,9 @@ QString dbcImportSummary(const DbcImport &import, const DbcSkipped &skipped)
         lines << QStringLiteral("No rule added.");
     } else {
         lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(rangesText(import.rows));
-        lines << QStringLiteral("Positions %1 .. %2 used.").arg(rules.front().firstPosition).arg(
-                     rules.back().lastPosition());
+        lines << QStringLiteral("Positions %1 .. %2 used.")
+                     .arg(rules.front().firstPosition)
+                     .arg(rules.back().lastPosition());
     }
     if (import.replacedLeftovers > 0)
         lines << QStringLiteral("%1 of those rows held cells without an identifier; they were replaced.")

@@ -20,9 +20,9 @@ enum class CanDirection { Receive, Transmit };
 
 struct DbcImport {
     CanDirection direction = CanDirection::Receive;
-    CanImportPlan plan;       // positions of every message, refusals
-    int start = 0;            // position of the first message's byte 1
-    std::vector<int> rows;    // grid rows the rules go into, one per planned rule
+    CanImportPlan plan;        // positions of every message, refusals
+    int start = 0;             // position of the first message's byte 1
+    std::vector<int> rows;     // grid rows the rules go into, one per planned rule
     int replacedLeftovers = 0; // of those rows, how many held cells without an identifier
     bool ok() const { return plan.ok(); }
 };
@@ -36,14 +36,16 @@ int canPositionCount(const RuleGrid &page, CanDirection direction);
 DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std::vector<DbcMessage> &chosen,
                         std::optional<int> start = std::nullopt);
 
+// The cells of the i-th planned rule (it goes into rows[i]).
+QStringList dbcRuleCells(const DbcImport &import, size_t i);
 // Writes the planned rules into the page (only when the plan is ok).
 void writeDbcImport(RuleGrid &page, const DbcImport &import);
 
 // What the import did, for the user: rules added and rows, positions used,
 // what was skipped and why.
 struct DbcSkipped {
-    int notChosen = 0;              // messages of the file left out by the choice
-    std::vector<int> pseudoLines;   // VECTOR__INDEPENDENT_SIG_MSG read past
+    int notChosen = 0;            // messages of the file left out by the choice
+    std::vector<int> pseudoLines; // VECTOR__INDEPENDENT_SIG_MSG read past
 };
 QString dbcImportSummary(const DbcImport &import, const DbcSkipped &skipped);
 

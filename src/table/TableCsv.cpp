@@ -124,8 +124,8 @@ TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const Rule
             if (kind.columns[i].gridColumn == keyColumn)
                 keyIndex = int(i);
         if (keyIndex >= 0 && !given[size_t(keyIndex)])
-            return refused(line1, QStringLiteral("the key column '%1' is missing")
-                                      .arg(kind.columns[size_t(keyIndex)].name));
+            return refused(line1,
+                           QStringLiteral("the key column '%1' is missing").arg(kind.columns[size_t(keyIndex)].name));
     }
 
     const int capacity = oneLine(kind) ? 1 : page.RowCount() - 1;
@@ -256,7 +256,9 @@ QString readInputFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
     if (!info.isFile())
         return QStringLiteral("cannot be read (not a file)");
     if (info.size() > maxBytes)
-        return QStringLiteral("the file is larger than %1 MiB (%2 bytes)").arg(maxBytes / (1024 * 1024)).arg(info.size());
+        return QStringLiteral("the file is larger than %1 MiB (%2 bytes)")
+            .arg(maxBytes / (1024 * 1024))
+            .arg(info.size());
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot be read (%1)").arg(f.errorString());

@@ -22,7 +22,8 @@ const QString kN = QStringLiteral("N");
 
 // Columns named by `names`, column i in grid column i + 1, each missing
 // attribute giving `missing(name)`.
-template <typename Names, typename Missing> std::vector<TableColumn> attributeColumns(const Names &names, Missing missing)
+template <typename Names, typename Missing>
+std::vector<TableColumn> attributeColumns(const Names &names, Missing missing)
 {
     std::vector<TableColumn> cols;
     int c = 1;
@@ -67,41 +68,40 @@ std::vector<TableKind> makeKinds()
     kinds.push_back(std::move(dali));
 
     // A receive rule loaded without an attribute: Enable "Y", TimeOut "0".
-    kinds.push_back(rowsKind("receive", "CAN_Rec_Frames.xml", 0,
-                             attributeColumns(kCanRecAttributes,
-                                              [](const QString &a) {
-                                                  return a == u"Enable"    ? kY
-                                                         : a == u"TimeOut" ? QStringLiteral("0")
-                                                                           : QString();
-                                              }),
-                             "COBID"));
+    kinds.push_back(
+        rowsKind("receive", "CAN_Rec_Frames.xml", 0,
+                 attributeColumns(kCanRecAttributes,
+                                  [](const QString &a) {
+                                      return a == u"Enable" ? kY : a == u"TimeOut" ? QStringLiteral("0") : QString();
+                                  }),
+                 "COBID"));
 
     // A transmit rule: the editor's defaults (type 11 bits, sent on change).
     const CanSendOptions send;
-    TableKind transmit = rowsKind(
-        "transmit", "CAN_Send_Frames.xml", 0,
-        attributeColumns(kCanSendAttributes,
-                         [&send](const QString &a) {
-                             if (a == u"Enable")
-                                 return kY;
-                             if (a == u"CAN_Type")
-                                 return QString::fromLatin1(send.CAN_Type == 0 ? kCanType11 : kCanType29);
-                             if (a == u"OnChange")
-                                 return send.Send_Type == 0 ? kY : kN;
-                             if (a == u"OnCMD")
-                                 return kN;
-                             if (a == u"OnTimer")
-                                 return send.Send_Type == 1 ? kY : kN;
-                             return QString();
-                         }),
-        "COBID");
+    TableKind transmit =
+        rowsKind("transmit", "CAN_Send_Frames.xml", 0,
+                 attributeColumns(kCanSendAttributes,
+                                  [&send](const QString &a) {
+                                      if (a == u"Enable")
+                                          return kY;
+                                      if (a == u"CAN_Type")
+                                          return QString::fromLatin1(send.CAN_Type == 0 ? kCanType11 : kCanType29);
+                                      if (a == u"OnChange")
+                                          return send.Send_Type == 0 ? kY : kN;
+                                      if (a == u"OnCMD")
+                                          return kN;
+                                      if (a == u"OnTimer")
+                                          return send.Send_Type == 1 ? kY : kN;
+                                      return QString();
+                                  }),
+                 "COBID");
     transmit.timerGetsDefaultTime = true;
     kinds.push_back(std::move(transmit));
 
     kinds.push_back(rowsKind("modbus-tcp-read", "ModbusTCPM_SetAccess.xml", 0, modbusColumns(modbusTcpmFormat().read),
                              "IP_Address"));
-    kinds.push_back(rowsKind("modbus-tcp-write", "ModbusTCPM_SetAccess.xml", 1,
-                             modbusColumns(modbusTcpmFormat().write), "IP_Address"));
+    kinds.push_back(rowsKind("modbus-tcp-write", "ModbusTCPM_SetAccess.xml", 1, modbusColumns(modbusTcpmFormat().write),
+                             "IP_Address"));
     kinds.push_back(
         rowsKind("modbus-read", "ModbusM_SetAccess.xml", 0, modbusColumns(modbusMFormat().read), "Slave_ID"));
     kinds.push_back(
@@ -116,20 +116,47 @@ std::vector<TableKind> makeKinds()
             return QStringLiteral("None");
         return QString();
     };
-    const std::vector<const char *> bacnetRead{
-        "Enable",      "IP_Address_Slave_ID", "Object_Type", "Instance", "Property", "NumByte",
-        "Enable_Destination", "Destination_Network", "Destination_Length", "Destination_Address",
-        "PollTime",    "MaxError",            "Position",    "StartBit", "Swap",     "ConvertFrom",
-        "Mnemonic"};
-    const std::vector<const char *> bacnetWrite{
-        "Enable",   "IP_Address_Slave_ID", "Object_Type", "Data_Type", "Instance", "Property",
-        "Priority", "NumByte",             "Enable_Destination", "Destination_Network", "Destination_Length",
-        "Destination_Address", "OnChange", "OnTimer", "PollTime", "MaxError", "Position", "StartBit", "Swap",
-        "ConvertFrom", "Mnemonic"};
+    const std::vector<const char *> bacnetRead{"Enable",
+                                               "IP_Address_Slave_ID",
+                                               "Object_Type",
+                                               "Instance",
+                                               "Property",
+                                               "NumByte",
+                                               "Enable_Destination",
+                                               "Destination_Network",
+                                               "Destination_Length",
+                                               "Destination_Address",
+                                               "PollTime",
+                                               "MaxError",
+                                               "Position",
+                                               "StartBit",
+                                               "Swap",
+                                               "ConvertFrom",
+                                               "Mnemonic"};
+    const std::vector<const char *> bacnetWrite{"Enable",
+                                                "IP_Address_Slave_ID",
+                                                "Object_Type",
+                                                "Data_Type",
+                                                "Instance",
+                                                "Property",
+                                                "Priority",
+                                                "NumByte",
+                                                "Enable_Destination",
+                                                "Destination_Network",
+                                                "Destination_Length",
+                                                "Destination_Address",
+                                                "OnChange",
+                                                "OnTimer",
+                                                "PollTime",
+                                                "MaxError",
+                                                "Position",
+                                                "StartBit",
+                                                "Swap",
+                                                "ConvertFrom",
+                                                "Mnemonic"};
     for (const auto &[name, page, attrs] :
          {std::tuple{"bacnet", 0, &bacnetRead}, std::tuple{"bacnet-write", 1, &bacnetWrite}}) {
-        TableKind k =
-            rowsKind(name, "BACnet_Master_Access.xml", page, attributeColumns(*attrs, bacnetMissing), "");
+        TableKind k = rowsKind(name, "BACnet_Master_Access.xml", page, attributeColumns(*attrs, bacnetMissing), "");
         k.keyByBacnetType = true;
         kinds.push_back(std::move(k));
     }
@@ -143,10 +170,10 @@ std::vector<TableKind> makeKinds()
             return QStringLiteral("None");
         return QString();
     };
-    kinds.push_back(rowsKind("snmp-read", "SNMP_Trap.xml", 0, attributeColumns(kSnmpReadAttrs, snmpMissing),
-                             "Community_Name"));
-    kinds.push_back(rowsKind("snmp-write", "SNMP_Trap.xml", 1, attributeColumns(kSnmpWriteAttrs, snmpMissing),
-                             "Community_Name"));
+    kinds.push_back(
+        rowsKind("snmp-read", "SNMP_Trap.xml", 0, attributeColumns(kSnmpReadAttrs, snmpMissing), "Community_Name"));
+    kinds.push_back(
+        rowsKind("snmp-write", "SNMP_Trap.xml", 1, attributeColumns(kSnmpWriteAttrs, snmpMissing), "Community_Name"));
 
     // A channel loaded without an attribute shows an empty cell.
     kinds.push_back(rowsKind("dmx", "DMX_Default_Values.xml", 0,

@@ -65,9 +65,9 @@ const TableKind *tableKindOfFile(const QString &fileName, int page);
 struct ProjectTable {
     const TableKind *kind = nullptr;
     std::unique_ptr<TableFormat> format;
-    QString path;        // the project file
-    int keyColumn = -1;  // grid column of the key, -1 when none
-    QString error;       // the table cannot be opened (a file it depends on is unreadable)
+    QString path;       // the project file
+    int keyColumn = -1; // grid column of the key, -1 when none
+    QString error;      // the table cannot be opened (a file it depends on is unreadable)
 };
 ProjectTable openProjectTable(const TableKind &kind, const QString &projectDir);
 // The key's grid column of a table whose file is `path` (its ParGen.xml

@@ -15,8 +15,7 @@
 namespace kt
 {
 
-DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const CanImportLimits &limits,
-                                     QWidget *parent)
+DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const CanImportLimits &limits, QWidget *parent)
     : QDialog(parent), m_messages(std::move(messages)), m_limits(limits)
 {
     setObjectName(QStringLiteral("FDbcMessageChooser"));
