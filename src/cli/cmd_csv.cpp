@@ -89,7 +89,7 @@ int importTable(const QStringList &args, const QString &home)
     QByteArray bytes;
     const QString csvName = QDir::toNativeSeparators(args.at(2));
     if (const QString err = readInputFile(args.at(2), kCsvMaxBytes, bytes); !err.isEmpty()) {
-        writeErr(csvName + QStringLiteral(": ") + err + u'\n');
+        writeErr(csvName + QStringLiteral(": ") + err + QStringLiteral("\nNothing was written.\n"));
         return 1;
     }
     const TableKind &kind = *t.table.kind;

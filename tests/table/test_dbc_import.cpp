@@ -76,7 +76,7 @@ private slots:
                           "<row Enable=\"Y\" COBID=\"0x100\" CAN_Type=\"2.0A (11 bits)\" Dim=\"8\" TimeOut=\"0\" "
                           "Byte1=\"0\" Byte2=\"1\" Byte3=\"2\" Byte4=\"3\" Byte5=\"4\" Byte6=\"5\" Byte7=\"6\" "
                           "Byte8=\"7\" Mnemonic=\"LampCommand\"/>"
-                          "<row Enable=\"Y\" COBID=\"0x18FF00FE\" CAN_Type=\"2.0B (29 bits)\" Dim=\"4\" "
+                          "<row Enable=\"Y\" COBID=\"0x18FEF1FE\" CAN_Type=\"2.0B (29 bits)\" Dim=\"4\" "
                           "TimeOut=\"0\" Byte1=\"8\" Byte2=\"9\" Byte3=\"10\" Byte4=\"11\" Byte5=\"\" Byte6=\"\" "
                           "Byte7=\"\" Byte8=\"\" Mnemonic=\"LampStatusExtended\"/>"
                           "<row Enable=\"Y\" COBID=\"0x400\" CAN_Type=\"2.0A (11 bits)\" Dim=\"8\" TimeOut=\"0\" "

@@ -322,7 +322,7 @@ private slots:
             }
         }
         std::ostringstream stripped;
-        doc.save(stripped, "", pugi::format_raw);
+        doc.save(stripped, "", pugi::format_raw | pugi::format_no_declaration);
         const QString a = env.home.path() + "/A", b = env.home.path() + "/B";
         QVERIFY(writeProject(a, QByteArray::fromStdString(stripped.str()), kind->fileName.toLatin1().constData()));
         QVERIFY(writeProject(b, original, kind->fileName.toLatin1().constData()));

@@ -159,7 +159,7 @@ private slots:
             auto *ok = chooser->findChild<QPushButton *>("Btn_OK");
             okWhileNothingTicked = ok->isEnabled();
             QCOMPARE(list->topLevelItemCount(), 5);
-            QCOMPARE(list->topLevelItem(1)->text(kt::DbcMessageChooser::ColId), QStringLiteral("0x18FF00FE"));
+            QCOMPARE(list->topLevelItem(1)->text(kt::DbcMessageChooser::ColId), QStringLiteral("0x18FEF1FE"));
             QCOMPARE(list->topLevelItem(1)->text(kt::DbcMessageChooser::ColTransmitter), QStringLiteral("Dimmer"));
             QCOMPARE(list->topLevelItem(2)->text(kt::DbcMessageChooser::ColSignals), QStringLiteral("4"));
             // Only the messages whose name holds "lamp", both ticked.
@@ -189,7 +189,7 @@ private slots:
                      "<row Enable=\"Y\" COBID=\"0x100\" CAN_Type=\"2.0A (11 bits)\" Dim=\"8\" TimeOut=\"0\" "
                      "Byte1=\"40\" Byte2=\"41\" Byte3=\"42\" Byte4=\"43\" Byte5=\"44\" Byte6=\"45\" Byte7=\"46\" "
                      "Byte8=\"47\" Mnemonic=\"LampCommand\"/>"
-                     "<row Enable=\"Y\" COBID=\"0x18FF00FE\" CAN_Type=\"2.0B (29 bits)\" Dim=\"4\" TimeOut=\"0\" "
+                     "<row Enable=\"Y\" COBID=\"0x18FEF1FE\" CAN_Type=\"2.0B (29 bits)\" Dim=\"4\" TimeOut=\"0\" "
                      "Byte1=\"48\" Byte2=\"49\" Byte3=\"50\" Byte4=\"51\" Byte5=\"\" Byte6=\"\" Byte7=\"\" "
                      "Byte8=\"\" Mnemonic=\"LampStatusExtended\"/>"
                      "</Receive_Frames><!--SW_VERSION = 1.000-->");
