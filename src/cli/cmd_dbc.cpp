@@ -30,8 +30,13 @@ namespace
 
 int usage()
 {
-    writeErr(QStringLiteral("usage: kt40318-cli dbc list FILE.dbc\n"
-                            "       kt40318-cli dbc import [--home DIR] [--start POS] [--only ID,ID...] "
+    writeErr(QStringLiteral("usage: kt40318-cli dbc list FILE.dbc\n"));
+    return 2;
+}
+
+int importUsage()
+{
+    writeErr(QStringLiteral("usage: kt40318-cli dbc import [--home DIR] [--start POS] [--only ID,ID...] "
                             "PROJECT_DIR receive|transmit FILE.dbc\n"));
     return 2;
 }
@@ -55,10 +60,10 @@ int importMessages(QStringList args)
     std::optional<QString> startText, onlyText;
     if (!takeOption(args, QStringLiteral("--start"), startText) ||
         !takeOption(args, QStringLiteral("--only"), onlyText) || args.size() != 3)
-        return usage();
+        return importUsage();
     const QString &table = args.at(1);
     if (table != u"receive" && table != u"transmit")
-        return usage();
+        return importUsage();
     std::optional<int> start;
     if (startText) {
         const std::optional<qint32> v = parseInt(startText->trimmed());

@@ -296,7 +296,7 @@ private slots:
         QTest::newRow("snmp-write") << "snmp-write"
                                     << "Community_Name";
         QTest::newRow("dmx") << "dmx"
-                             << "Mnemonic";
+                             << "Default_Value";
     }
     void columnsLeftOutAsLoaded()
     {

@@ -7,8 +7,10 @@
 
 #include "TableProjects.h"
 #include "can/CanFrameFiles.h"
+#include "can/gui/UReceiveCAN.h"
 #include "common/TestEnv.h"
 #include "core/gui/FileDialogs.h"
+#include "dali/gui/UDALI_Access.h"
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorWindow.h"
 
@@ -27,28 +29,6 @@ using kt::test::TestEnv;
 
 namespace
 {
-
-// A receive editor on the one editor window.
-class ReceiveEditor final : public kt::TableEditorWindow
-{
-public:
-    ReceiveEditor() : TableEditorWindow(config(), kt::canRecFormat()->makePages(), nullptr) {}
-
-protected:
-    std::unique_ptr<kt::TableFormat> makeFormat() const override { return kt::canRecFormat(); }
-
-private:
-    static kt::TableEditorConfig config()
-    {
-        kt::TableEditorConfig c;
-        c.objectName = "FReceiveCAN";
-        c.size = QSize(900, 400);
-        c.pages = {kt::EditorPage{"ACG_CAN_Receive"}};
-        c.buttons = {{kt::EditorButtonRole::Ok, "Btn_OK", 2002}, {kt::EditorButtonRole::Cancel, "Btn_Cancel", 2003}};
-        c.file = &CAN_Rec_Frames_File;
-        return c;
-    }
-};
 
 QAction *action(QWidget *w, const char *name)
 {
@@ -69,7 +49,7 @@ private slots:
     {
         TestEnv env;
         env.openProject();
-        ReceiveEditor w;
+        TFReceiveCAN w;
         kt::addTableExchange(&w);
         QStringList names;
         for (QAction *a : w.view(0)->actions())
@@ -85,7 +65,7 @@ private slots:
         TestEnv env;
         env.openProject();
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kCanonical));
-        ReceiveEditor w;
+        TFReceiveCAN w;
         kt::addTableExchange(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -126,7 +106,7 @@ private slots:
         QVERIFY(edited.count() >= 1);
         QCOMPARE(grid.cell(kt::Rec_COBID, 1), QStringLiteral("0x20"));
         QCOMPARE(grid.cell(kt::Rec_COBID, 2), QString());
-        QCOMPARE(w.view(0)->model()->index(1, kt::Rec_Mnemonic).data().toString(), QStringLiteral("x;y"));
+        QCOMPARE(w.view(0)->model()->index(0, kt::Rec_Mnemonic - 1).data().toString(), QStringLiteral("x;y"));
         w.undoStack()->undo();
         QCOMPARE(grid.cell(kt::Rec_COBID, 1), QStringLiteral("0x181"));
         QCOMPARE(grid.cell(kt::Rec_COBID, 2), QStringLiteral("$1FFFFFFF"));
@@ -139,12 +119,37 @@ private slots:
                             "Mnemonic=\"x;y\"/></Receive_Frames><!--SW_VERSION = 1.000-->"));
     }
 
+    // The DALI devices: one line of "1" / "0", no CAN database entry.
+    void daliDevices()
+    {
+        TestEnv env;
+        env.openProject();
+        TFDALI_Access w;
+        kt::addTableExchange(&w);
+        QVERIFY(action(&w, "Act_ImportCsv"));
+        QVERIFY(!action(&w, "Act_ImportDbc"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString in = env.home.path() + "/dali.csv";
+        QVERIFY(TestEnv::writeFile(in, "DALI_ID_DEVICE_10,DALI_ID_DEVICE_3,DALI_ID_DEVICE_4\r\n1,1,0\r\n"));
+        kt::setNextFile(in);
+        action(&w, "Act_ImportCsv")->trigger();
+        QVERIFY(env.messages.last().contains("Table dali: 2 of 64 devices present."));
+        QTest::mouseClick(w.findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
+        QByteArray expected = "<DALI_Access>";
+        for (int n = 0; n < 64; ++n) {
+            const QByteArray e = "DALI_ID_DEVICE_" + QByteArray::number(n);
+            expected += "<" + e + ">" + (n == 3 || n == 10 ? "1" : "0") + "</" + e + ">";
+        }
+        QCOMPARE(TestEnv::readFile(DALI_Access_File), expected + "</DALI_Access><!--SW_VERSION = 1.000-->");
+    }
+
     void importDbcThroughTheChooser()
     {
         TestEnv env;
         env.openProject();
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kCanonical));
-        ReceiveEditor w;
+        TFReceiveCAN w;
         kt::addTableExchange(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
