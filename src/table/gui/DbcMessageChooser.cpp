@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kt
 {
 
@@ -66,6 +68,14 @@ DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const Can
         }
     }
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A long message name must not push the positions out of sight: the
+    // name column is at most 260 pixels wide (the user may widen it).
+    m_list->header()->setSectionResizeMode(ColName, QHeaderView::Interactive);
+    int nameWidth = m_list->header()->sectionSizeHint(ColName);
+    for (const DbcMessage &m : m_messages)
+        nameWidth = std::max(nameWidth, m_list->fontMetrics().horizontalAdvance(m.name) + 16);
+    m_list->header()->resizeSection(ColName, std::min(nameWidth, 260));
+    m_list->setTextElideMode(Qt::ElideMiddle);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("L_Summary"));
