@@ -7,11 +7,19 @@
 // quote handling). Writing the rows back is measured beside joining the
 // cells with delimiters and line ends.
 //
+// Importing the same text into the receive table (columns matched, every
+// cell checked against its column, the rows put into the table's page, then
+// the editor's check of the whole table) is measured beside reading the text
+// alone.
+//
 // Each figure is the median of several runs, printed with its ratio to the
 // baseline measured in the same run.
 
 #include "BenchCommon.h"
+#include "can/CanFrameFiles.h"
+#include "lang/ULanguage.h"
 #include "table/CsvCodec.h"
+#include "table/TableCsv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,7 +116,14 @@ int main(int argc, char **argv)
     std::printf("%d rows, %lld bytes\n", kRows, static_cast<long long>(text.size()));
     std::printf("%-22s %10s %10s %6s\n", "figure", "value", "baseline", "ratio");
 
-    std::vector<double> read, readBase, write, writeBase;
+    Build_UiStrings();
+    const kt::TableKind &receive = *kt::findTableKind(QStringLiteral("receive"));
+    const std::unique_ptr<kt::TableFormat> format = kt::canRecFormat();
+    kt::TablePages pages = format->makePages();
+    const kt::TablePages fresh = format->makePages();
+    const int key = kt::Rec_COBID;
+
+    std::vector<double> read, readBase, write, writeBase, import;
     size_t cells = 0, baseCells = 0;
     for (int run = 0; run <= kRuns; ++run) {
         kt::CsvTable t;
@@ -118,6 +133,17 @@ int main(int argc, char **argv)
         QByteArray written, joined;
         const double w = timeMs([&] { written = kt::writeCsv(head, rows); });
         const double wb = timeMs([&] { joined = plainJoin(head, rows); });
+        kt::TableImport imported;
+        kt::TableResult checked;
+        const double im = timeMs([&] {
+            imported = kt::readTableCsv(receive, *pages[0], *fresh[0], key, text);
+            kt::writeTableCells(*pages[0], imported.cells);
+            checked = format->check(pages);
+        });
+        if (!imported.ok() || imported.imported != kRows || !checked.problems.empty()) {
+            std::printf("  the import failed: %s\n", qPrintable(imported.error + checked.firstMessage()));
+            return 1;
+        }
         if (!t.ok() || t.rows.size() != size_t(kRows) || written != text) {
             std::printf("  the codec did not read back what it wrote: %s\n", qPrintable(t.error));
             return 1;
@@ -134,9 +160,13 @@ int main(int argc, char **argv)
         readBase.push_back(rb);
         write.push_back(w);
         writeBase.push_back(wb);
+        import.push_back(im);
     }
     printRow("read 512 rows", "ms", median(read), median(readBase));
     printRow("write 512 rows", "ms", median(write), median(writeBase));
+    printRow("import 512 rows", "ms", median(import), median(read));
+    std::printf("  import: read, columns matched, cells checked against their columns, rows put into the page,\n"
+                "  the editor's check of the table; baseline: reading the same text alone\n");
     std::printf("  cells: codec %zu, plain split %zu (quoted cells holding commas are cut by the split)\n", cells,
                 baseCells);
     return 0;

@@ -8,6 +8,7 @@
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "dali/gui/UDALI_Access.h"
+#include "editor/gui/TableEditorWindow.h"
 #include "params/gui/UParGen.h"
 #include "sibling/gui/UBACnetAccess.h"
 #include "sibling/gui/UDMXDefVal.h"
@@ -16,6 +17,7 @@
 #include "sibling/gui/UProfinetFileName.h"
 #include "sibling/gui/USNMP_Trap_Access.h"
 #include "sibling/gui/USetAccess.h"
+#include "table/gui/TableExchange.h"
 #include "update/gui/UBoot.h"
 
 TFMarquelineFirmWare *FMarquelineFirmWare = nullptr;
@@ -61,6 +63,10 @@ void createWindows(const QString &home)
     FSNMP_Trap_Access = new TFSNMP_Trap_Access(main);
     FReceiveCAN = new TFReceiveCAN(main);
     FTransmitCAN = new TFTransmitCAN(main);
+    // Every table editor offers CSV export and import (and the CAN editors the
+    // CAN database import) in its tables' context menu.
+    for (kt::TableEditorWindow *editor : main->findChildren<kt::TableEditorWindow *>(Qt::FindDirectChildrenOnly))
+        kt::addTableExchange(editor);
     // The options dialog tells the main window what changed.
     QObject::connect(FSoftOptions, &TFSoftOptions::settingsStored, FMarquelineFirmWare,
                      &TFMarquelineFirmWare::setUpdateTimer);

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 void writeOut(const QString &text);
 void writeErr(const QString &text);
@@ -21,5 +22,6 @@ int cmdMib(QStringList args);
 int cmdMap(QStringList args);
 int cmdReport(QStringList args);
 int cmdDbc(QStringList args);
+int cmdCsv(QStringList args);
 
 } // namespace kt::cli

@@ -3,11 +3,24 @@
 // name, length, transmitting node, number of signals. A message that cannot
 // become a CAN rule is followed by the reason. Exit 0; 1 when the file cannot
 // be read (the reason, with its line, on standard error); 2 on usage.
+//
+// kt40318-cli dbc import [--home DIR] [--start POS] [--only ID,ID...]
+//                        PROJECT_DIR receive|transmit FILE.dbc
+// Adds one enabled rule per message (or per message --only names) in the
+// table's first empty rows, then ends as the editor's OK: the check's
+// problems printed (exit 1, nothing written) or the file rewritten and a
+// summary printed. A refused import prints every reason as "line N: ...".
 
 #include "cli/Commands.h"
+#include "cli/ProjectTables.h"
+#include "core/IntText.h"
 #include "table/DbcFile.h"
+#include "table/DbcImport.h"
+
+#include <QDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace kt::cli
 {
@@ -19,6 +32,90 @@ int usage()
 {
     writeErr(QStringLiteral("usage: kt40318-cli dbc list FILE.dbc\n"));
     return 2;
+}
+
+int importUsage()
+{
+    writeErr(QStringLiteral("usage: kt40318-cli dbc import [--home DIR] [--start POS] [--only ID,ID...] "
+                            "PROJECT_DIR receive|transmit FILE.dbc\n"));
+    return 2;
+}
+
+// Takes "NAME VALUE" out of the arguments; false when NAME is last.
+bool takeOption(QStringList &args, const QString &name, std::optional<QString> &value)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    value = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
+
+int importMessages(QStringList args)
+{
+    const QString home = takeHome(args);
+    std::optional<QString> startText, onlyText;
+    if (!takeOption(args, QStringLiteral("--start"), startText) ||
+        !takeOption(args, QStringLiteral("--only"), onlyText) || args.size() != 3)
+        return importUsage();
+    const QString &table = args.at(1);
+    if (table != u"receive" && table != u"transmit")
+        return importUsage();
+    std::optional<int> start;
+    if (startText) {
+        const std::optional<qint32> v = parseInt(startText->trimmed());
+        if (!v) {
+            writeErr(QStringLiteral("--start %1 is not a position\n").arg(*startText));
+            return 2;
+        }
+        start = *v;
+    }
+    std::vector<quint32> only;
+    if (onlyText) {
+        const CanIdList list = parseCanIdList(*onlyText);
+        if (!list.error.isEmpty()) {
+            writeErr(QStringLiteral("--only: %1\n").arg(list.error));
+            return 2;
+        }
+        only = list.ids;
+    }
+
+    LoadedTable t;
+    if (const int rc = loadProjectTable(home, args.at(0), table, t); rc != 0)
+        return rc;
+    const QString dbcName = QDir::toNativeSeparators(args.at(2));
+    const DbcRead read = readDbcFile(args.at(2));
+    if (!read.ok()) {
+        writeErr(read.error + QStringLiteral("\nNothing was written.\n"));
+        return 1;
+    }
+    std::vector<DbcMessage> chosen = read.messages;
+    if (onlyText) {
+        DbcChoice choice = chooseDbcMessages(read.messages, only);
+        if (!choice.error.isEmpty()) {
+            writeErr(dbcName + QStringLiteral(": ") + choice.error + QStringLiteral("\nNothing was written.\n"));
+            return 1;
+        }
+        chosen = std::move(choice.messages);
+    }
+    RuleGrid &page = *t.pages.at(size_t(t.table.kind->page));
+    const CanDirection direction = table == u"receive" ? CanDirection::Receive : CanDirection::Transmit;
+    const DbcImport import = planDbcImport(page, direction, chosen, start);
+    if (!import.ok()) {
+        QString out;
+        for (const QString &reason : import.plan.refusals)
+            out += dbcName + QStringLiteral(": ") + reason + u'\n';
+        writeErr(out + QStringLiteral("Nothing was written.\n"));
+        return 1;
+    }
+    writeDbcImport(page, import);
+    DbcSkipped skipped;
+    skipped.notChosen = int(read.messages.size() - chosen.size());
+    skipped.pseudoLines = read.skippedLines;
+    return checkAndSave(t, QStringLiteral("Table %1: ").arg(table) + dbcImportSummary(import, skipped));
 }
 
 int listMessages(const QString &path)
@@ -56,6 +153,8 @@ int cmdDbc(QStringList args)
 {
     if (args.size() == 2 && args.at(0) == QLatin1String("list"))
         return listMessages(args.at(1));
+    if (!args.isEmpty() && args.at(0) == QLatin1String("import"))
+        return importMessages(args.mid(1));
     return usage();
 }
 

@@ -5,10 +5,10 @@
 // with their one-line usage, in the table below. Without arguments or with
 // --help the tool lists them; --version prints the version.
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
-#include "xml/AtomicSave.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
 
 #include "KtBuildInfo.h"
 
@@ -124,7 +124,12 @@ const struct Command {
     {"map", kt::cli::cmdMap, "map [--home DIR] PROJECT_DIR OUT.png|OUT.svg   draw the data-array map of a project"},
     {"report", kt::cli::cmdReport,
      "report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html   write the commissioning report of a project"},
-    {"dbc", kt::cli::cmdDbc, "dbc list FILE.dbc   list the messages of a CAN database"},
+    {"dbc", kt::cli::cmdDbc,
+     "dbc list FILE.dbc | dbc import [--home DIR] [--start POS] [--only ID,ID...] PROJECT_DIR receive|transmit "
+     "FILE.dbc   list the messages of a CAN database, or add them as CAN rules"},
+    {"csv", kt::cli::cmdCsv,
+     "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] PROJECT_DIR TABLE "
+     "FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 

@@ -1,8 +1,8 @@
 #include "report/ProjectCheck.h"
 
 #include "can/CanFrameFiles.h"
-#include "editor/TableFormat.h"
 #include "dali/DaliAccessFile.h"
+#include "editor/TableFormat.h"
 #include "params/ParGenFile.h"
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/DmxDefaultValues.h"
@@ -74,15 +74,18 @@ QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString
         return {file + QStringLiteral(": ") + r.error};
     const TablePages pages = format->makePages(); // the column titles
     QStringList lines;
-    for (const TableProblem &p : r.problems) {
-        if (p.row <= 0)
-            lines << QStringLiteral("%1: %2").arg(file, p.message);
-        else
-            lines << QStringLiteral("%1: row %2, %3: %4").arg(file).arg(p.row).arg(columnName(pages, p), p.message);
-    }
+    for (const TableProblem &p : r.problems)
+        lines << problemLine(file, pages, p);
     return lines;
 }
 } // namespace
+
+QString problemLine(const QString &file, const TablePages &pages, const TableProblem &p)
+{
+    if (p.row <= 0)
+        return QStringLiteral("%1: %2").arg(file, p.message);
+    return QStringLiteral("%1: row %2, %3: %4").arg(file).arg(p.row).arg(columnName(pages, p), p.message);
+}
 
 std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all)
 {

@@ -4,6 +4,8 @@
 // the commissioning report lists it: every editor's file present in the
 // folder, in one fixed order, loaded as its editor loads it.
 
+#include "editor/TableFormat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +24,10 @@ struct FileCheckResult {
 // "FILE: row R, COLUMN: message", or "FILE: message" for the whole file).
 // Files missing from the folder are left out. Only reads.
 std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all);
+
+// One problem of a table file as `check --all` prints it: "FILE: row R,
+// COLUMN: message", or "FILE: message" for the whole file; the column is
+// named by its title in `pages`.
+QString problemLine(const QString &file, const TablePages &pages, const TableProblem &p);
 
 } // namespace kt

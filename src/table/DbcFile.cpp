@@ -103,6 +103,7 @@ public:
             r.error = QStringLiteral("line %1: %2").arg(m_errorLine).arg(m_error);
         } else {
             r.messages = std::move(m_messages);
+            r.skippedLines = std::move(m_skipped);
         }
         return r;
     }
@@ -113,7 +114,8 @@ private:
     int m_line = 1;
     std::vector<DbcMessage> m_messages;
     enum { NoMessage = -1, PseudoMessage = -2 };
-    int m_current = NoMessage; // the message SG_ lines belong to
+    int m_current = NoMessage;  // the message SG_ lines belong to
+    std::vector<int> m_skipped; // lines of the pseudo-messages read past
     QString m_error;
     int m_errorLine = 0;
 
@@ -292,6 +294,7 @@ private:
 
         if (name == kPseudoMessage) {
             m_current = PseudoMessage;
+            m_skipped.push_back(line);
             return;
         }
         DbcMessage m;

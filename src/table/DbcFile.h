@@ -77,6 +77,8 @@ struct DbcRead {
     QString error; // empty when read; else "line N: reason" (no messages then)
     int errorLine = 0;
     std::vector<DbcMessage> messages; // in file order
+    // Lines of the VECTOR__INDEPENDENT_SIG_MSG pseudo-messages read past.
+    std::vector<int> skippedLines;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -1,0 +1,121 @@
+#include "table/DbcImport.h"
+
+#include "can/CanFrameFiles.h"
+
+namespace kt
+{
+
+namespace
+{
+
+int cobIdColumn(CanDirection d)
+{
+    return d == CanDirection::Receive ? int(Rec_COBID) : int(Send_COBID);
+}
+
+int mnemonicColumn(CanDirection d)
+{
+    return d == CanDirection::Receive ? int(Rec_Mnemonic) : int(Send_Mnemonic);
+}
+
+// "6" or "6 .. 8" or "6, 9 .. 10".
+QString rangesText(const std::vector<int> &values)
+{
+    QStringList parts;
+    for (size_t i = 0; i < values.size();) {
+        size_t j = i;
+        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
+            ++j;
+        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int canPositionCount(const RuleGrid &page, CanDirection direction)
+{
+    const int byte1 = direction == CanDirection::Receive ? int(Rec_Byte1) : int(Send_Byte1);
+    return int(std::max<qsizetype>(0, page.column(byte1).items.size() - 1));
+}
+
+DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std::vector<DbcMessage> &chosen,
+                        std::optional<int> start)
+{
+    DbcImport out;
+    out.direction = direction;
+    const std::vector<QStringList> rows = canGridRows(page);
+    out.start =
+        start ? *start
+              : (direction == CanDirection::Receive ? nextFreeCanRecPosition(rows) : nextFreeCanSendPosition(rows));
+    std::vector<int> empty;
+    const int cob = cobIdColumn(direction);
+    for (int r = 1; r < page.RowCount(); ++r)
+        if (page.cell(cob, r).trimmed().isEmpty())
+            empty.push_back(r);
+
+    CanImportLimits limits;
+    limits.start = out.start;
+    limits.positionCount = canPositionCount(page, direction);
+    limits.freeRows = int(empty.size());
+    limits.mnemonicMaxLength = page.column(mnemonicColumn(direction)).maxLength;
+    out.plan = planCanImport(chosen, limits);
+
+    for (size_t i = 0; i < out.plan.rules.size() && i < empty.size(); ++i) {
+        const int r = empty[i];
+        out.rows.push_back(r);
+        bool leftover = false;
+        for (int c = 2; c < page.FullColCount(); ++c)
+            leftover = leftover || (c != cob && !page.cell(c, r).isEmpty());
+        out.replacedLeftovers += leftover;
+    }
+    return out;
+}
+
+QStringList dbcRuleCells(const DbcImport &import, size_t i)
+{
+    const CanPlannedRule &rule = import.plan.rules.at(i);
+    return import.direction == CanDirection::Receive ? canRecRuleCells(rule) : canSendRuleCells(rule);
+}
+
+void writeDbcImport(RuleGrid &page, const DbcImport &import)
+{
+    if (!import.ok())
+        return;
+    for (size_t i = 0; i < import.rows.size() && i < import.plan.rules.size(); ++i)
+        page.setRowData(import.rows[i], dbcRuleCells(import, i));
+    if (!import.rows.empty())
+        page.notifyRows(import.rows.front(), import.rows.back());
+}
+
+QString dbcImportSummary(const DbcImport &import, const DbcSkipped &skipped)
+{
+    QStringList lines;
+    const auto &rules = import.plan.rules;
+    if (rules.empty()) {
+        lines << QStringLiteral("No rule added.");
+    } else {
+        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(rangesText(import.rows));
+        lines << QStringLiteral("Positions %1 .. %2 used.")
+                     .arg(rules.front().firstPosition)
+                     .arg(rules.back().lastPosition());
+    }
+    if (import.replacedLeftovers > 0)
+        lines << QStringLiteral("%1 of those rows held cells without an identifier; they were replaced.")
+                     .arg(import.replacedLeftovers);
+    int cut = 0;
+    for (const CanPlannedRule &r : rules)
+        cut += r.mnemonicCut;
+    if (cut > 0)
+        lines << QStringLiteral("%1 message names were cut to the length of the Mnemonic column.").arg(cut);
+    if (skipped.notChosen > 0)
+        lines << QStringLiteral("Skipped: %1 messages not chosen.").arg(skipped.notChosen);
+    for (const int line : skipped.pseudoLines)
+        lines << QStringLiteral("Skipped: line %1: VECTOR__INDEPENDENT_SIG_MSG, the holder of signals that belong "
+                                "to no message.")
+                     .arg(line);
+    return lines.join(u'\n');
+}
+
+} // namespace kt

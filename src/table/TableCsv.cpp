@@ -1,0 +1,273 @@
+#include "table/TableCsv.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kt
+{
+
+namespace
+{
+
+const QString kY = QStringLiteral("Y");
+const QString kN = QStringLiteral("N");
+
+bool oneLine(const TableKind &kind)
+{
+    return kind.shape == TableShape::OneLine;
+}
+
+// Rows the file holds: those before the first empty key cell, or all.
+int rowsHeld(const RuleGrid &page, int keyColumn)
+{
+    if (keyColumn < 0)
+        return page.RowCount() - 1;
+    int n = 0;
+    while (n + 1 < page.RowCount() && !page.cell(keyColumn, n + 1).trimmed().isEmpty())
+        ++n;
+    return n;
+}
+
+// A list shown in a message: every item, or the first and last of a long one.
+QString itemsText(const QStringList &items)
+{
+    if (items.size() <= 8)
+        return items.join(QStringLiteral(", "));
+    return QStringLiteral("%1, %2 .. %3").arg(items.at(0), items.at(1), items.last());
+}
+
+// Why a cell cannot go into its column, or "".
+QString cellProblem(const TableKind &kind, const ColumnDesc &desc, const QString &name, const QString &cell)
+{
+    if (oneLine(kind)) {
+        if (cell != u"1" && cell != u"0")
+            return QStringLiteral("column %1: '%2' is neither 1 (present) nor 0 (absent)").arg(name, cell);
+        return {};
+    }
+    if (desc.kind == ColKind::Check && !cell.isEmpty() && cell != kY && cell != kN)
+        return QStringLiteral("column %1: '%2' is not a check value (Y, N or empty)").arg(name, cell);
+    if (desc.kind == ColKind::List && !desc.freeText && !cell.isEmpty() && !desc.items.contains(cell))
+        return QStringLiteral("column %1: '%2' is not one of its items (%3)").arg(name, cell, itemsText(desc.items));
+    if (desc.maxLength > 0 && cell.size() > desc.maxLength)
+        return QStringLiteral("column %1: '%2' has %3 characters, the column takes at most %4")
+            .arg(name, cell)
+            .arg(cell.size())
+            .arg(desc.maxLength);
+    return {};
+}
+
+TableImport refused(int line, const QString &reason)
+{
+    TableImport r;
+    r.errorLine = line;
+    r.error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
+    return r;
+}
+
+} // namespace
+
+std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page, int keyColumn)
+{
+    std::vector<QStringList> lines;
+    if (oneLine(kind)) {
+        QStringList line;
+        for (int r = 1; r < page.RowCount() && size_t(r - 1) < kind.columns.size(); ++r)
+            line << (page.cell(kind.columns[size_t(r - 1)].gridColumn, r).trimmed().toUpper() == kY
+                         ? QStringLiteral("1")
+                         : QStringLiteral("0"));
+        lines.push_back(line);
+        return lines;
+    }
+    const int held = rowsHeld(page, keyColumn);
+    lines.reserve(size_t(held));
+    for (int r = 1; r <= held; ++r) {
+        QStringList line;
+        line.reserve(qsizetype(kind.columns.size()));
+        for (const TableColumn &c : kind.columns)
+            line << (c.savedAsN ? kN : page.cell(c.gridColumn, r));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter)
+{
+    return writeCsv(kind.columnNames(), tableLines(kind, page, keyColumn), delimiter);
+}
+
+TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const RuleGrid &fresh, int keyColumn,
+                         const QByteArray &bytes)
+{
+    const CsvTable csv = readCsv(bytes);
+    if (!csv.ok())
+        return refused(0, csv.error); // already "line N: ..."
+
+    // Header: every name a column, none twice, the key present.
+    const int line1 = csv.headerLine;
+    std::vector<int> columnOf; // text column -> table column index
+    std::vector<bool> given(kind.columns.size(), false);
+    for (const QString &name : csv.header) {
+        const int i = kind.columnIndex(name);
+        if (i < 0)
+            return refused(line1, QStringLiteral("unknown column '%1' (the columns of the table %2 are %3)")
+                                      .arg(name, kind.name, kind.columnNames().join(QStringLiteral(", "))));
+        if (given[size_t(i)])
+            return refused(line1, QStringLiteral("column '%1' is named twice").arg(name));
+        given[size_t(i)] = true;
+        columnOf.push_back(i);
+    }
+    int keyIndex = -1;
+    if (keyColumn >= 0 && !oneLine(kind)) {
+        for (size_t i = 0; i < kind.columns.size(); ++i)
+            if (kind.columns[i].gridColumn == keyColumn)
+                keyIndex = int(i);
+        if (keyIndex >= 0 && !given[size_t(keyIndex)])
+            return refused(line1,
+                           QStringLiteral("the key column '%1' is missing").arg(kind.columns[size_t(keyIndex)].name));
+    }
+
+    const int capacity = oneLine(kind) ? 1 : page.RowCount() - 1;
+    if (int(csv.rows.size()) > capacity)
+        return refused(csv.rows[size_t(capacity)].line,
+                       QStringLiteral("more rows than the table %1 holds (%2 rows in the text, room for %3)")
+                           .arg(kind.name)
+                           .arg(csv.rows.size())
+                           .arg(capacity));
+
+    // Every cell of every row.
+    const int nData = page.FullColCount() - 1;
+    TableImport out;
+    out.delimiter = csv.delimiter;
+    out.cells.reserve(size_t(page.RowCount() - 1));
+    for (int r = 1; r < page.RowCount(); ++r)
+        out.cells.push_back(fresh.rowData(r));
+
+    int firstEmptyKey = 0; // line of the first row whose key is empty
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        const CsvRecord &rec = csv.rows[i];
+        if (rec.cells.size() != csv.header.size())
+            return refused(rec.line, QStringLiteral("%1 cells, but the header names %2 columns")
+                                         .arg(rec.cells.size())
+                                         .arg(csv.header.size()));
+        for (qsizetype t = 0; t < rec.cells.size(); ++t) {
+            const TableColumn &col = kind.columns[size_t(columnOf[size_t(t)])];
+            const QString problem = cellProblem(kind, page.column(col.gridColumn), col.name, rec.cells.at(t));
+            if (!problem.isEmpty())
+                return refused(rec.line, problem);
+        }
+        if (keyIndex >= 0) {
+            qsizetype keyAt = -1;
+            for (size_t t = 0; t < columnOf.size(); ++t)
+                if (columnOf[t] == keyIndex)
+                    keyAt = qsizetype(t);
+            const bool emptyKey = rec.cells.at(keyAt).trimmed().isEmpty();
+            if (emptyKey && firstEmptyKey == 0)
+                firstEmptyKey = rec.line;
+            else if (!emptyKey && firstEmptyKey != 0)
+                return refused(firstEmptyKey,
+                               QStringLiteral("the key column '%1' is empty, so the table ends here and the rule "
+                                              "on line %2 below it would not be saved")
+                                   .arg(kind.columns[size_t(keyIndex)].name)
+                                   .arg(rec.line));
+            if (emptyKey)
+                ++out.unsaved;
+        }
+    }
+
+    // The rows, with the values of a loaded file for the columns left out.
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        const QStringList &cells = csv.rows[i].cells;
+        if (oneLine(kind)) {
+            for (qsizetype t = 0; t < cells.size(); ++t) {
+                const int device = columnOf[size_t(t)]; // row device + 1
+                const TableColumn &col = kind.columns[size_t(device)];
+                out.cells[size_t(device)][col.gridColumn - 1] = cells.at(t) == u"1" ? kY : kN;
+            }
+            continue; // devices left out stay absent, as on a new page
+        }
+        QStringList row(nData);
+        for (size_t c = 0; c < kind.columns.size(); ++c)
+            if (!given[c])
+                row[kind.columns[c].gridColumn - 1] = kind.columns[c].missing;
+        for (qsizetype t = 0; t < cells.size(); ++t)
+            row[kind.columns[size_t(columnOf[size_t(t)])].gridColumn - 1] = cells.at(t);
+        if (kind.timerGetsDefaultTime) {
+            // A timer rule without its period gets the default period, 0.
+            const int onTimer = kind.columnIndex(QStringLiteral("OnTimer"));
+            const int time = kind.columnIndex(QStringLiteral("Time"));
+            if (onTimer >= 0 && time >= 0 && !given[size_t(time)] &&
+                row[kind.columns[size_t(onTimer)].gridColumn - 1] == kY)
+                row[kind.columns[size_t(time)].gridColumn - 1] = QStringLiteral("0");
+        }
+        out.cells[i] = std::move(row);
+    }
+
+    out.imported = int(csv.rows.size());
+    out.replaced = oneLine(kind) ? 0 : rowsHeld(page, keyColumn);
+    for (size_t c = 0; c < kind.columns.size(); ++c)
+        if (!given[c])
+            out.defaulted << kind.columns[c].name;
+    return out;
+}
+
+void writeTableCells(RuleGrid &page, const std::vector<QStringList> &cells)
+{
+    for (int r = 1; r < page.RowCount() && size_t(r - 1) < cells.size(); ++r)
+        page.setRowData(r, cells[size_t(r - 1)]);
+    page.notifyRows(1, page.RowCount() - 1);
+}
+
+QString tableImportSummary(const TableKind &kind, const TableImport &import)
+{
+    QStringList lines;
+    if (oneLine(kind)) {
+        int present = 0;
+        for (size_t c = 0; c < kind.columns.size() && c < import.cells.size(); ++c)
+            present += import.cells[c].value(kind.columns[c].gridColumn - 1) == kY;
+        lines << QStringLiteral("Table %1: %2 of %3 devices present.")
+                     .arg(kind.name)
+                     .arg(present)
+                     .arg(kind.columns.size());
+    } else {
+        lines << QStringLiteral("Table %1: %2 rows imported, replacing the %3 rows it held.")
+                     .arg(kind.name)
+                     .arg(import.imported)
+                     .arg(import.replaced);
+    }
+    if (!import.defaulted.isEmpty() && !oneLine(kind))
+        lines << QStringLiteral("Columns not in the text took the values of a loaded file: %1.")
+                     .arg(import.defaulted.join(QStringLiteral(", ")));
+    else if (!import.defaulted.isEmpty())
+        lines << QStringLiteral("Devices not in the text are absent: %1.").arg(import.defaulted.size());
+    if (import.unsaved > 0)
+        lines << QStringLiteral("Skipped: %1 rows at the end have an empty %2, so the file will not hold them.")
+                     .arg(import.unsaved)
+                     .arg(kind.key.isEmpty() ? QStringLiteral("key") : kind.key);
+    return lines.join(u'\n');
+}
+
+QString readInputFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("cannot be read (no such file)");
+    if (!info.isFile())
+        return QStringLiteral("cannot be read (not a file)");
+    if (info.size() > maxBytes)
+        return QStringLiteral("the file is larger than %1 MiB (%2 bytes)")
+            .arg(maxBytes / (1024 * 1024))
+            .arg(info.size());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read (%1)").arg(f.errorString());
+    bytes = f.read(maxBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot be read (%1)").arg(f.errorString());
+    if (bytes.size() > maxBytes)
+        return QStringLiteral("the file is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
+    return {};
+}
+
+} // namespace kt

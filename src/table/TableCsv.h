@@ -1,0 +1,71 @@
+#pragma once
+// A page of a rule table as CSV text and back (the text form is CsvCodec's).
+//
+// Export: the header line holds the table's column names (TableNames.h);
+// then one line per rule the file holds (the rows before the first empty
+// key cell, or every row of a table without a key), disabled rules
+// included, every cell as it stands in the grid, except a column the file
+// always holds as "N". The DALI table is one line of "1" / "0".
+//
+// Import: the header names the columns in any order; a column left out
+// takes, in every imported row, the value a loaded file gives a missing
+// attribute. The rows replace the page's rows in order; the rows below take
+// the contents of a new editor's page. The whole text is refused, with
+// "line N: reason", for an unknown or repeated column name, a missing key
+// column, a row with another number of cells than the header, more rows than
+// the page holds, a check cell that is not "Y", "N" or empty, a list cell
+// that is not one of its items (nor empty), a text longer than its column
+// takes, a broken quote (CsvCodec), and a rule below an empty key cell (the
+// file would silently lose it).
+
+#include "editor/RuleGrid.h"
+#include "table/CsvCodec.h"
+#include "table/TableNames.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kt
+{
+
+// The lines of a page as its file holds them, without the header.
+std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page, int keyColumn);
+// The whole CSV text of a page.
+QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter = ',');
+
+struct TableImport {
+    // Empty when the text may be imported; else "line N: reason" and
+    // nothing else is filled.
+    QString error;
+    int errorLine = 0;
+    // The data cells (grid columns 1 .. N - 1) of every rule row of the page
+    // after the import, rows 1 .. RowCount - 1.
+    std::vector<QStringList> cells;
+    int imported = 0;      // lines of the text taken as rows
+    int replaced = 0;      // rules the page held before (those its file holds)
+    int unsaved = 0;       // imported rows at the end whose key is empty (the file will not hold them)
+    QStringList defaulted; // columns the text left out
+    char delimiter = ',';
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads `bytes` for `page` (the page as it stands: its column kinds, items
+// and lengths, the rules it holds); `fresh` is the same page as a new editor
+// shows it (the rows below the imported ones). Changes nothing.
+TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const RuleGrid &fresh, int keyColumn,
+                         const QByteArray &bytes);
+
+// Puts the cells of an import into the page.
+void writeTableCells(RuleGrid &page, const std::vector<QStringList> &cells);
+
+// Reads a whole input file (CSV text, a CAN database) of at most
+// `maxBytes`; "" or the reason (without the file's name).
+QString readInputFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+
+// What an import did, in a few lines for the user.
+QString tableImportSummary(const TableKind &kind, const TableImport &import);
+
+} // namespace kt

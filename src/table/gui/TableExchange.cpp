@@ -1,0 +1,183 @@
+#include "table/gui/TableExchange.h"
+
+#include "can/CanFrameFiles.h"
+#include "core/Messages.h"
+#include "core/gui/FileDialogs.h"
+#include "editor/gui/TableEditorWindow.h"
+#include "lang/ULanguage.h"
+#include "table/DbcImport.h"
+#include "table/TableCsv.h"
+#include "table/gui/DbcMessageChooser.h"
+#include "xml/AtomicSave.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace kt
+{
+
+namespace
+{
+
+// The rows of a page before and after an import; undo and redo put one or
+// the other back and let the window show them.
+class ReplacePageCells final : public QUndoCommand
+{
+public:
+    ReplacePageCells(TableEditorWindow *window, std::shared_ptr<RuleGrid> page, std::vector<QStringList> after,
+                     const QString &name)
+        : QUndoCommand(name), m_window(window), m_page(std::move(page)), m_after(std::move(after))
+    {
+        for (int r = 1; r < m_page->RowCount(); ++r)
+            m_before.push_back(m_page->rowData(r));
+    }
+    void undo() override { put(m_before); }
+    void redo() override { put(m_after); }
+
+private:
+    void put(const std::vector<QStringList> &rows)
+    {
+        writeTableCells(*m_page, rows);
+        m_window->refreshAfterImport();
+    }
+    TableEditorWindow *m_window;
+    std::shared_ptr<RuleGrid> m_page;
+    std::vector<QStringList> m_before, m_after;
+};
+
+const TableKind *kindOfPage(const TableEditorWindow *w, int page)
+{
+    return tableKindOfFile(w->format().fileName(), page);
+}
+
+QString filters(int slot)
+{
+    return S(slot) + QStringLiteral(";;") + S(2078);
+}
+
+void exportCsv(TableEditorWindow *w)
+{
+    const int p = w->currentPage();
+    const TableKind *kind = kindOfPage(w, p);
+    if (!kind)
+        return;
+    const QString path = chooseSaveFile(w, S(2073), QFileInfo(w->projectFile()).absolutePath(),
+                                        kind->name + QStringLiteral(".csv"), filters(2076));
+    if (path.isEmpty())
+        return;
+    const RuleGrid &page = *w->pages().at(size_t(p));
+    const int key = tableKeyColumn(*kind, w->projectFile());
+    if (const QString err = saveFileAtomic(path, exportTableCsv(*kind, page, key)); !err.isEmpty()) {
+        showError(err);
+        return;
+    }
+    showInfo(S(2083) + QDir::toNativeSeparators(path) + u'\n' +
+             QStringLiteral("Table %1: %2 rows.").arg(kind->name).arg(tableLines(*kind, page, key).size()));
+}
+
+void importCsv(TableEditorWindow *w)
+{
+    const int p = w->currentPage();
+    const TableKind *kind = kindOfPage(w, p);
+    if (!kind)
+        return;
+    const QString path = chooseOpenFile(w, S(2074), QFileInfo(w->projectFile()).absolutePath(), filters(2076));
+    if (path.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    QByteArray bytes;
+    if (const QString err = readInputFile(path, kCsvMaxBytes, bytes); !err.isEmpty()) {
+        showError(S(2082) + u'\n' + shown + QStringLiteral(": ") + err);
+        return;
+    }
+    const std::shared_ptr<RuleGrid> page = w->pages().at(size_t(p));
+    const TablePages fresh = w->format().makePages();
+    const TableImport import =
+        readTableCsv(*kind, *page, *fresh.at(size_t(p)), tableKeyColumn(*kind, w->projectFile()), bytes);
+    if (!import.ok()) {
+        showError(S(2082) + u'\n' + shown + QStringLiteral(": ") + import.error);
+        return;
+    }
+    w->undoStack()->push(new ReplacePageCells(w, page, import.cells, S(2084)));
+    showInfo(S(2081) + u'\n' + tableImportSummary(*kind, import));
+}
+
+void importDbc(TableEditorWindow *w, CanDirection direction)
+{
+    const QString path = chooseOpenFile(w, S(2075), QFileInfo(w->projectFile()).absolutePath(), filters(2077));
+    if (path.isEmpty())
+        return;
+    const DbcRead read = readDbcFile(path);
+    if (!read.ok()) {
+        showError(S(2082) + u'\n' + read.error);
+        return;
+    }
+    const std::shared_ptr<RuleGrid> page = w->pages().at(0);
+    const DbcImport proposal = planDbcImport(*page, direction, {});
+    CanImportLimits limits;
+    limits.start = proposal.start;
+    limits.positionCount = canPositionCount(*page, direction);
+    int empty = 0;
+    const int cob = direction == CanDirection::Receive ? int(Rec_COBID) : int(Send_COBID);
+    for (int r = 1; r < page->RowCount(); ++r)
+        empty += page->cell(cob, r).trimmed().isEmpty();
+    limits.freeRows = empty;
+    limits.mnemonicMaxLength =
+        page->column(direction == CanDirection::Receive ? int(Rec_Mnemonic) : int(Send_Mnemonic)).maxLength;
+
+    DbcMessageChooser chooser(read.messages, limits, w);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const std::vector<DbcMessage> chosen = chooser.chosen();
+    const DbcImport import = planDbcImport(*page, direction, chosen, chooser.start());
+    if (!import.ok()) {
+        showError(S(2082) + u'\n' + import.plan.refusals.join(u'\n'));
+        return;
+    }
+    std::vector<QStringList> rows;
+    for (int r = 1; r < page->RowCount(); ++r)
+        rows.push_back(page->rowData(r));
+    for (size_t i = 0; i < import.rows.size(); ++i)
+        rows[size_t(import.rows[i] - 1)] = dbcRuleCells(import, i);
+    w->undoStack()->push(new ReplacePageCells(w, page, std::move(rows), S(2085)));
+    DbcSkipped skipped;
+    skipped.notChosen = int(read.messages.size() - chosen.size());
+    skipped.pseudoLines = read.skippedLines;
+    showInfo(S(2081) + u'\n' + dbcImportSummary(import, skipped));
+}
+
+QAction *makeAction(TableEditorWindow *w, const char *name, int slot)
+{
+    auto *a = new QAction(S(slot), w);
+    a->setObjectName(QString::fromLatin1(name));
+    // Texts are read again at every showing (the language may have changed).
+    QObject::connect(w, &TableEditorWindow::tableLoaded, a, [a, slot] { a->setText(S(slot)); });
+    w->addGridAction(a);
+    return a;
+}
+
+} // namespace
+
+void addTableExchange(TableEditorWindow *window)
+{
+    if (!tableKindOfFile(window->format().fileName(), 0))
+        return; // a table without a name
+    QAction *exportAction = makeAction(window, "Act_ExportCsv", 2073);
+    QObject::connect(exportAction, &QAction::triggered, window, [window] { exportCsv(window); });
+    QAction *importAction = makeAction(window, "Act_ImportCsv", 2074);
+    QObject::connect(importAction, &QAction::triggered, window, [window] { importCsv(window); });
+    const QString file = window->format().fileName();
+    const bool receive = file == u"CAN_Rec_Frames.xml";
+    if (receive || file == u"CAN_Send_Frames.xml") {
+        QAction *dbc = makeAction(window, "Act_ImportDbc", 2075);
+        const CanDirection d = receive ? CanDirection::Receive : CanDirection::Transmit;
+        QObject::connect(dbc, &QAction::triggered, window, [window, d] { importDbc(window, d); });
+    }
+}
+
+} // namespace kt
