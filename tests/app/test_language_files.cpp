@@ -18,7 +18,8 @@ const QString kUnset = QStringLiteral("\x01unset\x01");
 // access, update dialog, row operations, CAN receive and send rules.
 const QList<QPair<int, int>> kRanges = {{0, 99},      {100, 110},   {200, 207},   {300, 322},
                                         {400, 599},   {1200, 1293}, {1800, 1839}, {600, 784},
-                                        {800, 837},   {900, 902},   {2000, 2058}, {2100, 2163}};
+                                        {800, 837},   {900, 902},   {2000, 2058}, {2100, 2163},
+                                        {1541, 1543}, {2165, 2199}};
 
 QList<int> shownSlots()
 {
