@@ -442,6 +442,23 @@ void RuleTableView::showGridCurrent()
     scrollTo(target);
 }
 
+GridCell RuleTableView::currentCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!m_model || !current.isValid())
+        return {1, 1};
+    return {RuleTableModel::gridCol(current), RuleTableModel::gridRow(current)};
+}
+
+void RuleTableView::setCurrentCell(int col, int row)
+{
+    if (!m_model)
+        return;
+    m_model->grid().Col = col;
+    m_model->grid().Row = row;
+    showGridCurrent();
+}
+
 void RuleTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

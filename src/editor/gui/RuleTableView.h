@@ -78,6 +78,13 @@ public:
     // Height of every row in pixels (22 unless set).
     void setRowHeight(int pixels);
 
+    // The current cell in grid coordinates (column, row); (1, 1) when the
+    // table has none.
+    GridCell currentCell() const;
+    // Makes (col, row) the current cell, brought into the data area and onto
+    // a shown column, and scrolls to it.
+    void setCurrentCell(int col, int row);
+
     // Re-reads widths, hidden columns and the corner title from the grid.
     void applyGridLayout();
     // Moves the view's current cell to grid.Row / grid.Col (clamped to the

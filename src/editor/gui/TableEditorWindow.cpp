@@ -1,0 +1,394 @@
+#include "editor/gui/TableEditorWindow.h"
+
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "editor/RowCommands.h"
+#include "editor/gui/RuleTableView.h"
+#include "editor/gui/TableEditorCycle.h"
+#include "lang/ULanguage.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kt
+{
+
+TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages, QWidget *parent)
+    : QDialog(parent), m_config(std::move(config)), m_pages(std::move(pages)), m_copied(m_pages.size(), false)
+{
+    setObjectName(QString::fromLatin1(m_config.objectName));
+    applyWindowLook(this);
+    m_undo = new QUndoStack(this);
+
+    m_title = makeTitlePanel(this, m_config.titleHeight);
+    m_title.L_SW_Code->setText(SW_Code);
+
+    const size_t n = std::min(m_pages.size(), m_config.pages.size());
+    m_pages.resize(n);
+    m_copied.resize(n);
+    if (n > 1) {
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const EditorPage &p = m_config.pages[i];
+        QWidget *holder = this;
+        if (m_tabs) {
+            holder = new QWidget(m_tabs);
+            holder->setObjectName(QString::fromLatin1(p.tabName ? p.tabName : ""));
+        }
+        auto *view = new RuleTableView(m_pages[i], holder);
+        view->setObjectName(QString::fromLatin1(p.gridName));
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        m_views.push_back(view);
+        if (m_tabs) {
+            auto *lay = new QVBoxLayout(holder);
+            lay->setContentsMargins(0, 0, 0, 0);
+            lay->addWidget(view);
+            m_tabs->addTab(holder, QString());
+        }
+        watchView(int(i));
+    }
+    m_tableArea = m_tabs ? static_cast<QWidget *>(m_tabs) : (m_views.empty() ? nullptr : m_views.front());
+
+    // The button strip.
+    const EditorStrip &s = m_config.strip;
+    for (const EditorButton &b : m_config.buttons) {
+        QPushButton *button =
+            s.fromLeft ? makeButton(this, QString::fromLatin1(b.name), s.buttonSize.width(), s.buttonSize.height())
+                       : makeButton(this, QString::fromLatin1(b.name));
+        if (s.fromLeft) {
+            // Enter belongs to the tables.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+        m_buttons.push_back(button);
+        connectButton(button, b.role);
+    }
+    QFrame *strip = nullptr;
+    if (s.fromLeft) {
+        strip = new QFrame(this);
+        strip->setObjectName(QStringLiteral("P_Buttons"));
+        strip->setFixedHeight(s.height);
+        auto *lay = new QHBoxLayout(strip);
+        lay->setContentsMargins(8, 6, 8, 6);
+        lay->setSpacing(s.spacing);
+        for (QPushButton *b : m_buttons) {
+            b->setParent(strip);
+            lay->addWidget(b);
+        }
+        lay->addStretch(1);
+    } else {
+        strip = makeButtonStrip(this, QList<QPushButton *>(m_buttons.begin(), m_buttons.end()), s.height);
+    }
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_title.panel);
+    if (m_tableArea)
+        m_layout->addWidget(m_tableArea, 1);
+    m_layout->addWidget(strip);
+
+    resize(m_config.size);
+    Set_Lang();
+}
+
+TableEditorWindow::~TableEditorWindow() = default;
+
+void TableEditorWindow::connectButton(QPushButton *button, EditorButtonRole role)
+{
+    switch (role) {
+    case EditorButtonRole::Ok:
+        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_OKClick);
+        break;
+    case EditorButtonRole::Cancel:
+        connect(button, &QPushButton::clicked, this, &QDialog::reject);
+        break;
+    case EditorButtonRole::DeleteRow:
+        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_DelRowClick);
+        break;
+    case EditorButtonRole::InsertRow:
+        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_InsRowClick);
+        break;
+    case EditorButtonRole::CopyRow:
+        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_CopyRowClick);
+        break;
+    case EditorButtonRole::PasteRow:
+        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_PasteRowClick);
+        break;
+    case EditorButtonRole::SelectAll:
+        connect(button, &QPushButton::clicked, this, [this] { fillCheckColumn(QStringLiteral("Y")); });
+        break;
+    case EditorButtonRole::DeselectAll:
+        connect(button, &QPushButton::clicked, this, [this] { fillCheckColumn(QStringLiteral("N")); });
+        break;
+    case EditorButtonRole::Own:
+        break;
+    }
+}
+
+void TableEditorWindow::watchView(int page)
+{
+    RuleTableView *v = m_views[size_t(page)];
+    connect(v->ruleModel(), &RuleTableModel::cellEdited, this, &TableEditorWindow::tableEdited);
+}
+
+RuleTableView *TableEditorWindow::view(int page) const
+{
+    return page >= 0 && size_t(page) < m_views.size() ? m_views[size_t(page)] : nullptr;
+}
+
+int TableEditorWindow::currentPage() const
+{
+    return m_tabs ? std::max(0, m_tabs->currentIndex()) : 0;
+}
+
+const TableFormat &TableEditorWindow::format() const
+{
+    if (!m_format)
+        m_format = makeFormat();
+    return *m_format;
+}
+
+QString TableEditorWindow::projectFile() const
+{
+    return m_config.file ? *m_config.file : QString();
+}
+
+bool TableEditorWindow::rowCopied(int page) const
+{
+    return page >= 0 && size_t(page) < m_copied.size() && m_copied[size_t(page)];
+}
+
+QPushButton *TableEditorWindow::button(const char *name) const
+{
+    const QString wanted = QString::fromLatin1(name);
+    for (QPushButton *b : m_buttons) {
+        if (b->objectName() == wanted)
+            return b;
+    }
+    return nullptr;
+}
+
+void TableEditorWindow::addGridAction(QAction *action)
+{
+    if (!action->parent())
+        action->setParent(this);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_gridActions.push_back(action);
+    for (RuleTableView *v : m_views)
+        v->addAction(action);
+}
+
+void TableEditorWindow::addBelowTable(QWidget *panel)
+{
+    const QSize before = size();
+    panel->setParent(this);
+    m_layout->addWidget(panel);
+    const int grow = std::max(panel->sizeHint().height(), panel->minimumHeight());
+    resize(before.width(), before.height() + grow);
+}
+
+void TableEditorWindow::replaceTableArea(QWidget *area)
+{
+    if (m_tableArea && m_tableArea->parent() == this && m_layout->indexOf(m_tableArea) >= 0) {
+        m_layout->replaceWidget(m_tableArea, area);
+        m_layout->setStretchFactor(area, 1);
+    } else {
+        m_layout->insertWidget(1, area, 1);
+    }
+    m_tableArea = area;
+}
+
+void TableEditorWindow::setPages(TablePages pages)
+{
+    for (size_t i = 0; i < m_views.size() && i < pages.size(); ++i) {
+        m_pages[i] = pages[i];
+        m_views[i]->setGrid(m_pages[i]);
+        watchView(int(i));
+        for (QAction *a : m_gridActions)
+            m_views[i]->addAction(a);
+        applyPageTexts(int(i));
+    }
+}
+
+void TableEditorWindow::refreshAfterImport()
+{
+    for (RuleTableView *v : m_views) {
+        v->ruleModel()->refreshAll();
+        v->applyGridLayout();
+    }
+    emit tableEdited();
+}
+
+void TableEditorWindow::applyPageTexts(int page)
+{
+    const EditorPage &p = m_config.pages[size_t(page)];
+    RuleGrid &g = *m_pages[size_t(page)];
+    for (int c = 0; c < g.FullColCount() && size_t(c) < p.headerSlots.size(); ++c) {
+        g.column(c).title = S(p.headerSlots[size_t(c)]);
+        g.setCell(c, 0, g.column(c).title);
+    }
+    if (p.rowHeaderSlot) {
+        for (int r = 1; r < g.RowCount(); ++r)
+            g.setCell(0, r, S(p.rowHeaderSlot + r - 1));
+    }
+    g.notifyRows(0, p.rowHeaderSlot ? g.RowCount() - 1 : 0);
+    QStringList hints;
+    for (int slot : p.hintSlots)
+        hints << S(slot);
+    m_views[size_t(page)]->setHeaderHints(hints);
+    if (m_tabs && p.tabSlot)
+        m_tabs->setTabText(page, S(p.tabSlot));
+}
+
+void TableEditorWindow::Set_Lang()
+{
+    setWindowTitle(S(m_config.captionSlot));
+    m_title.L_SW_Desc->setText(S(m_config.descSlot));
+    for (size_t i = 0; i < m_buttons.size() && i < m_config.buttons.size(); ++i) {
+        const EditorButton &b = m_config.buttons[i];
+        if (b.textSlot)
+            m_buttons[i]->setText(S(b.textSlot));
+        else if (b.fixedText)
+            m_buttons[i]->setText(QString::fromLatin1(b.fixedText));
+        if (b.hintSlot)
+            m_buttons[i]->setToolTip(S(b.hintSlot));
+    }
+    for (int p = 0; p < pageCount(); ++p)
+        applyPageTexts(p);
+    applyOwnTexts();
+}
+
+void TableEditorWindow::selectAtShow(int row, int col, int page)
+{
+    m_startPage = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    if (m_pages.empty())
+        return;
+    const RuleGrid &g = *m_pages[size_t(m_startPage)];
+    m_startRow = std::clamp(row, 1, std::max(1, g.RowCount() - 1));
+    m_startCol = std::clamp(col, 1, std::max(1, g.FullColCount() - 1));
+}
+
+bool TableEditorWindow::FormShow()
+{
+    std::fill(m_copied.begin(), m_copied.end(), false);
+    m_undo->clear();
+    prepareShow();
+    m_format = makeFormat();
+    // The hints follow the language at every showing.
+    for (int p = 0; p < pageCount(); ++p) {
+        QStringList hints;
+        for (int slot : m_config.pages[size_t(p)].hintSlots)
+            hints << S(slot);
+        m_views[size_t(p)]->setHeaderHints(hints);
+    }
+    const int startPage = m_startPage;
+    const int startRow = m_startRow;
+    const int startCol = m_startCol;
+    m_startPage = 0;
+    m_startRow = 1;
+    m_startCol = 1;
+    TablePages shown = m_pages;
+    if (!loadTablePages(*m_format, projectFile(), shown))
+        return false;
+    if (m_tabs)
+        m_tabs->setCurrentIndex(startPage);
+    for (int p = 0; p < pageCount(); ++p) {
+        if (p == startPage)
+            m_views[size_t(p)]->setCurrentCell(startCol, startRow);
+        else
+            m_views[size_t(p)]->setCurrentCell(1, 1);
+    }
+    RuleTableView *v = view(startPage);
+    if (v && v->focusPolicy() != Qt::NoFocus)
+        v->setFocus();
+    emit tableLoaded();
+    return true;
+}
+
+void TableEditorWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!FormShow())
+        rejectWhenShown(this);
+}
+
+bool TableEditorWindow::Controllo_dati()
+{
+    return checkTablePages(format(), m_pages);
+}
+
+void TableEditorWindow::Btn_OKClick()
+{
+    // A cell still being edited counts as typed.
+    for (RuleTableView *v : m_views)
+        v->commitEditing();
+    if (!Controllo_dati())
+        return;
+    if (!saveTablePages(format(), projectFile(), m_pages))
+        return;
+    accept();
+}
+
+RuleGrid &TableEditorWindow::currentGrid() const
+{
+    return *m_pages[size_t(currentPage())];
+}
+
+int TableEditorWindow::currentRow() const
+{
+    return m_views[size_t(currentPage())]->currentCell().row;
+}
+
+void TableEditorWindow::Btn_DelRowClick()
+{
+    const int row = currentRow();
+    if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
+        return;
+    Delete_Grid_Row(row, currentGrid());
+    emit tableEdited();
+}
+
+void TableEditorWindow::Btn_InsRowClick()
+{
+    Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
+    emit tableEdited();
+}
+
+void TableEditorWindow::Btn_CopyRowClick()
+{
+    Copy_Grid_Row(currentGrid(), currentRow());
+    m_copied[size_t(currentPage())] = true;
+}
+
+void TableEditorWindow::Btn_PasteRowClick()
+{
+    if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())]))
+        emit tableEdited();
+}
+
+void TableEditorWindow::fillCheckColumn(const QString &value)
+{
+    const int page = currentPage();
+    RuleTableView *v = m_views[size_t(page)];
+    v->commitEditing();
+    RuleGrid &g = *m_pages[size_t(page)];
+    const int col = m_config.pages[size_t(page)].checkColumn;
+    for (int r = 1; r < g.RowCount(); ++r)
+        g.setCell(col, r, value);
+    g.notifyRows(1, g.RowCount() - 1);
+    emit tableEdited();
+}
+
+} // namespace kt

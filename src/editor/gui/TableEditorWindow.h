@@ -1,0 +1,225 @@
+#pragma once
+// The one window of every table editor: a title panel, one or two pages of
+// rule tables (two pages sit on the tabs of "PageControl1"), the button
+// strip, and the editor cycle over the editor's table format:
+//
+//   showing  : the editor prepares its fields (prepareShow), the copy flags
+//              and the undo history are cleared, the file is loaded through
+//              the format into the pages. An unreadable file is shown and
+//              the window closes untouched; notes (rules that did not fit)
+//              are shown as warnings and the window stays open.
+//   OK       : a cell still being edited is committed, the format's check
+//              shows its first problem (Controllo_dati) or the file is saved;
+//              a failed save is shown and the window stays open.
+//   Cancel   : closes, writes nothing.
+//   row buttons of the page shown: Delete Row (asks), Insert Row, Copy Row,
+//              Paste Row (asks before overwriting a used row), Select All /
+//              Deselect All (fill one check column), through RowCommands.
+//
+// An editor is a small subclass: its configuration (object names, sizes,
+// text slots, buttons), its format (makeFormat) and only what is its own.
+//
+// Other parts of the program build on the members under "Extension": the
+// pages and their views, the format of the showing, the undo history, extra
+// entries of the tables' context menu, a panel under the window's controls,
+// and the signal tableEdited.
+//
+// Test interface: the controls are found by their object names; FormShow,
+// Controllo_dati, Set_Lang, pages(), view(page), currentPage() and
+// rowCopied(page) are public for the tests and for the windows that open an
+// editor at a given cell (selectAtShow).
+
+#include "core/gui/EditorChrome.h"
+#include "editor/TableFormat.h"
+
+#include <QDialog>
+#include <QSize>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QPushButton;
+class QTabWidget;
+class QUndoStack;
+class QVBoxLayout;
+
+namespace kt
+{
+
+class RuleTableView;
+
+// What a button of the strip does.
+enum class EditorButtonRole {
+    Ok,
+    Cancel,
+    DeleteRow,
+    InsertRow,
+    CopyRow,
+    PasteRow,
+    SelectAll,   // every cell of the page's check column to "Y"
+    DeselectAll, // every cell of the page's check column to "N"
+    Own,         // the editor connects it itself (button(name))
+};
+
+struct EditorButton {
+    EditorButtonRole role;
+    const char *name;                // object name
+    int textSlot = 0;                // caption; 0: `fixedText`
+    int hintSlot = 0;                // tool tip; 0: none
+    const char *fixedText = nullptr; // caption when textSlot is 0
+};
+
+// The button strip: from the left with buttons of `buttonSize` (the rule
+// editors), or right-aligned buttons of their default size.
+struct EditorStrip {
+    bool fromLeft = true;
+    QSize buttonSize{110, 28};
+    int height = 40; // right-aligned strips: 44
+    int spacing = 8; // buttons from the left only
+};
+
+struct EditorPage {
+    const char *gridName;          // object name of the page's table
+    const char *tabName = nullptr; // two pages: object name of the tab page
+    int tabSlot = 0;               // two pages: tab caption
+    // Titles of grid columns 0 .. N - 1; empty: the titles stay as the
+    // pages were made.
+    std::vector<int> headerSlots;
+    // Not 0: column 0 is a fixed header, row r shows S(rowHeaderSlot + r - 1)
+    // instead of its number.
+    int rowHeaderSlot = 0;
+    // Header hints of grid columns 1 .. N - 1.
+    std::vector<int> hintSlots;
+    // The check column Select All / Deselect All fill.
+    int checkColumn = 1;
+};
+
+struct TableEditorConfig {
+    const char *objectName;
+    QSize size;           // client size
+    int titleHeight = 69; // title panel
+    int captionSlot = 0;  // window caption
+    int descSlot = 0;     // L_SW_Desc
+    std::vector<EditorPage> pages;
+    std::vector<EditorButton> buttons;
+    EditorStrip strip;
+    int deleteQuestionSlot = 0; // Delete Row: S(slot) + row number
+    bool insertEnables = true;  // Insert Row: the new row's column 1 is "Y"
+    // The global holding the file's full path, read at every load and save.
+    const QString *file = nullptr;
+};
+
+class TableEditorWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ~TableEditorWindow() override;
+
+    // ---- The cycle ---------------------------------------------------------
+    // Runs at every showing (see above). Returns false when the file cannot
+    // be read: the error was shown, the pages are as they were, and a shown
+    // window closes.
+    bool FormShow();
+    // The format's check of the pages: shows the first problem and returns
+    // false, or returns true.
+    bool Controllo_dati();
+    // Every text of the window from the text table.
+    void Set_Lang();
+    // The cell made current at the next showing instead of the first cell of
+    // row 1 (another window opens the editor at a given rule). Used once;
+    // out-of-range values are brought into the table.
+    void selectAtShow(int row, int col = 1, int page = 0);
+
+    // ---- Extension ---------------------------------------------------------
+    int pageCount() const { return int(m_pages.size()); }
+    // The pages' grids, shared with their views.
+    const TablePages &pages() const { return m_pages; }
+    // The table of `page` (0 .. pageCount() - 1).
+    RuleTableView *view(int page) const;
+    // The page shown (the tab chosen; 0 with one page).
+    int currentPage() const;
+    // The format of the current showing (before the first showing: made with
+    // the editor's current fields).
+    const TableFormat &format() const;
+    // The undo history of the cells, owned by the window, cleared at every
+    // showing.
+    QUndoStack *undoStack() const { return m_undo; }
+    // An entry of every table's context menu (the window takes no ownership
+    // of an action with a parent). Its shortcut works while a table has the
+    // focus.
+    void addGridAction(QAction *action);
+    // A panel under everything the editor places (the button strip
+    // included); the window grows by the panel's height, so no control moves.
+    void addBelowTable(QWidget *panel);
+    // Full path of the table file.
+    QString projectFile() const;
+    // After the cells of the pages were replaced directly (an import, an
+    // undo step): every view shows the cells again and tableEdited is sent.
+    void refreshAfterImport();
+
+    // A row was copied on `page` since the window was shown.
+    bool rowCopied(int page = 0) const;
+
+signals:
+    // The file was loaded into the pages at a showing.
+    void tableLoaded();
+    // Cells changed: an edit, a check toggled, a row operation, Select All /
+    // Deselect All, refreshAfterImport.
+    void tableEdited();
+
+protected:
+    TableEditorWindow(TableEditorConfig config, TablePages pages, QWidget *parent);
+
+    // The editor's format with the fields of this showing.
+    virtual std::unique_ptr<TableFormat> makeFormat() const = 0;
+    // The editor's part of a showing, before the file is read.
+    virtual void prepareShow() {}
+    // The editor's own texts (called by Set_Lang, after the window's).
+    virtual void applyOwnTexts() {}
+
+    // Replaces the pages (e.g. a table with another number of rows); the
+    // views show the new grids, titles and hints are applied again.
+    void setPages(TablePages pages);
+    // Puts `area` where the tables are; the editor has placed the views in
+    // it (e.g. beside other panels of its own).
+    void replaceTableArea(QWidget *area);
+    const TitlePanel &titlePanel() const { return m_title; }
+    // A button of the strip by object name; nullptr when there is none.
+    QPushButton *button(const char *name) const;
+    // The page widget of the tabs (two pages), else nullptr.
+    QTabWidget *tabs() const { return m_tabs; }
+    // The editor closes at the showing that found the file unreadable.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void connectButton(QPushButton *button, EditorButtonRole role);
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    void fillCheckColumn(const QString &value);
+    void applyPageTexts(int page);
+    void watchView(int page);
+    RuleGrid &currentGrid() const;
+    int currentRow() const;
+
+    TableEditorConfig m_config;
+    TablePages m_pages;
+    std::vector<RuleTableView *> m_views;
+    std::vector<bool> m_copied;
+    std::vector<QAction *> m_gridActions;
+    mutable std::unique_ptr<TableFormat> m_format;
+    TitlePanel m_title;
+    QTabWidget *m_tabs = nullptr;
+    QWidget *m_tableArea = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    std::vector<QPushButton *> m_buttons;
+    QUndoStack *m_undo = nullptr;
+    int m_startPage = 0;
+    int m_startRow = 1;
+    int m_startCol = 1;
+};
+
+} // namespace kt
