@@ -62,7 +62,8 @@ QString columnName(const TablePages &pages, const TableProblem &p)
     return QStringLiteral("column %1").arg(p.column);
 }
 
-QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString &file, const QString &path)
+QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString &file, const QString &path,
+                         QStringList &warnings)
 {
     if (!c.format) {
         const QString err = c.check(path);
@@ -73,13 +74,16 @@ QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString
     if (r.failed())
         return {file + QStringLiteral(": ") + r.error};
     const TablePages pages = format->makePages(); // the column titles
-    QStringList lines;
-    for (const TableProblem &p : r.problems) {
+    auto line = [&](const QString &head, const TableProblem &p) {
         if (p.row <= 0)
-            lines << QStringLiteral("%1: %2").arg(file, p.message);
-        else
-            lines << QStringLiteral("%1: row %2, %3: %4").arg(file).arg(p.row).arg(columnName(pages, p), p.message);
-    }
+            return QStringLiteral("%1%2").arg(head, p.message);
+        return QStringLiteral("%1row %2, %3: %4").arg(head).arg(p.row).arg(columnName(pages, p), p.message);
+    };
+    QStringList lines;
+    for (const TableProblem &p : r.problems)
+        lines << line(file + QStringLiteral(": "), p);
+    for (const TableProblem &p : r.warnings)
+        warnings << line(file + QStringLiteral(": warning: "), p);
     return lines;
 }
 } // namespace
@@ -95,7 +99,7 @@ std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool a
         FileCheckResult r;
         r.file = file;
         if (all) {
-            r.lines = everyProblem(c, projectDir, file, path);
+            r.lines = everyProblem(c, projectDir, file, path, r.warnings);
         } else if (const QString err = c.check(path); !err.isEmpty()) {
             r.lines << file + QStringLiteral(": ") + err;
         }

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "editor/RowCommands.h"
+#include "editor/gui/EditorAssist.h"
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorCycle.h"
 #include "lang/ULanguage.h"
@@ -99,6 +100,8 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
 
     resize(m_config.size);
     Set_Lang();
+    if (m_config.ruleTools)
+        m_assist = new EditorAssist(this);
 }
 
 TableEditorWindow::~TableEditorWindow() = default;
@@ -226,6 +229,7 @@ void TableEditorWindow::refreshAfterImport()
         v->ruleModel()->refreshAll();
         v->applyGridLayout();
     }
+    noteStep(2191);
     emit tableEdited();
 }
 
@@ -265,6 +269,8 @@ void TableEditorWindow::Set_Lang()
     }
     for (int p = 0; p < pageCount(); ++p)
         applyPageTexts(p);
+    if (m_assist)
+        m_assist->Set_Lang();
     applyOwnTexts();
 }
 
@@ -336,6 +342,10 @@ void TableEditorWindow::Btn_OKClick()
         v->commitEditing();
     if (!Controllo_dati())
         return;
+    // OK writes each table down to its first empty key cell: rules below it
+    // are saved only when the user agrees to lose them.
+    if (!confirmDroppedRules(format(), m_pages))
+        return;
     if (!saveTablePages(format(), projectFile(), m_pages))
         return;
     accept();
@@ -357,12 +367,14 @@ void TableEditorWindow::Btn_DelRowClick()
     if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
         return;
     Delete_Grid_Row(row, currentGrid());
+    noteStep(2186);
     emit tableEdited();
 }
 
 void TableEditorWindow::Btn_InsRowClick()
 {
     Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
+    noteStep(2185);
     emit tableEdited();
 }
 
@@ -374,8 +386,10 @@ void TableEditorWindow::Btn_CopyRowClick()
 
 void TableEditorWindow::Btn_PasteRowClick()
 {
-    if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())]))
+    if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())])) {
+        noteStep(2187);
         emit tableEdited();
+    }
 }
 
 void TableEditorWindow::fillCheckColumn(const QString &value)
@@ -388,7 +402,14 @@ void TableEditorWindow::fillCheckColumn(const QString &value)
     for (int r = 1; r < g.RowCount(); ++r)
         g.setCell(col, r, value);
     g.notifyRows(1, g.RowCount() - 1);
+    noteStep(value == QLatin1String("Y") ? 2189 : 2190);
     emit tableEdited();
+}
+
+void TableEditorWindow::noteStep(int slot)
+{
+    if (m_assist)
+        m_assist->setStepName(S(slot));
 }
 
 } // namespace kt

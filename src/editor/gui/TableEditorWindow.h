@@ -39,6 +39,10 @@
 #include <vector>
 
 class QAction;
+namespace kt
+{
+class EditorAssist;
+}
 class QPushButton;
 class QTabWidget;
 class QUndoStack;
@@ -108,6 +112,9 @@ struct TableEditorConfig {
     bool insertEnables = true;  // Insert Row: the new row's column 1 is "Y"
     // The global holding the file's full path, read at every load and save.
     const QString *file = nullptr;
+    // A rule editor: the problems panel under the tables, the undo keys and
+    // menu entries, spreadsheet blocks (EditorAssist).
+    bool ruleTools = true;
 };
 
 class TableEditorWindow : public QDialog
@@ -160,6 +167,9 @@ public:
 
     // A row was copied on `page` since the window was shown.
     bool rowCopied(int page = 0) const;
+    // The problems panel, undo keys and blocks of a rule editor; nullptr for
+    // a window without them.
+    EditorAssist *assist() const { return m_assist; }
 
 signals:
     // The file was loaded into the pages at a showing.
@@ -204,6 +214,8 @@ private:
     void watchView(int page);
     RuleGrid &currentGrid() const;
     int currentRow() const;
+    // Names the undo step of the change about to be reported.
+    void noteStep(int slot);
 
     TableEditorConfig m_config;
     TablePages m_pages;
@@ -217,6 +229,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     std::vector<QPushButton *> m_buttons;
     QUndoStack *m_undo = nullptr;
+    EditorAssist *m_assist = nullptr;
     int m_startPage = 0;
     int m_startRow = 1;
     int m_startCol = 1;
