@@ -15,11 +15,12 @@
 // Another editor joins by adding one entry to kEditors.
 
 #include "BenchCommon.h"
-#include "core/Messages.h"
-#include "core/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "editor/gui/RuleTableView.h"
 #include "lang/ULanguage.h"
 #include "sibling/ModbusTcpmAccessFile.h"
 #include "sibling/ModbusmAccessFile.h"
@@ -122,11 +123,11 @@ const std::vector<EditorEntry> &editors()
         {"CAN receive", kt::kCanRuleRows, kt::Rec_ColCount - 1,
          [] { writeFile(CAN_Rec_Frames_File, kt::canRecFramesBytes(fullCanRows(false))); },
          [] { return std::unique_ptr<QDialog>(new TFReceiveCAN); },
-         [](QDialog *d) -> QAbstractItemView * { return static_cast<TFReceiveCAN *>(d)->ACG_CAN_Receive; }},
+         [](QDialog *d) { return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_CAN_Receive")); }},
         {"CAN transmit", kt::kCanRuleRows, kt::Send_ColCount - 1,
          [] { writeFile(CAN_Send_Frames_File, kt::canSendFramesBytes(fullCanRows(true))); },
          [] { return std::unique_ptr<QDialog>(new TFTransmitCAN); },
-         [](QDialog *d) -> QAbstractItemView * { return static_cast<TFTransmitCAN *>(d)->ACG_CAN_Transmit; }},
+         [](QDialog *d) { return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_CAN_Transmit")); }},
         // The Modbus editors load both 512-rule tables on showing; the read
         // page is the one shown and painted.
         {"Modbus TCP", kt::kModbusRules, int(kt::modbusTcpmFormat().read.columns.size()),

@@ -35,35 +35,33 @@ bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
     return true;
 }
 
-bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth,
-                        bool autoSize)
+std::optional<int> Auto_Size_Grid_Col(const RuleGrid &grid, int row, int col,
+                                      const std::function<int(const QString &)> &textWidth, bool autoSize)
 {
     if (!autoSize || row != 0 || col < 0 || col >= grid.FullColCount())
-        return false;
-    grid.setColumnWidth(col, widestInColumn(grid, col, textWidth));
-    return true;
+        return std::nullopt;
+    return widestInColumn(grid, col, textWidth);
 }
 
-bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth)
+std::optional<int> Auto_Size_Grid_Col(const RuleGrid &grid, int row, int col,
+                                      const std::function<int(const QString &)> &textWidth)
 {
     return Auto_Size_Grid_Col(grid, row, col, textWidth, Enable_Double_Click_Auto_Size);
 }
 
-bool Grid_Enter_Key(RuleGrid &grid, char16_t &key, bool enterJump)
+bool Grid_Enter_Key(const RuleGrid &grid, GridCell &current, char16_t &key, bool enterJump)
 {
     if (!enterJump || key != 13)
         return false;
-    if (grid.Col > 0 && grid.Row > 0) {
-        const GridCell next = enterJumpTarget(grid, grid.Col, grid.Row);
-        grid.setCurrent(next.col, next.row);
-    }
+    if (current.col > 0 && current.row > 0)
+        current = enterJumpTarget(grid, current.col, current.row);
     key = 0;
     return true;
 }
 
-bool Grid_Enter_Key(RuleGrid &grid, char16_t &key)
+bool Grid_Enter_Key(const RuleGrid &grid, GridCell &current, char16_t &key)
 {
-    return Grid_Enter_Key(grid, key, Enable_Jump_Field_Tables);
+    return Grid_Enter_Key(grid, current, key, Enable_Jump_Field_Tables);
 }
 
 } // namespace kt

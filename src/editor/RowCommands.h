@@ -6,6 +6,7 @@
 #include "editor/RuleGrid.h"
 
 #include <functional>
+#include <optional>
 
 namespace kt
 {
@@ -17,16 +18,18 @@ void Copy_Grid_Row(const RuleGrid &grid, int row);
 // a used target row (question, slot 900). Returns true when pasted.
 bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied);
 // Double click on cell (col, row): with `autoSize` (the
-// Enable_Double_Click_Auto_Size setting) on and a header cell, sizes the
-// column to its widest content as measured by `textWidth`. Returns true when
-// the column was resized.
-bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth,
-                        bool autoSize);
-bool Auto_Size_Grid_Col(RuleGrid &grid, int row, int col, const std::function<int(const QString &)> &textWidth);
-// Key press: with `enterJump` (the Enable_Jump_Field_Tables setting) on,
-// Enter moves to the next cell (enterJumpTarget) and is consumed (`key` set
-// to 0). Returns true when the key was consumed.
-bool Grid_Enter_Key(RuleGrid &grid, char16_t &key, bool enterJump);
-bool Grid_Enter_Key(RuleGrid &grid, char16_t &key);
+// Enable_Double_Click_Auto_Size setting) on and a header cell, the width
+// that fits the column's widest content as measured by `textWidth`; nothing
+// when the column is not to be resized. The view applies the width.
+std::optional<int> Auto_Size_Grid_Col(const RuleGrid &grid, int row, int col,
+                                      const std::function<int(const QString &)> &textWidth, bool autoSize);
+std::optional<int> Auto_Size_Grid_Col(const RuleGrid &grid, int row, int col,
+                                      const std::function<int(const QString &)> &textWidth);
+// Key press in a view whose current cell is `current`: with `enterJump` (the
+// Enable_Jump_Field_Tables setting) on, Enter moves `current` to the next
+// cell (enterJumpTarget) and is consumed (`key` set to 0). Returns true when
+// the key was consumed.
+bool Grid_Enter_Key(const RuleGrid &grid, GridCell &current, char16_t &key, bool enterJump);
+bool Grid_Enter_Key(const RuleGrid &grid, GridCell &current, char16_t &key);
 
 } // namespace kt

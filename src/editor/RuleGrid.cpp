@@ -42,13 +42,6 @@ void RuleGrid::setColumnHidden(int col, bool hidden)
         onLayoutChanged();
 }
 
-void RuleGrid::setColumnWidth(int col, int width)
-{
-    column(col).width = width;
-    if (onLayoutChanged)
-        onLayoutChanged();
-}
-
 void RuleGrid::numberRows()
 {
     for (int c = 0; c < FullColCount(); ++c)
@@ -80,14 +73,6 @@ void RuleGrid::setRowData(int row, const QStringList &cells)
     for (int c = 1; c < FullColCount(); ++c)
         setCell(c, row, c - 1 < cells.size() ? cells.at(c - 1) : QString());
     notifyRows(row, row);
-}
-
-void RuleGrid::setCurrent(int col, int row)
-{
-    Col = col;
-    Row = row;
-    if (onCurrentChanged)
-        onCurrentChanged();
 }
 
 void RuleGrid::notifyRows(int firstRow, int lastRow) const

@@ -26,7 +26,7 @@ struct ColumnDesc {
     QString title; // header text (row 0)
     ColKind kind = ColKind::Edit;
     QStringList items; // list columns
-    int width = 64;    // pixels
+    int width = 64;    // pixels: the width a view starts with
     quint32 color = 0; // background 0xRRGGBB, 0 = default
     bool hidden = false;
     int maxLength = 0; // 0 = no limit
@@ -64,7 +64,6 @@ public:
     const ColumnDesc &column(int col) const { return m_cols.at(size_t(col)); }
     ColumnDesc &column(int col) { return m_cols.at(size_t(col)); }
     void setColumnHidden(int col, bool hidden);
-    void setColumnWidth(int col, int width);
 
     // Header texts from the descriptors, row numbers in column 0.
     void numberRows();
@@ -74,17 +73,12 @@ public:
     QStringList rowData(int row) const;
     void setRowData(int row, const QStringList &cells);
 
-    // The current cell (the selected one); kept in step with the view.
-    int Row = 1;
-    int Col = 1;
-
     // Views subscribe to hear about changes: a range of rows whose cells
-    // changed, or the layout (widths, hidden columns, current cell).
+    // changed, or the hidden columns. The current cell and the pixel widths
+    // shown are the view's own.
     std::function<void(int firstRow, int lastRow)> onRowsChanged;
     std::function<void()> onLayoutChanged;
-    std::function<void()> onCurrentChanged;
 
-    void setCurrent(int col, int row);
     void notifyRows(int firstRow, int lastRow) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
+#include "editor/gui/RuleTableView.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -15,10 +16,17 @@ namespace
 
 // The pieces of either editor a test needs.
 struct Editor {
-    std::unique_ptr<CanRulesDialog> dialog;
+    std::unique_ptr<TableEditorWindow> dialog;
     bool transmit = false;
 
-    RuleGrid &grid() { return dialog->grid(); }
+    RuleGrid &grid() { return *dialog->pages().at(0); }
+    RuleTableView *view() const { return dialog->view(0); }
+    QPushButton *button(const char *name) const { return dialog->findChild<QPushButton *>(QString::fromLatin1(name)); }
+    int maxByte() const
+    {
+        return transmit ? static_cast<TFTransmitCAN *>(dialog.get())->maxByte()
+                        : static_cast<TFReceiveCAN *>(dialog.get())->maxByte();
+    }
     QString file() const { return transmit ? CAN_Send_Frames_File : CAN_Rec_Frames_File; }
     int columns() const { return transmit ? int(Send_ColCount) : int(Rec_ColCount); }
     int dimCol() const { return transmit ? int(Send_Dim) : int(Rec_Dim); }
@@ -178,14 +186,15 @@ void TestCanEditors::showMissingFile()
     env.openProject();
     Editor e = makeEditor(transmit);
     e.grid().setCell(2, 3, QStringLiteral("left over"));
-    e.dialog->Do_Copy = true;
+    QTest::mouseClick(e.button("Btn_CopyRow"), Qt::LeftButton);
+    QVERIFY(e.dialog->rowCopied());
     QVERIFY(e.dialog->FormShow());
     for (int r = 1; r <= 512; ++r) {
         QCOMPARE(e.grid().cell(0, r), QString::number(r));
         QCOMPARE(e.grid().rowData(r), emptyRule(e.columns()));
     }
-    QVERIFY(!e.dialog->Do_Copy);
-    QCOMPARE(e.dialog->MAX_Byte, transmit ? 512 : 132);
+    QVERIFY(!e.dialog->rowCopied());
+    QCOMPARE(e.maxByte(), transmit ? 512 : 132);
     QVERIFY(env.messages.entries.empty());
 }
 
@@ -243,11 +252,10 @@ void TestCanEditors::hints()
     env.openProject();
     Editor e = makeEditor(transmit);
     QVERIFY(e.dialog->FormShow());
-    const QStringList &list = transmit ? static_cast<TFTransmitCAN *>(e.dialog.get())->Hint_TransmitCAN
-                                       : static_cast<TFReceiveCAN *>(e.dialog.get())->Hint_ReceiveCAN;
+    RuleTableModel *m = e.view()->ruleModel();
+    const QStringList &list = m->headerHints();
     QCOMPARE(list.size(), e.columns() - 1);
     QCOMPARE(list.at(col - 1), hint);
-    RuleTableModel *m = e.dialog->gridView()->ruleModel();
     QCOMPARE(m->headerData(col - 1, Qt::Horizontal, Qt::ToolTipRole).toString(), hint);
     QVERIFY(!m->index(0, col - 1).data(Qt::ToolTipRole).isValid());
 }
@@ -258,13 +266,13 @@ void TestCanEditors::okWritesTypedText()
     env.openProject();
     TFReceiveCAN w;
     QVERIFY(w.FormShow());
-    RuleGrid &g = w.grid();
+    RuleGrid &g = *w.pages().at(0);
     const QStringList first{"Y", "$1FFFFFFF", "", "2", "1000", "0", "None", "", "", "", "", "", "", "Hall <1>"};
     const QStringList second{"N", "letters", "2.0B (29 bits)", "", "", "", "", "", "", "", "", "", "", ""};
     g.setRowData(1, first);
     g.setRowData(2, second);
     g.setRowData(4, first); // after the gap: lost on save
-    QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(env.messages.entries.empty());
     const QByteArray expected =
@@ -279,9 +287,9 @@ void TestCanEditors::okWritesTypedText()
 
     // The next showing reads back what was typed.
     QVERIFY(w.FormShow());
-    QCOMPARE(w.grid().rowData(1), first);
-    QCOMPARE(w.grid().rowData(2), second);
-    QCOMPARE(w.grid().rowData(4), emptyRule(Rec_ColCount));
+    QCOMPARE(g.rowData(1), first);
+    QCOMPARE(g.rowData(2), second);
+    QCOMPARE(g.rowData(4), emptyRule(Rec_ColCount));
 }
 
 void TestCanEditors::okRefusesFirstError_data()
@@ -317,7 +325,7 @@ void TestCanEditors::okRefusesFirstError()
     e.grid().setCell(e.dimCol(), row, QStringLiteral("3"));
     e.grid().setCell(col, row, text);
     e.dialog->setResult(-1);
-    e.dialog->Btn_OKClick();
+    QTest::mouseClick(e.button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{message});
     QCOMPARE(env.messages.entries[0].kind, RecordingMessages::Entry::Error);
     QCOMPARE(e.dialog->result(), -1);
@@ -337,7 +345,7 @@ void TestCanEditors::cancelWritesNothing()
     e.dialog->show();
     QCOMPARE(e.grid().cell(2, 1), QStringLiteral("7"));
     e.grid().setCell(2, 1, QStringLiteral("8"));
-    QTest::mouseClick(e.dialog->Btn_Cancel, Qt::LeftButton);
+    QTest::mouseClick(e.button("Btn_Cancel"), Qt::LeftButton);
     QCOMPARE(e.dialog->result(), int(QDialog::Rejected));
     QVERIFY(!e.dialog->isVisible());
     QCOMPARE(test::TestEnv::readFile(e.file()), before);
@@ -355,7 +363,7 @@ void TestCanEditors::saveFailureKeepsDialogOpen()
     e.dialog->show();
     e.setRule(1, QStringLiteral("1"));
     QVERIFY(QDir().mkpath(e.file())); // the file name is taken by a folder
-    QTest::mouseClick(e.dialog->Btn_OK, Qt::LeftButton);
+    QTest::mouseClick(e.button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(env.messages.entries.size(), size_t(1));
     QCOMPARE(env.messages.entries[0].kind, RecordingMessages::Entry::Error);
     QVERIFY(env.messages.last().contains(QFileInfo(e.file()).fileName()));
@@ -401,7 +409,7 @@ void TestCanEditors::moreThan512Rules()
     QCOMPARE(env.messages.last(), S(transmit ? 2164 : 2059));
     QVERIFY(env.messages.last().contains(QStringLiteral("512")));
     QCOMPARE(e.grid().cell(2, 512), QStringLiteral("512"));
-    e.dialog->Btn_OKClick();
+    QTest::mouseClick(e.button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(e.dialog->result(), int(QDialog::Accepted));
     const QByteArray saved = test::TestEnv::readFile(e.file());
     QCOMPARE(saved.count("<row "), 512);
@@ -431,9 +439,9 @@ void TestCanEditors::deleteButton()
     QVERIFY(e.dialog->FormShow());
     for (int r = 1; r <= 512; ++r)
         e.setRule(r, QStringLiteral("id%1").arg(r));
-    e.grid().setCurrent(2, row);
+    e.view()->setCurrentCell(2, row);
     env.messages.answers.push_back(answer);
-    QTest::mouseClick(e.dialog->Btn_DelRow, Qt::LeftButton);
+    QTest::mouseClick(e.button("Btn_DelRow"), Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Are you sure to delete the Row number %1").arg(row)});
     QCOMPARE(env.messages.last(), S(e.deleteSlot()) + QString::number(row));
     if (!answer) {
@@ -456,8 +464,8 @@ void TestCanEditors::insertButton()
     for (int r = 1; r <= 512; ++r)
         e.setRule(r, QString::number(r));
     e.grid().setCell(1, 5, QStringLiteral("N"));
-    e.grid().setCurrent(3, 5);
-    QTest::mouseClick(e.dialog->Btn_InsRow, Qt::LeftButton);
+    e.view()->setCurrentCell(3, 5);
+    QTest::mouseClick(e.button("Btn_InsRow"), Qt::LeftButton);
     QVERIFY(env.messages.entries.empty()); // no question
     QCOMPARE(e.grid().rowData(5), emptyRule(e.columns()));
     QCOMPARE(e.grid().cell(2, 6), QStringLiteral("5"));
@@ -499,9 +507,9 @@ void TestCanEditors::copyPaste()
     const QStringList copied = e.grid().rowData(2);
 
     if (scenario != QLatin1String("none")) {
-        e.grid().setCurrent(4, 2);
-        QTest::mouseClick(e.dialog->Btn_CopyRow, Qt::LeftButton);
-        QVERIFY(e.dialog->Do_Copy);
+        e.view()->setCurrentCell(4, 2);
+        QTest::mouseClick(e.button("Btn_CopyRow"), Qt::LeftButton);
+        QVERIFY(e.dialog->rowCopied());
         QCOMPARE(RowClipboard, copied);
     }
     if (scenario == QLatin1String("reshow")) {
@@ -510,11 +518,11 @@ void TestCanEditors::copyPaste()
         e.setRule(2, QStringLiteral("0x181"));
     }
     if (scenario == QLatin1String("other")) {
-        other.grid().setCurrent(2, 1);
-        other.dialog->Btn_CopyRowClick();
+        other.view()->setCurrentCell(2, 1);
+        QTest::mouseClick(other.button("Btn_CopyRow"), Qt::LeftButton);
     }
-    e.grid().setCurrent(2, 9);
-    QTest::mouseClick(e.dialog->Btn_PasteRow, Qt::LeftButton);
+    e.view()->setCurrentCell(2, 9);
+    QTest::mouseClick(e.button("Btn_PasteRow"), Qt::LeftButton);
     if (errorSlot < 0) {
         QVERIFY(env.messages.entries.empty());
         QCOMPARE(e.grid().rowData(9), copied);
@@ -534,11 +542,11 @@ void TestCanEditors::enterDoesNothingHere()
     Editor e = makeEditor(transmit);
     e.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
-    RuleTableView *view = e.dialog->gridView();
-    e.grid().setCurrent(1, 4); // a check box: no editor to open
+    RuleTableView *view = e.view();
+    view->setCurrentCell(1, 4); // a check box: no editor to open
     QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(e.grid().Col, 1);
-    QCOMPARE(e.grid().Row, 4);
+    QCOMPARE(view->currentCell().col, 1);
+    QCOMPARE(view->currentCell().row, 4);
     QVERIFY(e.dialog->isVisible()); // Enter did not press OK
     QVERIFY(!QFileInfo::exists(e.file()));
     const int before = view->columnWidth(1);
@@ -556,11 +564,11 @@ void TestCanEditors::setLang()
     UiStrings[2105] = QStringLiteral("Inserisci");
     UiStrings[2163] = QStringLiteral("suggerimento");
     w.Set_Lang();
-    QCOMPARE(w.grid().cell(Send_OnCMD, 0), QStringLiteral("Su comando"));
-    QCOMPARE(w.gridView()->ruleModel()->headerData(Send_OnCMD - 1, Qt::Horizontal).toString(),
+    QCOMPARE(w.pages().at(0)->cell(Send_OnCMD, 0), QStringLiteral("Su comando"));
+    QCOMPARE(w.view(0)->ruleModel()->headerData(Send_OnCMD - 1, Qt::Horizontal).toString(),
              QStringLiteral("Su comando"));
-    QCOMPARE(w.Btn_InsRow->text(), QStringLiteral("Inserisci"));
-    QCOMPARE(w.Hint_TransmitCAN.at(Send_OnCMD - 1), QStringLiteral("suggerimento"));
+    QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Btn_InsRow"))->text(), QStringLiteral("Inserisci"));
+    QCOMPARE(w.view(0)->ruleModel()->headerHints().at(Send_OnCMD - 1), QStringLiteral("suggerimento"));
 }
 
 QTEST_MAIN(TestCanEditors)

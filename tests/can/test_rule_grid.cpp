@@ -1,8 +1,8 @@
 // Row operations shared by every rule editor, on the grid alone.
 
+#include "common/TestEnv.h"
 #include "editor/RowCommands.h"
 #include "editor/RuleGrid.h"
-#include "common/TestEnv.h"
 
 #include <QtTest>
 
@@ -333,16 +333,12 @@ void TestRuleGrid::enterKey()
     RuleGrid g = makeGrid(6);
     if (hideLast)
         g.setColumnHidden(6, true);
-    int moves = 0;
-    g.onCurrentChanged = [&] { ++moves; };
-    g.Col = col;
-    g.Row = row;
+    GridCell current{col, row};
     char16_t k = char16_t(key);
-    QCOMPARE(Grid_Enter_Key(g, k), consumed);
+    QCOMPARE(Grid_Enter_Key(g, current, k), consumed);
     QCOMPARE(int(k), consumed ? 0 : key);
-    QCOMPARE(g.Col, newCol);
-    QCOMPARE(g.Row, newRow);
-    QCOMPARE(moves, (newCol != col || newRow != row) ? 1 : 0);
+    QCOMPARE(current.col, newCol);
+    QCOMPARE(current.row, newRow);
 }
 
 void TestRuleGrid::autoSize_data()
@@ -366,9 +362,10 @@ void TestRuleGrid::autoSize()
     RuleGrid g = makeGrid(6);
     g.setCell(6, 2, QStringLiteral("12345678"));
     g.setCell(6, 5, QStringLiteral("123"));
-    const bool resized = Auto_Size_Grid_Col(g, row, 6, [](const QString &t) { return 10 * int(t.size()); });
-    QCOMPARE(resized, expectedWidth != 64);
-    QCOMPARE(g.column(6).width, expectedWidth);
+    const std::optional<int> width = Auto_Size_Grid_Col(g, row, 6, [](const QString &t) { return 10 * int(t.size()); });
+    QCOMPARE(width.has_value(), expectedWidth != 64);
+    QCOMPARE(width.value_or(g.column(6).width), expectedWidth);
+    QCOMPARE(g.column(6).width, 64); // the grid keeps the designed width
 }
 
 void TestRuleGrid::notifiesViews()
@@ -429,21 +426,20 @@ void TestRuleGrid::settingsAsArguments()
     Enable_Jump_Field_Tables = false;
     Enable_Double_Click_Auto_Size = false;
     RuleGrid g = makeGrid(6);
-    g.setCurrent(3, 2);
+    GridCell current{3, 2};
     char16_t key = 13;
-    QVERIFY(Grid_Enter_Key(g, key, true));
-    QCOMPARE(g.Col, 5); // column 4 is hidden
+    QVERIFY(Grid_Enter_Key(g, current, key, true));
+    QCOMPARE(current.col, 5); // column 4 is hidden
     QCOMPARE(int(key), 0);
     const GridCell last = enterJumpTarget(g, 6, 6);
     QCOMPARE(last.col, 1);
     QCOMPARE(last.row, 1);
     g.setCell(6, 3, QStringLiteral("123456"));
-    QVERIFY(Auto_Size_Grid_Col(
-        g, 0, 6, [](const QString &t) { return 10 * int(t.size()); }, true));
-    QCOMPARE(g.column(6).width, 60);
+    QCOMPARE(Auto_Size_Grid_Col(
+                 g, 0, 6, [](const QString &t) { return 10 * int(t.size()); }, true),
+             std::optional<int>(60));
     QVERIFY(!Auto_Size_Grid_Col(
         g, 0, 6, [](const QString &t) { return int(t.size()); }, false));
-    QCOMPARE(g.column(6).width, 60);
 }
 
 QTEST_GUILESS_MAIN(TestRuleGrid)

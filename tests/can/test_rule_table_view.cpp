@@ -1,8 +1,8 @@
 // The shared rule table model and view over a RuleGrid.
 
+#include "common/TestEnv.h"
 #include "editor/gui/RuleTableModel.h"
 #include "editor/gui/RuleTableView.h"
-#include "common/TestEnv.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -258,8 +258,12 @@ void TestRuleTableView::viewLayout()
     g.setColumnHidden(ColNote, true);
     QVERIFY(v.isColumnHidden(ColNote - 1));
     QCOMPARE(g.cell(ColNote, 4), QStringLiteral("kept"));
-    g.setColumnWidth(ColId, 123);
+    // Widths are the view's own: a width set there survives a layout change
+    // of the grid, which keeps the designed width.
+    v.setColumnWidth(ColId - 1, 123);
+    g.setColumnHidden(ColNote, false);
     QCOMPARE(v.columnWidth(ColId - 1), 123);
+    QCOMPARE(g.column(ColId).width, 90);
     // No widget per cell.
     QVERIFY(v.findChildren<QComboBox *>().isEmpty());
     QVERIFY(v.findChildren<QLineEdit *>().isEmpty());
@@ -301,8 +305,8 @@ void TestRuleTableView::clickAndSpaceToggleCheck()
         }
     }
     QCOMPARE(g.cell(ColEnable, 2), expected);
-    QCOMPARE(g.Row, 2);
-    QCOMPARE(g.Col, int(ColEnable));
+    QCOMPARE(v.currentCell().row, 2);
+    QCOMPARE(v.currentCell().col, int(ColEnable));
     QVERIFY(v.findChildren<QComboBox *>().isEmpty());
 }
 
@@ -420,14 +424,18 @@ void TestRuleTableView::currentCellInStep()
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     v.setCurrentIndex(v.ruleModel()->indexOf(ColNote, 40));
-    QCOMPARE(g.Col, int(ColNote));
-    QCOMPARE(g.Row, 40);
-    g.setCurrent(ColType, 500);
+    QCOMPARE(v.currentCell().col, int(ColNote));
+    QCOMPARE(v.currentCell().row, 40);
+    v.setCurrentCell(ColType, 500);
     QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(ColType, 500));
     // A hidden column is never current: the next shown one is taken.
-    g.setCurrent(ColSecret, 7);
+    QVERIFY(g.column(ColSecret).hidden);
+    v.setCurrentCell(ColSecret, 7);
     QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(ColFlag, 7));
-    QCOMPARE(g.Col, int(ColFlag));
+    QCOMPARE(v.currentCell().col, int(ColFlag));
+    // Out of the data area: brought into it.
+    v.setCurrentCell(0, 900);
+    QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(ColEnable, 512));
 }
 
 void TestRuleTableView::enterKey_data()
@@ -479,8 +487,8 @@ void TestRuleTableView::enterKey()
     } else {
         QTest::keyClick(&v, Qt::Key_Return);
     }
-    QCOMPARE(g.Col, endCol);
-    QCOMPARE(g.Row, endRow);
+    QCOMPARE(v.currentCell().col, endCol);
+    QCOMPARE(v.currentCell().row, endRow);
     QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(endCol, endRow));
 }
 
@@ -515,7 +523,7 @@ void TestRuleTableView::headerDoubleClick()
     QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
     const int expected = resized ? v.fittingWidth(longest) : before;
     QCOMPARE(v.columnWidth(ColNote - 1), expected);
-    QCOMPARE(g.column(ColNote).width, expected);
+    QCOMPARE(g.column(ColNote).width, before); // the designed width stays in the grid
     QVERIFY(expected > v.fontMetrics().horizontalAdvance(longest) || !resized);
 }
 

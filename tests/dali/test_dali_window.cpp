@@ -3,10 +3,10 @@
 // columns and header menus, group grid, labels, maps export).
 #include "dali/gui/UDALI_Access.h"
 
-#include "editor/gui/RuleTableView.h"
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
 #include "dali/DaliBytes.h"
+#include "editor/gui/RuleTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QFrame>
@@ -17,17 +17,35 @@
 #include <QTest>
 #include <QTimer>
 
-using kt::test::TestEnv;
 using dali_bytes::kNoneSelected;
 using dali_bytes::kSome;
+using kt::test::TestEnv;
 
-namespace {
+namespace
+{
+
+// The device table and the group table.
+kt::RuleGrid &deviceGrid(const TFDALI_Access &w)
+{
+    return *w.pages().at(0);
+}
+kt::RuleGrid &groupGrid(const TFDALI_Access &w)
+{
+    return *w.findChild<kt::RuleTableView *>(QStringLiteral("ACG_DALI_GroupBroad"))->grid();
+}
+
+// A button of the window pressed (the maps export's is hidden, so it is
+// clicked programmatically as its handler would be reached).
+void press(TFDALI_Access &w, const char *name)
+{
+    w.findChild<QPushButton *>(QString::fromLatin1(name))->click();
+}
 
 QString enableColumn(const TFDALI_Access &w)
 {
     QString s;
     for (int r = 1; r <= 64; ++r)
-        s += w.DeviceGrid.cell(TFDALI_Access::ColEnable, r);
+        s += deviceGrid(w).cell(TFDALI_Access::ColEnable, r);
     return s;
 }
 
@@ -58,7 +76,8 @@ struct SaveFileStub {
 
 } // namespace
 
-class TestDaliWindow : public QObject {
+class TestDaliWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void creationLayout()
@@ -77,7 +96,7 @@ private slots:
         QCOMPARE(view->model()->columnCount(), 5); // columns 1..5 of the grid
         QVERIFY(!view->isColumnHidden(0));         // Enable
         for (int c = 1; c <= 4; ++c)
-            QVERIFY(view->isColumnHidden(c));      // Address .. Recall Level
+            QVERIFY(view->isColumnHidden(c)); // Address .. Recall Level
         QCOMPARE(view->columnWidth(0), 90);
         QCOMPARE(view->verticalHeader()->width(), 200);
 
@@ -125,7 +144,7 @@ private slots:
         QFETCH(int, row);
         TestEnv env;
         TFDALI_Access w;
-        const kt::RuleGrid &g = grid == u'D' ? w.DeviceGrid : w.GroupGrid;
+        const kt::RuleGrid &g = grid == u'D' ? deviceGrid(w) : groupGrid(w);
         QTEST(g.cell(col, row), "text");
     }
 
@@ -150,7 +169,7 @@ private slots:
         UiStrings[612] = QStringLiteral("Gerät 2");
         UiStrings[759] = QStringLiteral("Aktiv");
         w.Set_Lang();
-        QCOMPARE(w.DeviceGrid.cell(0, 3), QStringLiteral("Gerät 2"));
+        QCOMPARE(deviceGrid(w).cell(0, 3), QStringLiteral("Gerät 2"));
         auto *view = w.findChild<kt::RuleTableView *>("ACG_DALI_Device");
         QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Aktiv"));
         QCOMPARE(view->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("Gerät 2"));
@@ -167,8 +186,8 @@ private slots:
         env.openProject();
         QVERIFY(TestEnv::writeFile(DALI_Access_File, kSome));
         w.FormShow();
-        w.Btn_SelectAllClick();
-        w.PM_Group_Recall->actions().at(1)->trigger();
+        press(w, "Btn_SelectAll");
+        w.findChild<QMenu *>(QStringLiteral("PM_Group_Recall"))->actions().at(1)->trigger();
         QCOMPARE(view->model()->data(view->model()->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
     }
 
@@ -192,7 +211,7 @@ private slots:
             QVERIFY(TestEnv::writeFile(DALI_Access_File, bytes));
         TFDALI_Access w;
         // Nothing of an earlier showing survives.
-        w.Btn_SelectAllClick();
+        press(w, "Btn_SelectAll");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTEST(enableColumn(w), "enable");
@@ -242,11 +261,11 @@ private slots:
         env.openProject();
         TFDALI_Access w;
         w.FormShow();
-        w.DeviceGrid.setCell(TFDALI_Access::ColEnable, 1, QStringLiteral(" y "));
-        w.DeviceGrid.setCell(TFDALI_Access::ColEnable, 8, QStringLiteral("Y"));
-        w.DeviceGrid.setCell(TFDALI_Access::ColEnable, 64, QStringLiteral("y"));
-        w.DeviceGrid.setCell(TFDALI_Access::ColEnable, 2, QStringLiteral("YES"));
-        w.Btn_OKClick();
+        deviceGrid(w).setCell(TFDALI_Access::ColEnable, 1, QStringLiteral(" y "));
+        deviceGrid(w).setCell(TFDALI_Access::ColEnable, 8, QStringLiteral("Y"));
+        deviceGrid(w).setCell(TFDALI_Access::ColEnable, 64, QStringLiteral("y"));
+        deviceGrid(w).setCell(TFDALI_Access::ColEnable, 2, QStringLiteral("YES"));
+        press(w, "Btn_OK");
         QCOMPARE(TestEnv::readFile(DALI_Access_File), kSome);
     }
 
@@ -261,8 +280,8 @@ private slots:
         QTest::mouseClick(w.findChild<QPushButton *>("Btn_SelectAll"), Qt::LeftButton);
         QCOMPARE(enableColumn(w), QString(64, u'Y'));
         // Only column 1 changes.
-        QCOMPARE(w.DeviceGrid.cell(TFDALI_Access::ColName, 5), QStringLiteral("DALI ID Device 4"));
-        QCOMPARE(w.DeviceGrid.cell(TFDALI_Access::ColMinMax, 5), QStringLiteral("N"));
+        QCOMPARE(deviceGrid(w).cell(TFDALI_Access::ColName, 5), QStringLiteral("DALI ID Device 4"));
+        QCOMPARE(deviceGrid(w).cell(TFDALI_Access::ColMinMax, 5), QStringLiteral("N"));
         QTest::mouseClick(w.findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
         kt::DALI_Selection sel{};
         QCOMPARE(kt::loadDaliAccess(DALI_Access_File, sel), QString());
@@ -284,7 +303,7 @@ private slots:
         TFDALI_Access w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Btn_SelectAllClick();
+        press(w, "Btn_SelectAll");
         QTest::mouseClick(w.findChild<QPushButton *>("Btn_Cancel"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -299,15 +318,16 @@ private slots:
     {
         TestEnv env;
         env.openProject();
-        QVERIFY(TestEnv::writeFile(DALI_Access_File,
-                                   "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0><DALI_ID_DEVICE_7>1</DALI_ID_DEVICE_7>"
-                                   "<DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
-                                   "<DALI_ID_DEVICE_63>1</DALI_ID_DEVICE_63><Other>x</Other></DALI_Access>"));
+        QVERIFY(TestEnv::writeFile(
+            DALI_Access_File,
+            "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0><DALI_ID_DEVICE_7>1</DALI_ID_DEVICE_7>"
+            "<DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
+            "<DALI_ID_DEVICE_63>1</DALI_ID_DEVICE_63><Other>x</Other></DALI_Access>"));
         QVERIFY(kt::readDaliAccessForCompile(DALI_Access_File).devices[3].startBreak);
         TFDALI_Access w;
         w.FormShow();
         QCOMPARE(enableColumn(w), withY({0, 7, 63}));
-        w.Btn_OKClick();
+        press(w, "Btn_OK");
         QCOMPARE(TestEnv::readFile(DALI_Access_File), kSome);
         QVERIFY(!kt::readDaliAccessForCompile(DALI_Access_File).devices[3].startBreak);
     }
@@ -328,7 +348,7 @@ private slots:
         QVERIFY2(env.messages.last().contains(QStringLiteral("mismatch"), Qt::CaseInsensitive),
                  qPrintable(env.messages.last()));
         QCOMPARE(enableColumn(w), withY({0, 7, 63}));
-        w.Btn_OKClick();
+        press(w, "Btn_OK");
         QCOMPARE(TestEnv::readFile(DALI_Access_File), bad);
 
         // Shown by the main window: it closes at once with Cancel.
@@ -350,7 +370,7 @@ private slots:
         TFDALI_Access w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Btn_SelectAllClick();
+        press(w, "Btn_SelectAll");
         {
             kt::test::DiskFull full(64);
             QTest::mouseClick(w.findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
@@ -363,7 +383,7 @@ private slots:
 
         env.messages.clear();
         QVERIFY(QDir(Project_Dir).removeRecursively());
-        w.Btn_OKClick();
+        press(w, "Btn_OK");
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QVERIFY(w.isVisible());
     }
@@ -375,17 +395,24 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("value");
-        QTest::newRow("dimming start break") << "D" << 3 << "Select All Start Break" << "Start Break";
-        QTest::newRow("dimming normal") << "D" << 3 << "Select All Normal" << "Normal";
-        QTest::newRow("min-max select") << "D" << 4 << "Select All" << "Y";
-        QTest::newRow("min-max clear") << "D" << 4 << "Clear All" << "N";
-        QTest::newRow("recall none") << "D" << 5 << "Select All None" << "None";
+        QTest::newRow("dimming start break") << "D" << 3 << "Select All Start Break"
+                                             << "Start Break";
+        QTest::newRow("dimming normal") << "D" << 3 << "Select All Normal"
+                                        << "Normal";
+        QTest::newRow("min-max select") << "D" << 4 << "Select All"
+                                        << "Y";
+        QTest::newRow("min-max clear") << "D" << 4 << "Clear All"
+                                       << "N";
+        QTest::newRow("recall none") << "D" << 5 << "Select All None"
+                                     << "None";
         QTest::newRow("recall min-max") << "D" << 5 << "Select All Recall Min-Max Level for Switch"
                                         << "Recall Min-Max Level for Switch";
         QTest::newRow("recall old") << "D" << 5 << "Select All Recall Old Value Level for Switch"
                                     << "Recall Old Value Level for Switch";
-        QTest::newRow("group dimming") << "G" << 1 << "Select All Start Break" << "Start Break";
-        QTest::newRow("group min-max") << "G" << 2 << "Select All" << "Y";
+        QTest::newRow("group dimming") << "G" << 1 << "Select All Start Break"
+                                       << "Start Break";
+        QTest::newRow("group min-max") << "G" << 2 << "Select All"
+                                       << "Y";
         QTest::newRow("group recall") << "G" << 3 << "Select All Recall Old Value Level for Switch"
                                       << "Recall Old Value Level for Switch";
     }
@@ -398,8 +425,8 @@ private slots:
         TestEnv env;
         TFDALI_Access w;
         const bool device = grid == u'D';
-        kt::RuleGrid &g = device ? w.DeviceGrid : w.GroupGrid;
-        kt::RuleGrid &other = device ? w.GroupGrid : w.DeviceGrid;
+        kt::RuleGrid &g = device ? deviceGrid(w) : groupGrid(w);
+        kt::RuleGrid &other = device ? groupGrid(w) : deviceGrid(w);
         auto *view = w.findChild<kt::RuleTableView *>(device ? "ACG_DALI_Device" : "ACG_DALI_GroupBroad");
         // Set every cell of the column to something else first.
         for (int r = 1; r < g.RowCount(); ++r)
@@ -446,10 +473,14 @@ private slots:
     {
         QTest::addColumn<QString>("chosen"); // relative to the project folder
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "maps" << "maps.csv";
-        QTest::newRow("upper-case extension kept") << "maps.CSV" << "maps.CSV";
-        QTest::newRow("other extension") << "maps.txt" << "maps.txt.csv";
-        QTest::newRow("dot in the folder only") << "sub.d/maps" << "sub.d/maps.csv";
+        QTest::newRow("no extension") << "maps"
+                                      << "maps.csv";
+        QTest::newRow("upper-case extension kept") << "maps.CSV"
+                                                   << "maps.CSV";
+        QTest::newRow("other extension") << "maps.txt"
+                                         << "maps.txt.csv";
+        QTest::newRow("dot in the folder only") << "sub.d/maps"
+                                                << "sub.d/maps.csv";
     }
     void mapsExport()
     {
@@ -464,7 +495,7 @@ private slots:
         stub.answer = Project_Dir + u'/' + chosen;
         TFDALI_Access w;
         w.FormShow();
-        w.Btn_DALI_MapsClick();
+        press(w, "Btn_DALI_Maps");
         QCOMPARE(stub.calls, 1);
         QCOMPARE(stub.askedDir, Project_Dir);
         QCOMPARE(env.messages.entries.size(), size_t(0));
@@ -492,9 +523,9 @@ private slots:
         stub.answer = path;
         TFDALI_Access w;
         w.FormShow();
-        w.Btn_SelectAllClick();
+        press(w, "Btn_SelectAll");
         env.messages.answers.push_back(answer);
-        w.Btn_DALI_MapsClick();
+        press(w, "Btn_DALI_Maps");
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries[0].kind, kt::RecordingMessages::Entry::Question);
         QCOMPARE(env.messages.entries[0].text, QStringLiteral("The File is already present. Overwrite the file?"));
@@ -516,13 +547,13 @@ private slots:
         SaveFileStub stub;
         TFDALI_Access w;
         w.FormShow();
-        w.Btn_DALI_MapsClick(); // cancelled: empty name
+        press(w, "Btn_DALI_Maps"); // cancelled: empty name
         QCOMPARE(stub.calls, 1);
         QCOMPARE(env.messages.entries.size(), size_t(0));
         QCOMPARE(QDir(Project_Dir).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList());
 
         stub.answer = Project_Dir + QStringLiteral("/missing/maps.csv");
-        w.Btn_DALI_MapsClick();
+        press(w, "Btn_DALI_Maps");
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries[0].kind, kt::RecordingMessages::Entry::Error);
         QVERIFY(env.messages.last().contains(QStringLiteral("maps.csv")));

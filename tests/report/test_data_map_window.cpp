@@ -7,6 +7,7 @@
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
+#include "editor/gui/RuleTableView.h"
 #include "report/draw/MapPicture.h"
 #include "report/ReportFixtures.h"
 #include "report/gui/UDataMap.h"
@@ -52,10 +53,11 @@ struct EditorSeen {
 void closeNextEditor(EditorSeen &seen)
 {
     QTimer::singleShot(50, [&seen] {
-        auto *editor = qobject_cast<kt::CanRulesDialog *>(QApplication::activeModalWidget());
+        auto *editor = qobject_cast<kt::TableEditorWindow *>(QApplication::activeModalWidget());
         if (!editor)
             return;
-        seen = {editor, editor->grid().Row, editor->grid().Col};
+        const kt::GridCell current = editor->view(0)->currentCell();
+        seen = {editor, current.row, current.col};
         editor->reject();
     });
 }

@@ -1,6 +1,6 @@
 // DMX default values: channel count, loading, the check, the file written.
-#include "editor/gui/RuleTableView.h"
 #include "common/TestEnv.h"
+#include "editor/gui/RuleTableView.h"
 #include "sibling/gui/UDMXDefVal.h"
 
 #include <QPushButton>
@@ -15,6 +15,18 @@ namespace
 void writeParGenChannels(const QByteArray &count)
 {
     QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><DMX_Num_Channels>" + count + "</DMX_Num_Channels></Par_Gen>"));
+}
+
+// The table shown (the showing may replace it: another channel count).
+kt::RuleGrid &grid(const TFDMXDefVal &w)
+{
+    return *w.pages().at(0);
+}
+
+// OK as the user presses it.
+void clickOk(TFDMXDefVal &w)
+{
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
 }
 
 QByteArray rowsFile(int n, const char *value = "9")
@@ -65,9 +77,9 @@ private slots:
         QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, rowsFile(600)));
         TFDMXDefVal w;
         w.FormShow();
-        QCOMPARE(w.grid().RowCount(), 513);
-        QCOMPARE(w.grid().cell(2, 512), QStringLiteral("m512"));
-        w.Btn_OKClick();
+        QCOMPARE(grid(w).RowCount(), 513);
+        QCOMPARE(grid(w).cell(2, 512), QStringLiteral("m512"));
+        clickOk(w);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), rowsFile(512));
     }
@@ -80,11 +92,11 @@ private slots:
         QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, rowsFile(10)));
         TFDMXDefVal w;
         w.FormShow();
-        QCOMPARE(w.grid().RowCount(), 13);
-        QCOMPARE(w.grid().cell(0, 12), QStringLiteral("12"));
-        QCOMPARE(w.grid().cell(1, 11), QStringLiteral("0"));
-        QCOMPARE(w.grid().cell(2, 11), QString());
-        w.Btn_OKClick();
+        QCOMPARE(grid(w).RowCount(), 13);
+        QCOMPARE(grid(w).cell(0, 12), QStringLiteral("12"));
+        QCOMPARE(grid(w).cell(1, 11), QStringLiteral("0"));
+        QCOMPARE(grid(w).cell(2, 11), QString());
+        clickOk(w);
         QByteArray expected = rowsFile(10);
         expected.chop(int(strlen("</DMX_Default_Values>")));
         expected += "<Row Default_Value=\"0\" Mnemonic=\"\"/><Row Default_Value=\"0\" Mnemonic=\"\"/>"
@@ -106,16 +118,16 @@ private slots:
         QVERIFY(TestEnv::writeFile(DMX_Default_Values_File, file));
         TFDMXDefVal w;
         w.FormShow();
-        w.Btn_OKClick();
+        clickOk(w);
         QCOMPARE(env.messages.texts(),
                  QStringList{QStringLiteral("Error row 3!! Default Value must be between 0 and 255")});
         QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), file);
 
         // With row 3 and 9 mended, "007" passes and is written back as typed.
-        w.grid().setCell(1, 3, QStringLiteral("0"));
-        w.grid().setCell(1, 9, QStringLiteral("1"));
+        grid(w).setCell(1, 3, QStringLiteral("0"));
+        grid(w).setCell(1, 9, QStringLiteral("1"));
         env.messages.clear();
-        w.Btn_OKClick();
+        clickOk(w);
         QVERIFY(env.messages.entries.empty());
         QVERIFY(TestEnv::readFile(DMX_Default_Values_File).contains("<Row Default_Value=\"007\" Mnemonic=\"\"/>"));
     }
@@ -129,11 +141,11 @@ private slots:
                                    "<Any><Row Mnemonic=\"a &amp; b\"/><!--c--><Row Default_Value=\"1\"/></Any>"));
         TFDMXDefVal w;
         w.FormShow();
-        QCOMPARE(w.grid().cell(1, 1), QString()); // missing attribute: empty cell
-        QCOMPARE(w.grid().cell(2, 1), QStringLiteral("a & b"));
-        QCOMPARE(w.grid().cell(1, 2), QStringLiteral("0")); // not an element: defaults
-        QCOMPARE(w.grid().cell(1, 3), QStringLiteral("1"));
-        w.Btn_OKClick();
+        QCOMPARE(grid(w).cell(1, 1), QString()); // missing attribute: empty cell
+        QCOMPARE(grid(w).cell(2, 1), QStringLiteral("a & b"));
+        QCOMPARE(grid(w).cell(1, 2), QStringLiteral("0")); // not an element: defaults
+        QCOMPARE(grid(w).cell(1, 3), QStringLiteral("1"));
+        clickOk(w);
         QCOMPARE(env.messages.last(), QStringLiteral("Error row 1!! Default Value must be between 0 and 255"));
     }
 
@@ -152,7 +164,7 @@ private slots:
         // A folder that vanished: the message names the file, the dialog stays.
         QVERIFY(QDir(Project_Dir).removeRecursively());
         env.messages.clear();
-        w.Btn_OKClick();
+        clickOk(w);
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QVERIFY(env.messages.last().contains(QStringLiteral("DMX_Default_Values.xml")));
         QVERIFY(w.result() != int(QDialog::Accepted));
@@ -194,7 +206,7 @@ private slots:
         QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), values);
 
         // OK reached anyway (before the dialog closes) writes nothing.
-        w.Btn_OKClick();
+        clickOk(w);
         QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), values);
         QVERIFY(w.result() != int(QDialog::Accepted));
     }
@@ -204,8 +216,12 @@ private slots:
         TestEnv env;
         TFDMXDefVal w;
         QCOMPARE(w.windowTitle(), QStringLiteral("DMX Default Value"));
-        QCOMPARE(w.Btn_OK->text(), QStringLiteral("OK"));
-        QCOMPARE(w.ACG_DMX_Def_Val->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Default Value"));
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->text(), QStringLiteral("OK"));
+        QCOMPARE(w.findChild<kt::RuleTableView *>(QStringLiteral("ACG_DMX_Def_Val"))
+                     ->model()
+                     ->headerData(0, Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Default Value"));
         QCOMPARE(w.size(), QSize(475, 337));
     }
 };

@@ -410,18 +410,17 @@ private slots:
         const int col = writePage ? int(WR_Mnemonic) : int(RD_Mnemonic);
         const QString longText = QStringLiteral("mnemonicWithAVeryLongTextIndeed0123456789");
         grid.setCell(col, 40, longText);
-        const int before = grid.column(col).width;
-        QHeaderView *h = view->horizontalHeader();
         const int section = col - 1;
+        const int before = view->columnWidth(section);
+        QHeaderView *h = view->horizontalHeader();
         view->scrollTo(view->ruleModel()->indexOf(col, 1));
         const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
         QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
         if (setting) {
-            QCOMPARE(grid.column(col).width, view->fittingWidth(longText));
-            QVERIFY(grid.column(col).width > before);
-            QCOMPARE(view->columnWidth(section), grid.column(col).width);
+            QCOMPARE(view->columnWidth(section), view->fittingWidth(longText));
+            QVERIFY(view->columnWidth(section) > before);
         } else {
-            QCOMPARE(grid.column(col).width, before);
+            QCOMPARE(view->columnWidth(section), before);
         }
         w.reject();
     }

@@ -1,10 +1,8 @@
 #include "dali/gui/UDALI_Access.h"
 
-#include "core/gui/EditorChrome.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "editor/gui/RuleTableView.h"
-#include "editor/gui/TableEditorCycle.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 
@@ -23,8 +21,7 @@
 namespace
 {
 
-constexpr int kDeviceRows = kt::kDaliDevices + 1; // header + 64 devices
-constexpr int kGroupRows = 18;                    // header + 16 groups + broadcast
+constexpr int kGroupRows = 18; // header + 16 groups + broadcast
 
 const QStringList kDimmingItems{QString::fromLatin1(kt::kDaliDimNormal), QString::fromLatin1(kt::kDaliDimStartBreak)};
 const QStringList kRecallItems{QString::fromLatin1(kt::kDaliRecallNone), QString::fromLatin1(kt::kDaliRecallMinMax),
@@ -38,6 +35,32 @@ std::vector<kt::ColumnDesc> groupColumns()
     c[1] = {QString(), ColKind::List, kDimmingItems, 110};
     c[2] = {QString(), ColKind::Check, {}, 100};
     c[3] = {QString(), ColKind::List, kRecallItems, 250};
+    return c;
+}
+
+kt::TableEditorConfig daliConfig()
+{
+    using R = kt::EditorButtonRole;
+    kt::EditorPage page{"ACG_DALI_Device"};
+    for (int c = 0; c < 6; ++c)
+        page.headerSlots.push_back(758 + c);
+    page.rowHeaderSlot = 610; // "DALI ID Device 0" ..
+    page.checkColumn = TFDALI_Access::ColEnable;
+
+    kt::TableEditorConfig c;
+    c.objectName = "FDALI_Access";
+    c.size = QSize(880, 496);
+    c.captionSlot = 600;
+    c.descSlot = 601;
+    c.pages = {page};
+    c.buttons = {{R::Ok, "Btn_OK", 602, 606},
+                 {R::Cancel, "Btn_Cancel", 603, 607},
+                 {R::SelectAll, "Btn_SelectAll", 604, 608},
+                 {R::DeselectAll, "Btn_ClearAll", 605, 609},
+                 {R::Own, "Btn_DALI_Maps", 753, 754}};
+    c.file = &DALI_Access_File;
+    // A selection of devices, not rules: no problems panel, no undo keys.
+    c.ruleTools = false;
     return c;
 }
 
@@ -62,67 +85,42 @@ QString extensionOf(const QString &path)
 TFDALI_Access::SaveFileFunction TFDALI_Access::Save_File_Name = defaultSaveFileName;
 
 TFDALI_Access::TFDALI_Access(QWidget *parent)
-    : QDialog(parent), m_deviceGrid(std::make_shared<kt::RuleGrid>(kDeviceRows, kt::daliDeviceColumns())),
-      m_groupGrid(std::make_shared<kt::RuleGrid>(kGroupRows, groupColumns())), DeviceGrid(*m_deviceGrid),
-      GroupGrid(*m_groupGrid)
+    : kt::TableEditorWindow(daliConfig(), kt::daliAccessFormat()->makePages(), parent),
+      m_groupGrid(std::make_shared<kt::RuleGrid>(kGroupRows, groupColumns()))
 {
-    setObjectName(QStringLiteral("FDALI_Access"));
-    kt::applyWindowLook(this);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-
-    // Title panel, with the byte-count labels of the hidden features.
-    kt::TitlePanel title = kt::makeTitlePanel(this, 69);
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
+    // The byte-count labels of the hidden features, in the title panel.
     const auto hiddenLabel = [&](const char *name, int left, int top) {
-        auto *l = new QLabel(title.panel);
+        auto *l = new QLabel(titlePanel().panel);
         l->setObjectName(QString::fromLatin1(name));
         l->move(left, top);
         return l;
     };
-    L_NBI_Title = hiddenLabel("L_NBI_Title", 600, 12);
-    L_NBI_Value = hiddenLabel("L_NBI_Value", 720, 12);
-    L_NBO_Title = hiddenLabel("L_NBO_Title", 600, 36);
-    L_NBO_Value = hiddenLabel("L_NBO_Value", 720, 36);
-    lay->addWidget(title.panel);
+    m_nbiTitle = hiddenLabel("L_NBI_Title", 600, 12);
+    m_nbiValue = hiddenLabel("L_NBI_Value", 720, 12);
+    m_nboTitle = hiddenLabel("L_NBO_Title", 600, 36);
+    m_nboValue = hiddenLabel("L_NBO_Value", 720, 36);
 
-    // Device grid over the group grid, split by a splitter.
-    Splitter_GroupBroad = new QSplitter(Qt::Vertical, this);
-    Splitter_GroupBroad->setObjectName(QStringLiteral("Splitter_GroupBroad"));
-    Splitter_GroupBroad->setChildrenCollapsible(false);
-    ACG_DALI_Device = new kt::RuleTableView(m_deviceGrid, Splitter_GroupBroad);
-    ACG_DALI_Device->setObjectName(QStringLiteral("ACG_DALI_Device"));
-    P_GroupBroad = new QFrame(Splitter_GroupBroad);
-    P_GroupBroad->setObjectName(QStringLiteral("P_GroupBroad"));
-    P_GroupBroad->setMinimumHeight(30);
-    auto *groupLay = new QVBoxLayout(P_GroupBroad);
+    // Device table over the group table, split by a splitter.
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter_GroupBroad"));
+    splitter->setChildrenCollapsible(false);
+    kt::RuleTableView *devices = view(0);
+    m_groupPanel = new QFrame(splitter);
+    m_groupPanel->setObjectName(QStringLiteral("P_GroupBroad"));
+    m_groupPanel->setMinimumHeight(30);
+    auto *groupLay = new QVBoxLayout(m_groupPanel);
     groupLay->setContentsMargins(0, 0, 0, 0);
-    ACG_DALI_GroupBroad = new kt::RuleTableView(m_groupGrid, P_GroupBroad);
-    ACG_DALI_GroupBroad->setObjectName(QStringLiteral("ACG_DALI_GroupBroad"));
-    groupLay->addWidget(ACG_DALI_GroupBroad);
-    Splitter_GroupBroad->addWidget(ACG_DALI_Device);
-    Splitter_GroupBroad->addWidget(P_GroupBroad);
-    lay->addWidget(Splitter_GroupBroad, 1);
+    m_groupView = new kt::RuleTableView(m_groupGrid, m_groupPanel);
+    m_groupView->setObjectName(QStringLiteral("ACG_DALI_GroupBroad"));
+    groupLay->addWidget(m_groupView);
+    splitter->addWidget(devices);
+    splitter->addWidget(m_groupPanel);
+    replaceTableArea(splitter);
 
-    // Button panel, buttons from the left.
-    lay->addWidget(kt::makeLeftButtonStrip(this,
-                                           {{Btn_OK, "Btn_OK"},
-                                            {Btn_Cancel, "Btn_Cancel"},
-                                            {Btn_SelectAll, "Btn_SelectAll"},
-                                            {Btn_ClearAll, "Btn_ClearAll"},
-                                            {Btn_DALI_Maps, "Btn_DALI_Maps"}},
-                                           QSize(110, 28)));
-
-    connect(Btn_OK, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFDALI_Access::Btn_CancelClick);
-    connect(Btn_SelectAll, &QPushButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
-    connect(Btn_ClearAll, &QPushButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
-    connect(Btn_DALI_Maps, &QPushButton::clicked, this, &TFDALI_Access::Btn_DALI_MapsClick);
+    connect(button("Btn_DALI_Maps"), &QPushButton::clicked, this, &TFDALI_Access::Btn_DALI_MapsClick);
 
     // Header menus of the option columns. Item captions are fixed texts.
+    kt::RuleGrid &deviceGrid = *pages().at(0);
     const QString selectAll = QStringLiteral("Select All ");
     const auto items = [&](const QStringList &values) {
         QList<QPair<QString, QString>> out;
@@ -132,25 +130,37 @@ TFDALI_Access::TFDALI_Access(QWidget *parent)
     };
     const QList<QPair<QString, QString>> checkItems{{QStringLiteral("Select All"), QStringLiteral("Y")},
                                                     {QStringLiteral("Clear All"), QStringLiteral("N")}};
-    PM_Dimming = makeMenu(QStringLiteral("PM_Dimming"), DeviceGrid, ColDimming, items(kDimmingItems));
-    PM_MinMax = makeMenu(QStringLiteral("PM_MinMax"), DeviceGrid, ColMinMax, checkItems);
-    PM_Recall = makeMenu(QStringLiteral("PM_Recall"), DeviceGrid, ColRecall, items(kRecallItems));
-    PM_Group_Dimming = makeMenu(QStringLiteral("PM_Group_Dimming"), GroupGrid, GColDimming, items(kDimmingItems));
-    PM_Group_MinMax = makeMenu(QStringLiteral("PM_Group_MinMax"), GroupGrid, GColMinMax, checkItems);
-    PM_Group_Recall = makeMenu(QStringLiteral("PM_Group_Recall"), GroupGrid, GColRecall, items(kRecallItems));
-    for (kt::RuleTableView *view : {ACG_DALI_Device, ACG_DALI_GroupBroad}) {
-        QHeaderView *h = view->horizontalHeader();
+    m_dimming = makeMenu(QStringLiteral("PM_Dimming"), deviceGrid, ColDimming, items(kDimmingItems));
+    m_minMax = makeMenu(QStringLiteral("PM_MinMax"), deviceGrid, ColMinMax, checkItems);
+    m_recall = makeMenu(QStringLiteral("PM_Recall"), deviceGrid, ColRecall, items(kRecallItems));
+    m_groupDimming = makeMenu(QStringLiteral("PM_Group_Dimming"), *m_groupGrid, GColDimming, items(kDimmingItems));
+    m_groupMinMax = makeMenu(QStringLiteral("PM_Group_MinMax"), *m_groupGrid, GColMinMax, checkItems);
+    m_groupRecall = makeMenu(QStringLiteral("PM_Group_Recall"), *m_groupGrid, GColRecall, items(kRecallItems));
+    for (kt::RuleTableView *v : {devices, m_groupView}) {
+        QHeaderView *h = v->horizontalHeader();
         h->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(h, &QHeaderView::customContextMenuRequested, this, [this, view, h](const QPoint &pos) {
+        connect(h, &QHeaderView::customContextMenuRequested, this, [this, v, h](const QPoint &pos) {
             const int section = h->logicalIndexAt(pos);
             if (section < 0)
                 return;
-            if (QMenu *m = headerMenu(view, section + 1))
+            if (QMenu *m = headerMenu(v, section + 1))
                 m->popup(h->mapToGlobal(pos));
         });
     }
 
-    FormCreate();
+    // Parts of other product profiles stay hidden here.
+    for (int c = ColAddress; c <= ColRecall; ++c)
+        deviceGrid.setColumnHidden(c, true);
+    m_groupPanel->setVisible(false);
+    for (QLabel *l : {m_nbiTitle, m_nbiValue, m_nboTitle, m_nboValue})
+        l->setVisible(false);
+    for (int r = 1; r < kGroupRows; ++r) {
+        m_groupGrid->setCell(GColDimming, r, QString::fromLatin1(kt::kDaliDimNormal));
+        m_groupGrid->setCell(GColMinMax, r, QStringLiteral("N"));
+        m_groupGrid->setCell(GColRecall, r, QString::fromLatin1(kt::kDaliRecallNone));
+    }
+    resize(880, 496);
+    applyOwnTexts();
 }
 
 QMenu *TFDALI_Access::makeMenu(const QString &name, kt::RuleGrid &grid, int col,
@@ -166,121 +176,35 @@ QMenu *TFDALI_Access::makeMenu(const QString &name, kt::RuleGrid &grid, int col,
     return m;
 }
 
-void TFDALI_Access::FormCreate()
+void TFDALI_Access::applyOwnTexts()
 {
-    // Parts of other product profiles stay hidden here.
-    for (int c = ColAddress; c <= ColRecall; ++c)
-        DeviceGrid.setColumnHidden(c, true);
-    P_GroupBroad->setVisible(false);
-    for (QLabel *l : {L_NBI_Title, L_NBI_Value, L_NBO_Title, L_NBO_Value})
-        l->setVisible(false);
-    for (int r = 1; r < kDeviceRows; ++r) {
-        DeviceGrid.setCell(ColEnable, r, QStringLiteral("N"));
-        DeviceGrid.setCell(ColAddress, r, QString::number(r - 1));
-        DeviceGrid.setCell(ColDimming, r, QString::fromLatin1(kt::kDaliDimNormal));
-        DeviceGrid.setCell(ColMinMax, r, QStringLiteral("N"));
-        DeviceGrid.setCell(ColRecall, r, QString::fromLatin1(kt::kDaliRecallNone));
-    }
-    for (int r = 1; r < kGroupRows; ++r) {
-        GroupGrid.setCell(GColDimming, r, QString::fromLatin1(kt::kDaliDimNormal));
-        GroupGrid.setCell(GColMinMax, r, QStringLiteral("N"));
-        GroupGrid.setCell(GColRecall, r, QString::fromLatin1(kt::kDaliRecallNone));
-    }
-    resize(880, 496);
-    L_SW_Code->setText(SW_Code);
-    Set_Lang();
-}
-
-void TFDALI_Access::Set_Lang()
-{
-    setWindowTitle(S(600));
-    L_SW_Desc->setText(S(601));
-    Btn_OK->setText(S(602));
-    Btn_Cancel->setText(S(603));
-    Btn_SelectAll->setText(S(604));
-    Btn_ClearAll->setText(S(605));
-    Btn_OK->setToolTip(S(606));
-    Btn_Cancel->setToolTip(S(607));
-    Btn_SelectAll->setToolTip(S(608));
-    Btn_ClearAll->setToolTip(S(609));
-    Btn_DALI_Maps->setText(S(753));
-    Btn_DALI_Maps->setToolTip(S(754));
-    L_NBI_Title->setText(S(751));
-    L_NBO_Title->setText(S(752));
-    for (QLabel *l : {L_NBI_Title, L_NBO_Title})
+    if (!m_groupGrid)
+        return;
+    m_nbiTitle->setText(S(751));
+    m_nboTitle->setText(S(752));
+    for (QLabel *l : {m_nbiTitle, m_nboTitle})
         l->adjustSize();
-
-    for (int c = 0; c < DeviceGrid.FullColCount(); ++c)
-        DeviceGrid.setCell(c, 0, S(758 + c));
-    for (int n = 0; n < kt::kDaliDevices; ++n)
-        DeviceGrid.setCell(ColName, n + 1, S(610 + n));
-    for (int c = 0; c < GroupGrid.FullColCount(); ++c)
-        GroupGrid.setCell(c, 0, S(764 + c));
+    for (int c = 0; c < m_groupGrid->FullColCount(); ++c)
+        m_groupGrid->setCell(c, 0, S(764 + c));
     for (int r = 1; r < kGroupRows; ++r)
-        GroupGrid.setCell(GColName, r, S(767 + r));
-    DeviceGrid.notifyRows(0, kDeviceRows - 1);
-    GroupGrid.notifyRows(0, kGroupRows - 1);
+        m_groupGrid->setCell(GColName, r, S(767 + r));
+    m_groupGrid->notifyRows(0, kGroupRows - 1);
 }
 
-void TFDALI_Access::FormShow()
+std::unique_ptr<kt::TableFormat> TFDALI_Access::makeFormat() const
 {
-    m_Maps_Dir = Project_Dir;
-    kt::TablePages shown{m_deviceGrid};
-    const kt::TableResult loaded = kt::daliAccessFormat()->load(DALI_Access_File, shown);
-    m_Load_Error = loaded.error;
-    // Not well-formed: reported, and the grid is left as it is.
-    kt::reportTableLoad(loaded);
-    if (ACG_DALI_Device->focusPolicy() != Qt::NoFocus && ACG_DALI_Device->isEnabled())
-        ACG_DALI_Device->setFocus();
-    Btn_DALI_Maps->setVisible(false);
+    return kt::daliAccessFormat();
 }
 
-bool TFDALI_Access::Controllo_dati()
+void TFDALI_Access::prepareShow()
 {
-    // Any combination of devices is valid.
-    return true;
+    m_mapsDir = Project_Dir;
+    button("Btn_DALI_Maps")->setVisible(false);
 }
 
 kt::DALI_Selection TFDALI_Access::Selection() const
 {
-    return kt::daliGridSelection(DeviceGrid);
-}
-
-void TFDALI_Access::Btn_OKClick()
-{
-    ACG_DALI_Device->commitEditing();
-    if (!m_Load_Error.isEmpty()) {
-        // The file on disk could not be read; never overwrite it from a grid
-        // that does not come from it.
-        showError(m_Load_Error);
-        return;
-    }
-    if (!Controllo_dati())
-        return;
-    if (!kt::saveTablePages(*kt::daliAccessFormat(), DALI_Access_File, {m_deviceGrid}))
-        return;
-    accept();
-}
-
-void TFDALI_Access::Btn_CancelClick()
-{
-    reject();
-}
-
-void TFDALI_Access::setEnableAll(const QString &value)
-{
-    ACG_DALI_Device->commitEditing();
-    fillColumn(DeviceGrid, ColEnable, value);
-}
-
-void TFDALI_Access::Btn_SelectAllClick()
-{
-    setEnableAll(QStringLiteral("Y"));
-}
-
-void TFDALI_Access::Btn_ClearAllClick()
-{
-    setEnableAll(QStringLiteral("N"));
+    return kt::daliGridSelection(*pages().at(0));
 }
 
 void TFDALI_Access::fillColumn(kt::RuleGrid &grid, int col, const QString &value)
@@ -288,30 +212,32 @@ void TFDALI_Access::fillColumn(kt::RuleGrid &grid, int col, const QString &value
     for (int r = 1; r < grid.RowCount(); ++r)
         grid.setCell(col, r, value);
     grid.notifyRows(1, grid.RowCount() - 1);
+    if (&grid == pages().at(0).get())
+        emit tableEdited();
 }
 
-QMenu *TFDALI_Access::headerMenu(const kt::RuleTableView *view, int gridCol) const
+QMenu *TFDALI_Access::headerMenu(const kt::RuleTableView *v, int gridCol) const
 {
-    if (view == ACG_DALI_Device) {
+    if (v == view(0)) {
         switch (gridCol) {
         case ColDimming:
-            return PM_Dimming;
+            return m_dimming;
         case ColMinMax:
-            return PM_MinMax;
+            return m_minMax;
         case ColRecall:
-            return PM_Recall;
+            return m_recall;
         default:
             return nullptr;
         }
     }
-    if (view == ACG_DALI_GroupBroad) {
+    if (v == m_groupView) {
         switch (gridCol) {
         case GColDimming:
-            return PM_Group_Dimming;
+            return m_groupDimming;
         case GColMinMax:
-            return PM_Group_MinMax;
+            return m_groupMinMax;
         case GColRecall:
-            return PM_Group_Recall;
+            return m_groupRecall;
         default:
             return nullptr;
         }
@@ -321,8 +247,8 @@ QMenu *TFDALI_Access::headerMenu(const kt::RuleTableView *view, int gridCol) con
 
 void TFDALI_Access::Btn_DALI_MapsClick()
 {
-    ACG_DALI_Device->commitEditing();
-    QString name = Save_File_Name(this, m_Maps_Dir, QStringLiteral("Comma-separated value (CSV file) (*.csv)"));
+    view(0)->commitEditing();
+    QString name = Save_File_Name(this, m_mapsDir, QStringLiteral("Comma-separated value (CSV file) (*.csv)"));
     if (name.isEmpty())
         return;
     if (extensionOf(name).trimmed().toUpper() != QLatin1String(".CSV"))
@@ -337,16 +263,11 @@ void TFDALI_Access::Btn_DALI_MapsClick()
 void TFDALI_Access::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        FormShow();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
-        if (!m_Load_Error.isEmpty()) {
-            // Nothing to edit from an unreadable file: close without writing.
-            kt::rejectWhenShown(this);
-        }
     }
-    QDialog::showEvent(event);
+    kt::TableEditorWindow::showEvent(event);
 }

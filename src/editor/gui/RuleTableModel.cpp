@@ -22,7 +22,6 @@ RuleTableModel::RuleTableModel(std::shared_ptr<RuleGrid> grid, QObject *parent)
 {
     m_grid.onRowsChanged = [this](int first, int last) { onGridRows(first, last); };
     m_grid.onLayoutChanged = [this] { emit gridLayoutChanged(); };
-    m_grid.onCurrentChanged = [this] { emit gridCurrentChanged(); };
 }
 
 RuleTableModel::~RuleTableModel()
@@ -30,7 +29,6 @@ RuleTableModel::~RuleTableModel()
     // The grid may live on (its window or another view holds it too).
     m_grid.onRowsChanged = nullptr;
     m_grid.onLayoutChanged = nullptr;
-    m_grid.onCurrentChanged = nullptr;
 }
 
 QModelIndex RuleTableModel::indexOf(int gridCol, int gridRow) const

@@ -16,7 +16,7 @@
 //
 // The model owns the grid's change callbacks while it lives: a row operation
 // or grid.notifyRows() becomes dataChanged / headerDataChanged, and a change
-// of widths, hidden columns or current cell is re-emitted as a signal.
+// of hidden columns is re-emitted as a signal.
 
 #include "editor/RuleGrid.h"
 #include "editor/TableFormat.h"
@@ -93,10 +93,8 @@ public:
     bool toggleCheck(const QModelIndex &index);
 
 signals:
-    // Widths or hidden columns of the grid changed.
+    // Hidden columns of the grid changed.
     void gridLayoutChanged();
-    // grid.Row / grid.Col were moved by the grid (e.g. Grid_Enter_Key).
-    void gridCurrentChanged();
     // A cell was changed through the model (edit, toggle).
     void cellEdited(int gridCol, int gridRow);
 

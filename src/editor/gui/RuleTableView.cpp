@@ -362,11 +362,6 @@ void RuleTableView::init()
     h->setSectionsClickable(true);
     h->setStretchLastSection(false);
     connect(h, &QHeaderView::sectionDoubleClicked, this, &RuleTableView::onHeaderDoubleClicked);
-    // The user drags a column wider: the grid keeps the width.
-    connect(h, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (m_model && !m_syncing && size > 0 && section + 1 < m_model->grid().FullColCount())
-            m_model->grid().column(section + 1).width = size;
-    });
 
     // The corner shows the title of column 0 ("N").
     if (auto *corner = findChild<QAbstractButton *>())
@@ -381,15 +376,21 @@ void RuleTableView::setGrid(std::shared_ptr<RuleGrid> grid)
     m_model = new RuleTableModel(std::move(grid), this);
     setModel(m_model);
     connect(m_model, &RuleTableModel::gridLayoutChanged, this, &RuleTableView::applyGridLayout);
-    connect(m_model, &RuleTableModel::gridCurrentChanged, this, &RuleTableView::showGridCurrent);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
         if (o == Qt::Horizontal) {
             if (auto *corner = findChild<QAbstractButton *>())
                 corner->update();
         }
     });
+    // The widths start from the column descriptors.
+    const RuleGrid &g = m_model->grid();
+    for (int c = 1; c < g.FullColCount(); ++c) {
+        const int width = g.column(c).width;
+        if (width > 0 && columnWidth(c - 1) != width)
+            setColumnWidth(c - 1, width);
+    }
     applyGridLayout();
-    showGridCurrent();
+    setCurrentCell(1, 1);
 }
 
 RuleGrid *RuleTableView::grid() const
@@ -416,12 +417,10 @@ void RuleTableView::applyGridLayout()
     if (!m_model)
         return;
     const RuleGrid &g = m_model->grid();
-    m_syncing = true;
     for (int c = 1; c < g.FullColCount(); ++c) {
-        const ColumnDesc &d = g.column(c);
-        setColumnHidden(c - 1, d.hidden);
-        if (d.width > 0 && columnWidth(c - 1) != d.width)
-            setColumnWidth(c - 1, d.width);
+        const bool hidden = g.column(c).hidden;
+        if (isColumnHidden(c - 1) != hidden)
+            setColumnHidden(c - 1, hidden);
     }
     if (g.FullColCount() > 0) {
         const ColumnDesc &d0 = g.column(0);
@@ -429,37 +428,8 @@ void RuleTableView::applyGridLayout()
         if (d0.width > 0)
             verticalHeader()->setFixedWidth(d0.width);
     }
-    m_syncing = false;
     if (auto *corner = findChild<QAbstractButton *>())
         corner->update();
-}
-
-void RuleTableView::showGridCurrent()
-{
-    if (!m_model || m_model->rowCount() == 0 || m_model->columnCount() == 0)
-        return;
-    const RuleGrid &g = m_model->grid();
-    int col = std::clamp(g.Col, 1, g.FullColCount() - 1);
-    const int row = std::clamp(g.Row, 1, g.RowCount() - 1);
-    // A hidden column cannot be current: take the next shown one, else the
-    // nearest shown one before it.
-    int shown = col;
-    while (shown < g.FullColCount() && g.column(shown).hidden)
-        ++shown;
-    if (shown >= g.FullColCount()) {
-        shown = col;
-        while (shown > 1 && g.column(shown).hidden)
-            --shown;
-    }
-    col = shown;
-    const QModelIndex target = m_model->indexOf(col, row);
-    m_syncing = true;
-    if (currentIndex() != target)
-        setCurrentIndex(target);
-    m_syncing = false;
-    m_model->grid().Col = col;
-    m_model->grid().Row = row;
-    scrollTo(target);
 }
 
 GridCell RuleTableView::currentCell() const
@@ -472,20 +442,25 @@ GridCell RuleTableView::currentCell() const
 
 void RuleTableView::setCurrentCell(int col, int row)
 {
-    if (!m_model)
+    if (!m_model || m_model->rowCount() == 0 || m_model->columnCount() == 0)
         return;
-    m_model->grid().Col = col;
-    m_model->grid().Row = row;
-    showGridCurrent();
-}
-
-void RuleTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (!m_model || !current.isValid() || m_syncing)
-        return;
-    m_model->grid().Col = RuleTableModel::gridCol(current);
-    m_model->grid().Row = RuleTableModel::gridRow(current);
+    const RuleGrid &g = m_model->grid();
+    col = std::clamp(col, 1, g.FullColCount() - 1);
+    row = std::clamp(row, 1, g.RowCount() - 1);
+    // A hidden column cannot be current: take the next shown one, else the
+    // nearest shown one before it.
+    int shown = col;
+    while (shown < g.FullColCount() && g.column(shown).hidden)
+        ++shown;
+    if (shown >= g.FullColCount()) {
+        shown = col;
+        while (shown > 1 && g.column(shown).hidden)
+            --shown;
+    }
+    const QModelIndex target = m_model->indexOf(shown, row);
+    if (currentIndex() != target)
+        setCurrentIndex(target);
+    scrollTo(target);
 }
 
 int RuleTableView::fittingWidth(const QString &text) const
@@ -512,9 +487,11 @@ void RuleTableView::onHeaderDoubleClicked(int section)
 {
     if (!m_autoSize || !m_model)
         return;
-    Auto_Size_Grid_Col(
+    const std::optional<int> width = Auto_Size_Grid_Col(
         m_model->grid(), 0, section + 1, [this](const QString &t) { return fittingWidth(t); },
         Enable_Double_Click_Auto_Size);
+    if (width)
+        setColumnWidth(section, *width);
 }
 
 void RuleTableView::runEnterKey()
@@ -522,7 +499,9 @@ void RuleTableView::runEnterKey()
     if (!m_model)
         return;
     char16_t key = 13;
-    Grid_Enter_Key(m_model->grid(), key, Enable_Jump_Field_Tables);
+    GridCell current = currentCell();
+    if (Grid_Enter_Key(m_model->grid(), current, key, Enable_Jump_Field_Tables))
+        setCurrentCell(current.col, current.row);
 }
 
 void RuleTableView::keyPressEvent(QKeyEvent *event)
@@ -540,8 +519,11 @@ void RuleTableView::keyPressEvent(QKeyEvent *event)
         return;
     if (m_enterJump && m_model) {
         char16_t key = 13;
-        if (Grid_Enter_Key(m_model->grid(), key, Enable_Jump_Field_Tables))
+        GridCell current = currentCell();
+        if (Grid_Enter_Key(m_model->grid(), current, key, Enable_Jump_Field_Tables)) {
+            setCurrentCell(current.col, current.row);
             return;
+        }
     }
     if (currentIndex().isValid() && (currentIndex().flags() & Qt::ItemIsEditable))
         edit(currentIndex());

@@ -7,9 +7,9 @@
 //
 // The grid's header row is the view's horizontal header (with the header
 // hints as tool tips), its column 0 the vertical header (row numbers), its
-// title shown in the corner. Widths, row height, colours and hidden columns
-// follow the grid's column descriptors. The current cell and grid.Row /
-// grid.Col are kept in step both ways.
+// title shown in the corner. Colours and hidden columns follow the grid's
+// column descriptors; the widths start from them and are then the view's
+// own (dragged, auto-sized), as is the current cell.
 //
 // Two conveniences are off by default and switched per view:
 //   setEnterJump(true)    : Enter goes through Grid_Enter_Key (acts only while
@@ -62,7 +62,8 @@ public:
     explicit RuleTableView(std::shared_ptr<RuleGrid> grid, QWidget *parent = nullptr);
     ~RuleTableView() override;
 
-    // Replaces the grid shown; builds a new model for it.
+    // Replaces the grid shown; builds a new model for it, with the widths of
+    // the column descriptors and the first cell current.
     void setGrid(std::shared_ptr<RuleGrid> grid);
     RuleGrid *grid() const;
     RuleTableModel *ruleModel() const { return m_model; }
@@ -85,11 +86,9 @@ public:
     // a shown column, and scrolls to it.
     void setCurrentCell(int col, int row);
 
-    // Re-reads widths, hidden columns and the corner title from the grid.
+    // Re-reads the hidden columns, the row-number column and the corner
+    // title from the grid (widths stay as they are).
     void applyGridLayout();
-    // Moves the view's current cell to grid.Row / grid.Col (clamped to the
-    // data area and to a shown column).
-    void showGridCurrent();
 
     // Writes the text of a cell editor that is still open into the grid and
     // closes it (e.g. before a button validates the table).
@@ -103,7 +102,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -115,7 +113,6 @@ private:
     RuleItemDelegate *m_delegate = nullptr;
     bool m_enterJump = false;
     bool m_autoSize = false;
-    bool m_syncing = false;
     int m_rowHeight = 22;
 };
 

@@ -304,7 +304,9 @@ bool TableEditorWindow::FormShow()
     m_startRow = 1;
     m_startCol = 1;
     TablePages shown = m_pages;
-    if (!loadTablePages(*m_format, projectFile(), shown))
+    const TableResult loaded = m_format->load(projectFile(), shown);
+    m_loadError = loaded.error;
+    if (!reportTableLoad(loaded))
         return false;
     if (m_tabs)
         m_tabs->setCurrentIndex(startPage);
@@ -340,6 +342,11 @@ void TableEditorWindow::Btn_OKClick()
     // A cell still being edited counts as typed.
     for (RuleTableView *v : m_views)
         v->commitEditing();
+    if (!m_loadError.isEmpty()) {
+        // The tables do not come from the file: never write them over it.
+        showError(m_loadError);
+        return;
+    }
     if (!Controllo_dati())
         return;
     // OK writes each table down to its first empty key cell: rules below it
@@ -361,34 +368,47 @@ int TableEditorWindow::currentRow() const
     return m_views[size_t(currentPage())]->currentCell().row;
 }
 
+void TableEditorWindow::rowsMoved()
+{
+    afterRowOperation(currentPage());
+    emit tableEdited();
+}
+
 void TableEditorWindow::Btn_DelRowClick()
 {
+    // An open cell editor would otherwise write its text into a moved row.
+    view(currentPage())->commitEditing();
     const int row = currentRow();
     if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
         return;
     Delete_Grid_Row(row, currentGrid());
     noteStep(2186);
-    emit tableEdited();
+    rowsMoved();
 }
 
 void TableEditorWindow::Btn_InsRowClick()
 {
+    view(currentPage())->commitEditing();
     Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
     noteStep(2185);
-    emit tableEdited();
+    rowsMoved();
 }
 
 void TableEditorWindow::Btn_CopyRowClick()
 {
+    view(currentPage())->commitEditing();
     Copy_Grid_Row(currentGrid(), currentRow());
+    // The copy belongs to the page it came from.
+    std::fill(m_copied.begin(), m_copied.end(), false);
     m_copied[size_t(currentPage())] = true;
 }
 
 void TableEditorWindow::Btn_PasteRowClick()
 {
+    view(currentPage())->commitEditing();
     if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())])) {
         noteStep(2187);
-        emit tableEdited();
+        rowsMoved();
     }
 }
 

@@ -8,7 +8,9 @@
 //              the format into the pages. An unreadable file is shown and
 //              the window closes untouched; notes (rules that did not fit)
 //              are shown as warnings and the window stays open.
-//   OK       : a cell still being edited is committed, the format's check
+//   OK       : after a showing that could not read the file, the error is
+//              shown again and nothing is written. Otherwise a cell still
+//              being edited is committed, the format's check
 //              shows its first problem (Controllo_dati) or the file is saved;
 //              a failed save is shown and the window stays open.
 //   Cancel   : closes, writes nothing.
@@ -89,25 +91,25 @@ struct EditorPage {
     int tabSlot = 0;               // two pages: tab caption
     // Titles of grid columns 0 .. N - 1; empty: the titles stay as the
     // pages were made.
-    std::vector<int> headerSlots;
+    std::vector<int> headerSlots{};
     // Not 0: column 0 is a fixed header, row r shows S(rowHeaderSlot + r - 1)
     // instead of its number.
     int rowHeaderSlot = 0;
     // Header hints of grid columns 1 .. N - 1.
-    std::vector<int> hintSlots;
+    std::vector<int> hintSlots{};
     // The check column Select All / Deselect All fill.
     int checkColumn = 1;
 };
 
 struct TableEditorConfig {
-    const char *objectName;
-    QSize size;           // client size
+    const char *objectName = "";
+    QSize size{};         // client size
     int titleHeight = 69; // title panel
     int captionSlot = 0;  // window caption
     int descSlot = 0;     // L_SW_Desc
-    std::vector<EditorPage> pages;
-    std::vector<EditorButton> buttons;
-    EditorStrip strip;
+    std::vector<EditorPage> pages{};
+    std::vector<EditorButton> buttons{};
+    EditorStrip strip{};
     int deleteQuestionSlot = 0; // Delete Row: S(slot) + row number
     bool insertEnables = true;  // Insert Row: the new row's column 1 is "Y"
     // The global holding the file's full path, read at every load and save.
@@ -165,7 +167,8 @@ public:
     // undo step): every view shows the cells again and tableEdited is sent.
     void refreshAfterImport();
 
-    // A row was copied on `page` since the window was shown.
+    // A row was copied on `page` since the window was shown (the last copy
+    // belongs to one page).
     bool rowCopied(int page = 0) const;
     // The problems panel, undo keys and blocks of a rule editor; nullptr for
     // a window without them.
@@ -187,6 +190,9 @@ protected:
     virtual void prepareShow() {}
     // The editor's own texts (called by Set_Lang, after the window's).
     virtual void applyOwnTexts() {}
+    // After Delete / Insert / Paste Row changed the rows of `page` (e.g. to
+    // renumber them).
+    virtual void afterRowOperation(int page) { Q_UNUSED(page); }
 
     // Replaces the pages (e.g. a table with another number of rows); the
     // views show the new grids, titles and hints are applied again.
@@ -204,6 +210,7 @@ protected:
 
 private:
     void connectButton(QPushButton *button, EditorButtonRole role);
+    void rowsMoved();
     void Btn_OKClick();
     void Btn_DelRowClick();
     void Btn_InsRowClick();
@@ -230,6 +237,7 @@ private:
     std::vector<QPushButton *> m_buttons;
     QUndoStack *m_undo = nullptr;
     EditorAssist *m_assist = nullptr;
+    QString m_loadError; // the last showing could not read the file
     int m_startPage = 0;
     int m_startRow = 1;
     int m_startCol = 1;

@@ -185,7 +185,7 @@ void TFDataMap::openRule(int position, int touch)
     const kt::MapTouch t = touches[size_t(touch)];
     const kt::MapRule &r = m_map.rules[size_t(t.rule)];
     const bool receive = r.table == kt::MapTable::Receive;
-    kt::CanRulesDialog *editor = receive ? static_cast<kt::CanRulesDialog *>(FReceiveCAN) : FTransmitCAN;
+    kt::TableEditorWindow *editor = receive ? static_cast<kt::TableEditorWindow *>(FReceiveCAN) : FTransmitCAN;
     if (!editor)
         return;
     editor->selectAtShow(r.row, (receive ? int(kt::Rec_Byte1) : int(kt::Send_Byte1)) + t.byte - 1);

@@ -175,7 +175,7 @@ void ModbusAccessDialog::ClickCell(RuleTableView *grid, int aRow, int aCol)
         return;
     // The current cell moves to the clicked row (same column), and the whole
     // row becomes the selection; the row operations act on that row.
-    g.setCurrent(g.Col, aRow);
+    grid->setCurrentCell(grid->currentCell().col, aRow);
     const QModelIndex first = model->index(aRow - 1, 0);
     const QModelIndex last = model->index(aRow - 1, model->columnCount() - 1);
     grid->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
@@ -184,7 +184,7 @@ void ModbusAccessDialog::ClickCell(RuleTableView *grid, int aRow, int aCol)
 void ModbusAccessDialog::Btn_DelRowClick()
 {
     RuleGrid &grid = currentGrid();
-    const int row = grid.Row;
+    const int row = currentView()->currentCell().row;
     if (askYesNo(S(m_slots.deleteQuestion) + QString::number(row)))
         Delete_Grid_Row(row, grid);
 }
@@ -192,13 +192,13 @@ void ModbusAccessDialog::Btn_DelRowClick()
 void ModbusAccessDialog::insertEmptyRow()
 {
     RuleGrid &grid = currentGrid();
-    Insert_Grid_Row(grid.Row, grid, false);
+    Insert_Grid_Row(currentView()->currentCell().row, grid, false);
 }
 
 void ModbusAccessDialog::Btn_CopyRowClick()
 {
     RuleGrid &grid = currentGrid();
-    Copy_Grid_Row(grid, grid.Row);
+    Copy_Grid_Row(grid, currentView()->currentCell().row);
     const bool read = &grid == &readGrid;
     Do_Copy_In_Read = read;
     Do_Copy_In_Write = !read;
@@ -207,7 +207,7 @@ void ModbusAccessDialog::Btn_CopyRowClick()
 void ModbusAccessDialog::Btn_PasteRowClick()
 {
     RuleGrid &grid = currentGrid();
-    Paste_Grid_Row(grid, grid.Row, &grid == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write);
+    Paste_Grid_Row(grid, currentView()->currentCell().row, &grid == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write);
 }
 
 } // namespace kt

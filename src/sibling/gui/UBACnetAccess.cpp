@@ -149,8 +149,8 @@ bool TFBACnetAccess::FormShow()
     kt::TablePages shown = pages();
     const std::unique_ptr<kt::TableFormat> fileFormat = format();
     const kt::TableResult loaded = fileFormat->load(BACnet_Master_Access_File, shown);
-    readGrid.setCurrent(1, 1);
-    writeGrid.setCurrent(1, 1);
+    ACG1->setCurrentCell(1, 1);
+    ACG2->setCurrentCell(1, 1);
     return kt::reportTableLoad(loaded);
 }
 
@@ -203,7 +203,7 @@ kt::RuleTableView *TFBACnetAccess::currentView() const
 void TFBACnetAccess::Btn_DelRowClick()
 {
     kt::RuleGrid &g = currentGrid();
-    const int row = g.Row;
+    const int row = currentView()->currentCell().row;
     if (askYesNo(S(1436) + QString::number(row)))
         kt::Delete_Grid_Row(row, g);
 }
@@ -211,13 +211,13 @@ void TFBACnetAccess::Btn_DelRowClick()
 void TFBACnetAccess::Btn_InsRowClick()
 {
     kt::RuleGrid &g = currentGrid();
-    kt::Insert_Grid_Row(g.Row, g, true);
+    kt::Insert_Grid_Row(currentView()->currentCell().row, g, true);
 }
 
 void TFBACnetAccess::Btn_CopyRowClick()
 {
     kt::RuleGrid &g = currentGrid();
-    kt::Copy_Grid_Row(g, g.Row);
+    kt::Copy_Grid_Row(g, currentView()->currentCell().row);
     const bool inRead = &g == &readGrid;
     Do_Copy_In_Read = inRead;
     Do_Copy_In_Write = !inRead;
@@ -226,7 +226,7 @@ void TFBACnetAccess::Btn_CopyRowClick()
 void TFBACnetAccess::Btn_PasteRowClick()
 {
     kt::RuleGrid &g = currentGrid();
-    kt::Paste_Grid_Row(g, g.Row, &g == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write);
+    kt::Paste_Grid_Row(g, currentView()->currentCell().row, &g == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write);
 }
 
 TFImportEDEFile *TFBACnetAccess::importDialog()

@@ -1,49 +1,23 @@
 #pragma once
 // DMX default values: one default value and one mnemonic per DMX channel,
-// shown in a table and written to DMX_Default_Values.xml.
+// shown in the table "ACG_DMX_Def_Val" and written to DMX_Default_Values.xml.
+// Its own part: the channel count, read from ParGen.xml at every showing,
+// gives the number of rows (a ParGen.xml that cannot be read is reported as
+// the file that cannot be loaded).
 
-#include "editor/RuleGrid.h"
-#include "sibling/DmxDefaultValues.h"
+#include "editor/gui/TableEditorWindow.h"
 
-#include <QDialog>
-
-#include <memory>
-
-class QLabel;
-class QPushButton;
-namespace kt
-{
-class RuleTableView;
-}
-
-class TFDMXDefVal final : public QDialog
+class TFDMXDefVal final : public kt::TableEditorWindow
 {
     Q_OBJECT
 public:
     explicit TFDMXDefVal(QWidget *parent = nullptr);
-    void Set_Lang();
-    void FormShow();
-    bool Controllo_dati();
-    void Btn_OKClick();
-
-    // The rows currently shown (column 1 value, column 2 mnemonic).
-    std::vector<kt::DMX_Row> rows() const;
-    kt::RuleGrid &grid() { return *m_grid; }
-
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
-    kt::RuleTableView *ACG_DMX_Def_Val = nullptr;
-    QPushButton *Btn_OK = nullptr;
-    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    std::unique_ptr<kt::TableFormat> makeFormat() const override;
+    void prepareShow() override;
 
 private:
-    void buildGrid(int channels);
-    // The file's format for the channels shown.
-    std::unique_ptr<kt::TableFormat> format() const;
-
-    std::shared_ptr<kt::RuleGrid> m_grid; // shared with the view
-    QString m_loadError; // the files of the last showing could not be loaded
+    int m_channels;
+    QString m_parGenError; // ParGen.xml of this showing could not be read
 };

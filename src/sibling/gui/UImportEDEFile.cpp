@@ -209,7 +209,7 @@ void TFImportEDEFile::Show_Data_in_Grid()
         g.setCell(ColCommandable, r, yn(v.commandable));
     }
     g.notifyRows(1, g.RowCount() - 1);
-    g.setCurrent(ColImport, 1);
+    ACG->setCurrentCell(ColImport, 1);
 }
 
 void TFImportEDEFile::ACGCheckBoxClick(int aCol, int aRow)

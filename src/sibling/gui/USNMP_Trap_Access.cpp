@@ -141,8 +141,8 @@ void TFSNMP_Trap_Access::FormShow()
         snmpClearGrid(readGrid);
         snmpClearGrid(writeGrid);
     } else {
-        readGrid.setCurrent(1, 1);
-        writeGrid.setCurrent(1, 1);
+        ACG_SNMP_Read->setCurrentCell(1, 1);
+        ACG_SNMP_Write->setCurrentCell(1, 1);
     }
     // Rows beyond the tables are told as a warning.
     if (!reportTableLoad(loaded))
@@ -189,7 +189,7 @@ void TFSNMP_Trap_Access::Btn_CopyRowClick()
 {
     currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
-    Copy_Grid_Row(grid, grid.Row);
+    Copy_Grid_Row(grid, currentView()->currentCell().row);
     Do_Copy_In_Read = &grid == &readGrid;
     Do_Copy_In_Write = &grid == &writeGrid;
 }
@@ -198,7 +198,7 @@ void TFSNMP_Trap_Access::Btn_PasteRowClick()
 {
     currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
-    if (Paste_Grid_Row(grid, grid.Row, &grid == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write))
+    if (Paste_Grid_Row(grid, currentView()->currentCell().row, &grid == &readGrid ? Do_Copy_In_Read : Do_Copy_In_Write))
         Index_Row_Build(grid);
 }
 
@@ -207,7 +207,7 @@ void TFSNMP_Trap_Access::Btn_InsRowClick()
     // An open cell editor would otherwise write its text into the moved row.
     currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
-    Insert_Grid_Row(grid.Row, grid, true);
+    Insert_Grid_Row(currentView()->currentCell().row, grid, true);
     Index_Row_Build(grid);
 }
 
@@ -215,9 +215,9 @@ void TFSNMP_Trap_Access::Btn_DelRowClick()
 {
     currentView()->commitEditing();
     RuleGrid &grid = currentGrid();
-    if (!askYesNo(S(1975) + QString::number(grid.Row)))
+    if (!askYesNo(S(1975) + QString::number(currentView()->currentCell().row)))
         return;
-    Delete_Grid_Row(grid.Row, grid);
+    Delete_Grid_Row(currentView()->currentCell().row, grid);
     Index_Row_Build(grid);
 }
 
