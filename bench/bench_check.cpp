@@ -70,7 +70,7 @@ public:
     {
         kt::TableEditorConfig c;
         c.objectName = "FRules";
-        c.size = QSize(1000, 500);
+        c.size = QSize(1200, 500);
         kt::EditorPage page{};
         page.gridName = "ACG_Rules";
         c.pages = {page};

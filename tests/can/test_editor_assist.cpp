@@ -40,7 +40,7 @@ public:
     {
         TableEditorConfig c;
         c.objectName = "FRules";
-        c.size = QSize(1000, 500);
+        c.size = QSize(1200, 500);
         c.captionSlot = 2000;
         c.descSlot = 2001;
         EditorPage page{};
@@ -125,13 +125,23 @@ private slots:
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile(rows)));
         RulesWindow w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto *panel = w.findChild<ProblemsPanel *>(QStringLiteral("P_Problems"));
         QVERIFY(panel);
-        auto *fold = panel->findChild<QToolButton *>(QStringLiteral("Btn_Problems"));
+        auto *fold = w.findChild<QToolButton *>(QStringLiteral("Btn_Problems"));
         auto *list = panel->findChild<QTreeView *>(QStringLiteral("LV_Problems"));
         QVERIFY(fold && list);
 
         QCOMPARE(fold->text(), QStringLiteral("4 problems"));
+        // Folded at first: the window has its designed size; unfolded, it
+        // grows by the list's height and the table keeps its place and size.
+        QCOMPARE(w.size(), QSize(1200, 500));
+        QVERIFY(!list->isVisible());
+        const QRect tableAt = w.view(0)->geometry();
+        fold->click();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(w.height() > 500 + 100);
+        QTRY_COMPARE(w.view(0)->geometry(), tableAt);
         const QStringList expected{
             "Error|2|CobID|Error row 2!! CobID must be between 0 and 2047",
             "Error|5|Dimension|Error row 5!! Dimension must be between 1 and 8",
@@ -172,12 +182,12 @@ private slots:
         QCOMPARE(fold->text(), QStringLiteral("3 problems"));
         QCOMPARE(model->indexOf(Rec_COBID, 2).data(RuleTableModel::ProblemMarkRole).toInt(), 0);
 
-        // Folded away: the list goes, the title stays.
+        // Folded away: the list goes, the title stays, the designed size
+        // comes back.
         fold->click();
-        QVERIFY(list->isHidden());
+        QVERIFY(!list->isVisible());
         QVERIFY(fold->isVisible());
-        fold->click();
-        QVERIFY(!list->isHidden());
+        QCOMPARE(w.size(), QSize(1200, 500));
     }
 
     void undoEveryStep_data()
@@ -232,6 +242,8 @@ private slots:
             QVERIFY(edit);
             edit->setText(QStringLiteral("77"));
             QTest::keyClick(edit, Qt::Key_Return);
+            // The editor commits once the event loop runs.
+            QTRY_COMPARE(g.cell(Rec_COBID, 2), QStringLiteral("77"));
             break;
         }
         case Step::Toggle:
@@ -308,7 +320,10 @@ private slots:
                                    recFile({recRow("Y", "1", "1"), recRow("N", "0x2", "2"), recRow("Y", "3", "3")})));
         RulesWindow w;
         w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         RuleTableView *v = w.view(0);
+        v->setFocus();
         RuleTableModel *m = v->ruleModel();
         RuleGrid &g = *w.pages()[0];
 

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -29,7 +30,19 @@ EditorAssist::EditorAssist(TableEditorWindow *window) : QObject(window), m_windo
 
     m_panel = new ProblemsPanel(window);
     m_panel->setSource([window] { return &window->format(); }, [window] { return window->pages(); });
+    // The title with the count sits in the button strip; the list starts
+    // folded, so the window opens at its designed size, and grows by the
+    // list's height only while the list is shown.
+    window->addToButtonStrip(m_panel->titleButton());
+    const QSize designed = window->size();
     window->addBelowTable(m_panel);
+    m_panel->setFolded(true);
+    window->resize(designed);
+    connect(m_panel, &ProblemsPanel::foldToggled, this, [this](bool folded) {
+        const int h = m_panel->sizeHint().height();
+        const QSize s = m_window->size();
+        m_window->resize(s.width(), s.height() + (folded ? -h : h));
+    });
 
     connect(window, &TableEditorWindow::tableLoaded, this, [this] {
         m_recorder->reset();

@@ -119,7 +119,10 @@ ProblemsPanel::ProblemsPanel(QWidget *parent) : QWidget(parent)
     m_fold->setCheckable(true);
     m_fold->setChecked(true);
     m_fold->setArrowType(Qt::DownArrow);
-    connect(m_fold, &QToolButton::toggled, this, [this](bool open) { setFolded(!open); });
+    connect(m_fold, &QToolButton::toggled, this, [this](bool open) {
+        setFolded(!open);
+        emit foldToggled(!open);
+    });
 
     m_model = new ProblemListModel(this);
     m_list = new QTreeView(this);
@@ -147,7 +150,6 @@ ProblemsPanel::ProblemsPanel(QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(6, 2, 6, 4);
     lay->setSpacing(2);
-    lay->addWidget(m_fold, 0, Qt::AlignLeft);
     lay->addWidget(m_list);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
@@ -196,12 +198,12 @@ QString ProblemsPanel::title() const
 
 bool ProblemsPanel::folded() const
 {
-    return m_list->isHidden();
+    return isHidden();
 }
 
 void ProblemsPanel::setFolded(bool folded)
 {
-    m_list->setVisible(!folded);
+    setVisible(!folded);
     m_fold->setArrowType(folded ? Qt::RightArrow : Qt::DownArrow);
     if (m_fold->isChecked() == folded) {
         const QSignalBlocker block(m_fold);

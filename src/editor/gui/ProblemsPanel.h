@@ -1,8 +1,10 @@
 #pragma once
-// The problems panel under a table editor's tables: a title with the count
-// ("3 problems" / "No problems") that folds the panel, and the list of every
+// The problems panel under a table editor's tables: the list of every
 // problem of the table (row, column, message; errors and warnings with their
-// own marks) in the order OK meets them. A click on a problem asks to select
+// own marks) in the order OK meets them, and its title button with the count
+// ("3 problems" / "No problems"), placed apart (in the window's button strip)
+// so that the window keeps its designed size while the list is folded away.
+// The button folds and unfolds the list. A click on a problem asks to select
 // its cell.
 //
 // The check runs after a short pause once the table stops changing
@@ -69,6 +71,10 @@ public:
     // The title ("3 problems").
     QString title() const;
 
+    // The title button (object name Btn_Problems), for the window to place.
+    QToolButton *titleButton() const { return m_fold; }
+
+    // Folded: the panel is hidden, only the title button shows.
     bool folded() const;
     void setFolded(bool folded);
 
@@ -79,6 +85,8 @@ signals:
     void problemActivated(int page, int col, int row);
     // A check finished and the list shows its result.
     void problemsChanged();
+    // The title button folded or unfolded the panel.
+    void foldToggled(bool folded);
 
 private:
     void updateTitle();

@@ -89,6 +89,7 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
     } else {
         strip = makeButtonStrip(this, QList<QPushButton *>(m_buttons.begin(), m_buttons.end()), s.height);
     }
+    m_strip = strip;
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -198,6 +199,20 @@ void TableEditorWindow::addBelowTable(QWidget *panel)
     m_layout->addWidget(panel);
     const int grow = std::max(panel->sizeHint().height(), panel->minimumHeight());
     resize(before.width(), before.height() + grow);
+}
+
+void TableEditorWindow::addToButtonStrip(QWidget *widget)
+{
+    auto *lay = m_strip ? qobject_cast<QHBoxLayout *>(m_strip->layout()) : nullptr;
+    if (!lay)
+        return;
+    widget->setParent(m_strip);
+    // Into the free end of the strip: right of buttons placed from the left,
+    // left of right-aligned ones.
+    if (m_config.strip.fromLeft)
+        lay->addWidget(widget, 0, Qt::AlignVCenter);
+    else
+        lay->insertWidget(0, widget, 0, Qt::AlignVCenter);
 }
 
 void TableEditorWindow::replaceTableArea(QWidget *area)

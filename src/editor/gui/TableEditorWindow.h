@@ -41,6 +41,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 namespace kt
 {
 class EditorAssist;
@@ -161,6 +162,8 @@ public:
     // A panel under everything the editor places (the button strip
     // included); the window grows by the panel's height, so no control moves.
     void addBelowTable(QWidget *panel);
+    // A small widget in the free end of the button strip (no button moves).
+    void addToButtonStrip(QWidget *widget);
     // Full path of the table file.
     QString projectFile() const;
     // After the cells of the pages were replaced directly (an import, an
@@ -237,6 +240,7 @@ private:
     std::vector<QPushButton *> m_buttons;
     QUndoStack *m_undo = nullptr;
     EditorAssist *m_assist = nullptr;
+    QFrame *m_strip = nullptr;
     QString m_loadError; // the last showing could not read the file
     int m_startPage = 0;
     int m_startRow = 1;
