@@ -1,9 +1,9 @@
 // The check of a full table and the problems list that follows the typing.
 //
-// A receive table of 512 enabled rules (every rule valid, eight data-array
-// positions each, so positions repeat and warnings abound: the heaviest list
-// a table gives) is checked through its format, beside reading the same
-// cells out of the grid (the rows the check reads, copied out). Then, in a
+// A receive table of 512 enabled rules is checked through its format, beside
+// reading the same cells out of the grid (the rows the check reads, copied
+// out): once clean (no problem), once crowded (eight data-array positions a
+// rule, so positions repeat and thousands of warnings are listed). Then, in a
 // rule editor window, one cell is typed and committed, and the problems list
 // is brought up to date: the commit (what a keystroke costs, the undo step
 // included) and the check with the list and the cell marks (what runs once
@@ -50,13 +50,20 @@ void printRow(const char *name, double value, double base)
     std::printf("%-34s %10.3f %10.3f %7.3f\n", name, value, base, base > 0 ? value / base : 0.0);
 }
 
-void fillTable(kt::RuleGrid &g)
+// `crowded`: eight positions a rule, so positions repeat and warnings abound
+// (the heaviest list a table gives); otherwise one position a rule, each used
+// once, and no problem at all.
+void fillTable(kt::RuleGrid &g, bool crowded)
 {
     for (int r = 1; r < g.RowCount(); ++r) {
-        QStringList cells{"Y", QString::number(r), r % 2 ? "2.0B (29 bits)" : "2.0A (11 bits)", "8",
+        QStringList cells{"Y", QString::number(r), r % 2 ? "2.0B (29 bits)" : "2.0A (11 bits)", crowded ? "8" : "1",
                           QString::number(r * 10)};
-        for (int k = 0; k < 8; ++k)
-            cells << QString::number((r * 8 + k) % kt::kCanRecMaxByte);
+        for (int k = 0; k < 8; ++k) {
+            if (crowded)
+                cells << QString::number((r * 8 + k) % kt::kCanRecMaxByte);
+            else
+                cells << (k == 0 && r <= kt::kCanRecMaxByte ? QString::number(r - 1) : QStringLiteral("None"));
+        }
         cells << QStringLiteral("Lamp %1").arg(r);
         g.setRowData(r, cells);
     }
@@ -94,42 +101,42 @@ int main(int argc, char **argv)
     CAN_Rec_Frames_File = home.filePath(QStringLiteral("CAN_Rec_Frames.xml"));
 
     const auto format = kt::canRecFormat();
-    kt::TablePages pages = format->makePages();
-    fillTable(*pages[0]);
-
-    std::vector<double> check, read;
-    size_t problems = 0;
-    for (int run = 0; run <= kRuns; ++run) {
-        kt::TableResult r;
-        std::vector<QStringList> rows;
-        check.push_back(timeMs([&] { r = format->check(pages); }));
-        read.push_back(timeMs([&] { rows = kt::canGridRows(*pages[0]); }));
-        problems = r.problems.size() + r.warnings.size();
-    }
-
-    RulesWindow w;
-    fillTable(*w.pages()[0]);
-    if (!format->save(CAN_Rec_Frames_File, w.pages()).error.isEmpty())
-        return 1;
-    w.show();
-    app.processEvents();
-    kt::ProblemsPanel *panel = w.assist()->panel();
-    kt::RuleTableModel *model = w.view(0)->ruleModel();
-    std::vector<double> key, list;
-    for (int run = 0; run <= kRuns; ++run) {
-        const QModelIndex cell = model->indexOf(kt::Rec_TimeOut, 1 + run);
-        key.push_back(timeMs([&] { model->setData(cell, QString::number(run % 2 ? -1 : run)); }));
-        list.push_back(timeMs([&] { panel->checkNow(); }));
-    }
-    check.erase(check.begin());
-    read.erase(read.begin());
-    key.erase(key.begin());
-    list.erase(list.begin());
-
-    std::printf("512 enabled rules, %zu problems and warnings listed\n", problems);
     std::printf("%-34s %10s %10s %7s\n", "figure (ms)", "value", "baseline", "ratio");
-    printRow("full check / reading the cells", median(check), median(read));
-    printRow("keystroke committed / frame", median(key), kFrameMs);
-    printRow("problems list updated / frame", median(list), kFrameMs);
+    for (const bool crowded : {false, true}) {
+        kt::TablePages pages = format->makePages();
+        fillTable(*pages[0], crowded);
+        std::vector<double> check, read;
+        size_t problems = 0;
+        for (int run = 0; run <= kRuns; ++run) {
+            kt::TableResult r;
+            std::vector<QStringList> rows;
+            check.push_back(timeMs([&] { r = format->check(pages); }));
+            read.push_back(timeMs([&] { rows = kt::canGridRows(*pages[0]); }));
+            problems = r.problems.size() + r.warnings.size();
+        }
+
+        RulesWindow w;
+        fillTable(*w.pages()[0], crowded);
+        if (!format->save(CAN_Rec_Frames_File, w.pages()).error.isEmpty())
+            return 1;
+        w.show();
+        app.processEvents();
+        kt::ProblemsPanel *panel = w.assist()->panel();
+        kt::RuleTableModel *model = w.view(0)->ruleModel();
+        std::vector<double> key, list;
+        for (int run = 0; run <= kRuns; ++run) {
+            const QModelIndex cell = model->indexOf(kt::Rec_TimeOut, 1 + run);
+            key.push_back(timeMs([&] { model->setData(cell, QString::number(run % 2 ? -1 : run)); }));
+            list.push_back(timeMs([&] { panel->checkNow(); }));
+        }
+        for (auto *v : {&check, &read, &key, &list})
+            v->erase(v->begin()); // the first run warms the caches
+
+        std::printf("512 enabled rules, %s: %zu problems and warnings\n", crowded ? "crowded" : "clean", problems);
+        printRow("full check / reading the cells", median(check), median(read));
+        printRow("keystroke committed / frame", median(key), kFrameMs);
+        printRow("problems list updated / frame", median(list), kFrameMs);
+        w.close();
+    }
     return 0;
 }
