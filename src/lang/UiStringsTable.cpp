@@ -574,6 +574,7 @@ const BuiltinText kBuiltinTexts[] = {
     {1541, "Copy cells"},
     {1542, "Paste cells"},
     {1543, "Nothing was pasted: the clipboard holds no text"},
+    {1544, "Change cells"},
     {1600, "Import BACnet EDE File"},
     {1601, "Import EDE File of a BACnet Slave"},
     {1602, "OK"},
@@ -906,7 +907,6 @@ const BuiltinText kBuiltinTexts[] = {
     {2196, "the cell cannot be changed"},
     {2197, "Nothing was pasted: the block of %1 rows starting at row %2 goes past the last row %3"},
     {2198, "Nothing was pasted: the block of %1 columns starting at column %2 goes past the last column"},
-    {2199, "Change cells"},
 };
 
 const int kBuiltinTextsCount = int(sizeof(kBuiltinTexts) / sizeof(kBuiltinTexts[0]));

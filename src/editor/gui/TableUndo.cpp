@@ -128,7 +128,7 @@ bool TableUndoRecorder::record()
         if (cellsChanged == 1)
             name = changes.front().grid->column(lastCol).kind == ColKind::Check ? S(2184) : S(2183);
         else
-            name = S(2199);
+            name = S(1544);
     }
     m_stack->push(new GridRowsCommand(name, std::move(changes), this));
     return true;
