@@ -71,12 +71,13 @@ QStringList names(const TableEditorWindow &w, int page)
     return out;
 }
 
+// The Community column of a page: `cells` from row 1, the rest empty.
 void fill(TableEditorWindow &w, int page, const QStringList &cells)
 {
     RuleGrid &g = *w.pages().at(size_t(page));
-    for (int r = 1; r <= int(cells.size()); ++r)
-        g.setCell(RD_Community, r, cells.at(r - 1));
-    g.notifyRows(1, int(cells.size()));
+    for (int r = 1; r < g.RowCount(); ++r)
+        g.setCell(RD_Community, r, r <= int(cells.size()) ? cells.at(r - 1) : QString());
+    g.notifyRows(1, g.RowCount() - 1);
 }
 
 void click(const TableEditorWindow &w, const char *name)
@@ -195,6 +196,7 @@ void TestTableEditorWindow::copyBelongsToItsPage()
     TwoPageEditor w;
     QVERIFY(w.FormShow());
     fill(w, 0, {"from read"});
+    fill(w, 1, {});
     auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     w.view(0)->setCurrentCell(RD_Community, 1);
     click(w, "Btn_CopyRow");
@@ -213,6 +215,7 @@ void TestTableEditorWindow::copyBelongsToItsPage()
     click(w, "Btn_CopyRow");
     QVERIFY(w.rowCopied(1));
     QVERIFY(!w.rowCopied(0));
+    w.pages().at(1)->setRowData(3, {}); // an unused row: pasted without a question
     w.view(1)->setCurrentCell(WR_Community, 3);
     click(w, "Btn_PasteRow");
     QVERIFY(env.messages.entries.empty());

@@ -430,12 +430,12 @@ private slots:
                                "7", "M2",           "1,2",         "250", "3",           "Device 5", "6",
                                "Y", "Float to Int", "Meter"};
         w.readGrid.setRowData(2, rule);
-        w.readGrid.setCurrent(3, 2);
+        w.ACG1->setCurrentCell(3, 2);
         QTest::mouseClick(w.Btn_CopyRow, Qt::LeftButton);
         QVERIFY(w.Do_Copy_In_Read);
         QVERIFY(!w.Do_Copy_In_Write);
         QCOMPARE(RowClipboard, rule);
-        w.readGrid.setCurrent(1, 4);
+        w.ACG1->setCurrentCell(1, 4);
         QTest::mouseClick(w.Btn_PasteRow, Qt::LeftButton);
         QCOMPARE(w.readGrid.rowData(4), rule);
 
@@ -443,7 +443,7 @@ private slots:
         // cannot be pasted there.
         w.PageControl1->setCurrentWidget(w.TS_BACnet_Write);
         QCOMPARE(&w.currentGrid(), &w.writeGrid);
-        w.writeGrid.setCurrent(1, 1);
+        w.ACG2->setCurrentCell(1, 1);
         QTest::mouseClick(w.Btn_PasteRow, Qt::LeftButton);
         QCOMPARE(errors(env.messages), QStringList{S(902)});
         QCOMPARE(w.writeGrid.cell(wr::Address, 1), QString());
@@ -456,7 +456,7 @@ private slots:
 
         // Delete asks with the row number; Yes removes it.
         w.PageControl1->setCurrentWidget(w.TS_BACnet_Read);
-        w.readGrid.setCurrent(3, 2);
+        w.ACG1->setCurrentCell(3, 2);
         env.messages.answers.push_back(true);
         QTest::mouseClick(w.Btn_DelRow, Qt::LeftButton);
         QCOMPARE(env.messages.entries.back().text, S(1436) + QStringLiteral("2"));

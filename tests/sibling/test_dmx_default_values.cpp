@@ -1,6 +1,7 @@
 // DMX default values: channel count, loading, the check, the file written.
 #include "common/TestEnv.h"
 #include "editor/gui/RuleTableView.h"
+#include "sibling/DmxDefaultValues.h"
 #include "sibling/gui/UDMXDefVal.h"
 
 #include <QPushButton>

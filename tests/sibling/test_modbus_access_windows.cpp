@@ -489,23 +489,23 @@ void TestModbusAccessWindows::copyPasteBetweenGrids()
     const QStringList writeRow2 = w->writeGrid.rowData(2);
 
     // Copy on the read page, paste on the write page: refused.
-    w->readGrid.setCurrent(3, 1);
+    w->ACG_Modbus_Read->setCurrentCell(3, 1);
     w->Btn_CopyRowClick();
     QVERIFY(w->Do_Copy_In_Read);
     QVERIFY(!w->Do_Copy_In_Write);
     w->PageControl1->setCurrentIndex(1);
-    w->writeGrid.setCurrent(3, 2);
+    w->ACG_Modbus_Write->setCurrentCell(3, 2);
     QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
     QCOMPARE(w->writeGrid.rowData(2), writeRow2);
 
     // Copy on the write page (hidden cells included), paste into its row 2.
     env.messages.clear();
-    w->writeGrid.setCurrent(2, 1);
+    w->ACG_Modbus_Write->setCurrentCell(2, 1);
     QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
     QVERIFY(!w->Do_Copy_In_Read);
     QVERIFY(w->Do_Copy_In_Write);
-    w->writeGrid.setCurrent(2, 2);
+    w->ACG_Modbus_Write->setCurrentCell(2, 2);
     QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
     QVERIFY(env.messages.entries.empty());
     QCOMPARE(w->writeGrid.rowData(2), w->writeGrid.rowData(1));
@@ -513,7 +513,7 @@ void TestModbusAccessWindows::copyPasteBetweenGrids()
 
     // Now the read page refuses the write page's row.
     w->PageControl1->setCurrentIndex(0);
-    w->readGrid.setCurrent(2, 4);
+    w->ACG_Modbus_Read->setCurrentCell(2, 4);
     QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
     QVERIFY(w->readGrid.cell(2, 4).isEmpty());
@@ -532,11 +532,11 @@ void TestModbusAccessWindows::copyFlagsClearedOnShow()
     auto w = makeEditor(which);
     show(*w);
     typeRow(w->ACG_Modbus_Read, 1, readRule(which, "r1"));
-    w->readGrid.setCurrent(2, 1);
+    w->ACG_Modbus_Read->setCurrentCell(2, 1);
     w->Btn_CopyRowClick();
     QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
     show(*w);
-    w->readGrid.setCurrent(2, 2);
+    w->ACG_Modbus_Read->setCurrentCell(2, 2);
     w->Btn_PasteRowClick();
     QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
     QVERIFY(w->readGrid.cell(2, 2).isEmpty());
@@ -567,7 +567,7 @@ void TestModbusAccessWindows::deleteRow()
     typeRow(w->ACG_Modbus_Write, 512, writeRule(which, "last"));
     const QStringList rows[] = {w->writeGrid.rowData(1), w->writeGrid.rowData(2), w->writeGrid.rowData(3),
                                 w->writeGrid.rowData(4), w->writeGrid.rowData(512)};
-    w->writeGrid.setCurrent(3, 3);
+    w->ACG_Modbus_Write->setCurrentCell(3, 3);
     env.messages.answers.push_back(answer);
     QTest::mouseClick(w->Btn_DelRow, Qt::LeftButton);
     QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 3"});
@@ -602,7 +602,7 @@ void TestModbusAccessWindows::insertRowLeavesItEmpty()
     typeRow(w->ACG_Modbus_Write, 512, writeRule(which, "lost"));
     const QStringList two = w->writeGrid.rowData(2);
     const QStringList last = w->writeGrid.rowData(511);
-    w->writeGrid.setCurrent(5, 2);
+    w->ACG_Modbus_Write->setCurrentCell(5, 2);
     QTest::mouseClick(w->Btn_InsRow, Qt::LeftButton);
     QVERIFY(env.messages.entries.empty());
     QCOMPARE(w->writeGrid.rowData(2), QStringList(w->writeGrid.FullColCount() - 1, QString()));
@@ -627,11 +627,11 @@ void TestModbusAccessWindows::clickInRowNumbersSelectsRow()
     auto w = makeEditor(which);
     show(*w);
     kt::RuleTableView *view = w->ACG_Modbus_Read;
-    w->readGrid.setCurrent(4, 1);
+    w->ACG_Modbus_Read->setCurrentCell(4, 1);
     QHeaderView *numbers = view->verticalHeader();
     const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(6) + numbers->sectionSize(6) / 2);
     QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(w->readGrid.Row, 7);
+    QCOMPARE(view->currentCell().row, 7);
     const QModelIndexList selected = view->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), view->model()->columnCount());
     for (const QModelIndex &i : selected)
@@ -642,7 +642,7 @@ void TestModbusAccessWindows::clickInRowNumbersSelectsRow()
     QCOMPARE(env.messages.last(), QStringLiteral("Are you sure to delete the Row number 7"));
     // A click in a data cell selects nothing more than that cell.
     w->ClickCell(view, 9, 3);
-    QCOMPARE(w->readGrid.Row, 7);
+    QCOMPARE(view->currentCell().row, 7);
 }
 
 void TestModbusAccessWindows::languageChange()

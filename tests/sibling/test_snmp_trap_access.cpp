@@ -284,24 +284,24 @@ private slots:
         env.openProject();
         TFSNMP_Trap_Access w;
         showOn(w, false);
-        w.readGrid.setCurrent(3, 3);
+        w.ACG_SNMP_Read->setCurrentCell(3, 3);
         w.Btn_CopyRow->click();
         QVERIFY(w.Do_Copy_In_Read);
         QVERIFY(!w.Do_Copy_In_Write);
         // Pasting a read row into the write grid: nothing copied there.
         w.PageControl1->setCurrentIndex(1);
-        w.writeGrid.setCurrent(2, 70);
+        w.ACG_SNMP_Write->setCurrentCell(2, 70);
         w.Btn_PasteRow->click();
         QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
         QVERIFY(w.writeGrid.cell(WR_Community, 70).isEmpty());
 
         // Copy in the write grid, paste over a used row after the question.
         env.messages.clear();
-        w.writeGrid.setCurrent(2, 5);
+        w.ACG_SNMP_Write->setCurrentCell(2, 5);
         w.Btn_CopyRow->click();
         QVERIFY(!w.Do_Copy_In_Read);
         QVERIFY(w.Do_Copy_In_Write);
-        w.writeGrid.setCurrent(2, 9);
+        w.ACG_SNMP_Write->setCurrentCell(2, 9);
         env.messages.answers = {true};
         w.Btn_PasteRow->click();
         QCOMPARE(env.messages.texts(), QStringList{"Row Already used. Do you want to overwrite the values?"});
@@ -311,7 +311,7 @@ private slots:
         // A new showing forgets the copy.
         env.messages.clear();
         w.FormShow();
-        w.writeGrid.setCurrent(2, 80);
+        w.ACG_SNMP_Write->setCurrentCell(2, 80);
         w.Btn_PasteRow->click();
         QCOMPARE(env.messages.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
         w.reject();
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(numbers(w.readGrid, 4), (QStringList{"1", "2", "", "3"}));
 
         // Delete row 1 after the question; the disabled row moves up to 2.
-        w.readGrid.setCurrent(4, 1);
+        w.ACG_SNMP_Read->setCurrentCell(4, 1);
         env.messages.answers = {true};
         w.Btn_DelRow->click();
         QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 1"});
@@ -336,14 +336,14 @@ private slots:
 
         // No keeps the row.
         env.messages.clear();
-        w.readGrid.setCurrent(4, 12);
+        w.ACG_SNMP_Read->setCurrentCell(4, 12);
         w.Btn_DelRow->click();
         QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 12"});
         QCOMPARE(w.readGrid.cell(RD_Description, 12), QStringLiteral("lampADV12"));
 
         // Insert at row 2: an empty enabled row, the rest moves down.
         env.messages.clear();
-        w.readGrid.setCurrent(4, 2);
+        w.ACG_SNMP_Read->setCurrentCell(4, 2);
         w.Btn_InsRow->click();
         QVERIFY(env.messages.entries.empty());
         QCOMPARE(w.readGrid.rowData(2), (QStringList{"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
@@ -378,11 +378,10 @@ private slots:
         TFSNMP_Trap_Access w;
         showOn(w, writePage);
         RuleTableView *view = writePage ? w.ACG_SNMP_Write : w.ACG_SNMP_Read;
-        RuleGrid &grid = writePage ? w.writeGrid : w.readGrid;
-        grid.setCurrent(from.x(), from.y());
+        view->setCurrentCell(from.x(), from.y());
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Return);
-        QCOMPARE(QPoint(grid.Col, grid.Row), to);
+        QCOMPARE(QPoint(view->currentCell().col, view->currentCell().row), to);
         QCOMPARE(view->currentIndex(), view->ruleModel()->indexOf(to.x(), to.y()));
         w.reject();
     }
