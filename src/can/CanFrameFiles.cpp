@@ -8,7 +8,9 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <map>
 
 namespace kt
 {
@@ -350,6 +352,102 @@ std::vector<TableProblem> canSendProblems(const std::vector<QStringList> &rows, 
         });
 }
 
+namespace
+{
+// What the warnings of both tables read of a rule.
+struct RuleColumns {
+    int enable, cobId, canType, dim, byte1;
+};
+
+// The warnings both tables share, plus `more` for each enabled rule in use
+// (called with the rule's 1-based row and its valid Dimension, 0 if none).
+template <typename More>
+std::vector<TableProblem> ruleWarnings(const std::vector<QStringList> &rows, const RuleColumns &c,
+                                       const std::function<bool(const QStringList &)> &is11, More more)
+{
+    std::vector<TableProblem> out;
+    auto warn = [&out](int row, int col, const QString &text) {
+        out.push_back({0, row, col, text, Severity::Warning});
+    };
+    // (identifier, 11-bit) -> first row using it
+    std::map<std::pair<qint32, bool>, int> identifiers;
+    const int used = canRowsInUse(rows, c.cobId);
+    for (int i = 0; i < used; ++i) {
+        const QStringList &row = rows[size_t(i)];
+        if (!isOn(cellAt(row, c.enable)))
+            continue;
+        const int r = i + 1;
+        const qint32 cob = textToInt(cellAt(row, c.cobId), -1);
+        if (cob >= 0) {
+            const bool short11 = is11(row);
+            const auto [it, fresh] = identifiers.try_emplace({cob, short11}, r);
+            if (!fresh)
+                warn(r, c.cobId,
+                     S(2166)
+                         .arg(it->second)
+                         .arg(r)
+                         .arg(cellAt(row, c.cobId).trimmed(), QString::fromLatin1(short11 ? kCanType11 : kCanType29)));
+        }
+        const qint32 dim = textToInt(cellAt(row, c.dim), -1);
+        const int validDim = dim >= 1 && dim <= 8 ? dim : 0;
+        more(row, r, validDim, warn);
+        if (validDim == 0)
+            continue;
+        QStringList beyond;
+        int firstBeyond = 0;
+        for (int k = validDim + 1; k <= 8; ++k) {
+            const QString t = cellAt(row, c.byte1 + k - 1).trimmed();
+            if (t.isEmpty() || t == kNone)
+                continue;
+            beyond << QStringLiteral("Byte%1").arg(k);
+            if (!firstBeyond)
+                firstBeyond = c.byte1 + k - 1;
+        }
+        if (!beyond.isEmpty())
+            warn(r, firstBeyond, S(2168).arg(validDim).arg(beyond.join(QStringLiteral(", "))));
+    }
+    return out;
+}
+} // namespace
+
+std::vector<TableProblem> canRecWarnings(const std::vector<QStringList> &rows, int maxByte)
+{
+    // data-array position -> first row storing into it
+    std::map<qint32, int> positions;
+    return ruleWarnings(
+        rows, {Rec_Enable, Rec_COBID, Rec_CAN_Type, Rec_Dim, Rec_Byte1},
+        [](const QStringList &row) { return cellAt(row, Rec_CAN_Type).trimmed() == QLatin1String(kCanType11); },
+        [&](const QStringList &row, int r, int dim, auto &warn) {
+            for (int k = 1; k <= dim; ++k) {
+                const QString cell = cellAt(row, Rec_Byte1 + k - 1);
+                const QString t = cell.trimmed();
+                if (t.isEmpty() || t == kNone)
+                    continue;
+                const qint32 pos = textToInt(cell, -1);
+                if (pos < 0 || pos > maxByte - 1)
+                    continue;
+                const auto [it, fresh] = positions.try_emplace(pos, r);
+                if (!fresh && it->second != r)
+                    warn(r, Rec_Byte1 + k - 1, S(2165).arg(it->second).arg(r).arg(pos));
+            }
+        });
+}
+
+std::vector<TableProblem> canSendWarnings(const std::vector<QStringList> &rows, const CanSendOptions &options)
+{
+    return ruleWarnings(
+        rows, {Send_Enable, Send_COBID, Send_CAN_Type, Send_Dim, Send_Byte1},
+        [&options](const QStringList &row) {
+            return options.Hard_Type != 0 ? cellAt(row, Send_CAN_Type).trimmed() == QLatin1String(kCanType11)
+                                          : options.CAN_Type == 0;
+        },
+        [](const QStringList &row, int r, int, auto &warn) {
+            if (!isOn(cellAt(row, Send_OnChange)) && !isOn(cellAt(row, Send_OnCMD)) &&
+                !isOn(cellAt(row, Send_OnTimer)))
+                warn(r, Send_OnChange, S(2167));
+        });
+}
+
 QString checkCanRecRows(const std::vector<QStringList> &rows, int maxByte, int *errorRow, int *errorCol)
 {
     return firstOf(canRecProblems(rows, maxByte), errorRow, errorCol);
@@ -451,9 +549,13 @@ public:
     TableResult check(const TablePages &pages) const override
     {
         TableResult out;
-        out.problems = canRecProblems(canGridRows(*pages.at(0)), m_maxByte);
+        const std::vector<QStringList> rows = canGridRows(*pages.at(0));
+        out.problems = canRecProblems(rows, m_maxByte);
+        out.warnings = canRecWarnings(rows, m_maxByte);
+        addDroppedRuleWarnings(*this, pages, out);
         return out;
     }
+    std::vector<int> stopColumns() const override { return {Rec_COBID}; }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
@@ -488,9 +590,13 @@ public:
     TableResult check(const TablePages &pages) const override
     {
         TableResult out;
-        out.problems = canSendProblems(canGridRows(*pages.at(0)), m_options);
+        const std::vector<QStringList> rows = canGridRows(*pages.at(0));
+        out.problems = canSendProblems(rows, m_options);
+        out.warnings = canSendWarnings(rows, m_options);
+        addDroppedRuleWarnings(*this, pages, out);
         return out;
     }
+    std::vector<int> stopColumns() const override { return {Send_COBID}; }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;

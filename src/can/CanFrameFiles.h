@@ -126,6 +126,15 @@ QString checkCanSendRows(const std::vector<QStringList> &rows, const CanSendOpti
 std::vector<TableProblem> canRecProblems(const std::vector<QStringList> &rows, int maxByte = kCanRecMaxByte);
 std::vector<TableProblem> canSendProblems(const std::vector<QStringList> &rows, const CanSendOptions &options = {});
 
+// The warnings of the enabled rules in use, rows in order (Severity::Warning):
+// a rule with the identifier and frame type of an earlier one; byte positions
+// named beyond the Dimension; for receive rules, a data-array position that an
+// earlier rule stores into too; for transmit rules, none of On Change, On CMD
+// and On Timer set (never sent). Rules below the first empty COB-ID are the
+// format's dropped-rules warning, not these.
+std::vector<TableProblem> canRecWarnings(const std::vector<QStringList> &rows, int maxByte = kCanRecMaxByte);
+std::vector<TableProblem> canSendWarnings(const std::vector<QStringList> &rows, const CanSendOptions &options = {});
+
 // ---- Writing -------------------------------------------------------------
 
 // The whole file for the table in use, cells as typed.

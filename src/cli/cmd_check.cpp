@@ -1,11 +1,14 @@
 // kt40318-cli check [--all] [--home DIR] PROJECT_DIR
 // Runs every editor's validation on the files saved in the project folder and
 // prints the first error of each, as the editor's window would show it.
-// With --all it prints every problem of every file, one per line:
-//   FILE: row R, COLUMN: message     a problem of a rule row
-//   FILE: message                    a problem of the whole file
+// With --all it prints every problem of every file, one per line, then the
+// file's warnings:
+//   FILE: row R, COLUMN: message          a problem of a rule row
+//   FILE: message                         a problem of the whole file
+//   FILE: warning: row R, COLUMN: message a warning (never an error)
 // The check only reads: it creates no folder and writes no file.
-// Exit code 0 when every file passes, 1 when any has an error, 2 on usage.
+// Exit code 0 when every file passes (warnings alone included), 1 when any
+// has an error, 2 on usage.
 
 #include "core/UComon.h"
 #include "cli/Commands.h"
@@ -39,9 +42,11 @@ int cmdCheck(QStringList args)
 
     int errors = 0;
     for (const FileCheckResult &r : checkProjectFiles(Project_Dir, all)) {
-        if (r.lines.isEmpty())
+        if (r.lines.isEmpty() && r.warnings.isEmpty())
             writeOut(r.file + QStringLiteral(": OK\n"));
         for (const QString &line : r.lines)
+            writeOut(line + u'\n');
+        for (const QString &line : r.warnings)
             writeOut(line + u'\n');
         errors += int(r.lines.size());
     }

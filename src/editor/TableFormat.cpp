@@ -1,5 +1,9 @@
 #include "editor/TableFormat.h"
 
+#include "lang/ULanguage.h"
+
+#include <algorithm>
+
 namespace kt
 {
 
@@ -8,6 +12,74 @@ QString TableResult::firstMessage() const
     if (!error.isEmpty())
         return error;
     return problems.empty() ? QString() : problems.front().message;
+}
+
+std::vector<TableProblem> TableResult::everyProblem() const
+{
+    std::vector<TableProblem> all = problems;
+    all.insert(all.end(), warnings.begin(), warnings.end());
+    // Stable: each list keeps its own order within a row.
+    std::stable_sort(all.begin(), all.end(), [](const TableProblem &a, const TableProblem &b) {
+        const bool aFile = a.row <= 0, bFile = b.row <= 0;
+        if (aFile != bFile)
+            return aFile;
+        if (aFile)
+            return false;
+        if (a.page != b.page)
+            return a.page < b.page;
+        if (a.row != b.row)
+            return a.row < b.row;
+        return a.severity == Severity::Error && b.severity == Severity::Warning;
+    });
+    return all;
+}
+
+std::vector<DroppedRules> droppedRules(const TableFormat &format, const TablePages &pages)
+{
+    std::vector<DroppedRules> out;
+    const std::vector<int> keys = format.stopColumns();
+    for (size_t p = 0; p < pages.size() && p < keys.size(); ++p) {
+        const RuleGrid &grid = *pages[p];
+        const int key = keys[p];
+        if (key <= 0 || key >= grid.FullColCount())
+            continue;
+        DroppedRules d;
+        d.page = int(p);
+        d.column = key;
+        for (int r = 1; r < grid.RowCount(); ++r) {
+            const bool empty = grid.cell(key, r).trimmed().isEmpty();
+            if (d.emptyRow == 0) {
+                if (empty)
+                    d.emptyRow = r;
+            } else if (!empty) {
+                ++d.count;
+            }
+        }
+        if (d.count > 0)
+            out.push_back(d);
+    }
+    return out;
+}
+
+QString droppedRulesText(const DroppedRules &dropped)
+{
+    if (dropped.count == 1)
+        return S(2169).arg(dropped.emptyRow);
+    return S(2170).arg(dropped.count).arg(dropped.emptyRow);
+}
+
+QString droppedRulesQuestion(const DroppedRules &dropped)
+{
+    return droppedRulesText(dropped) + S(2171);
+}
+
+void addDroppedRuleWarnings(const TableFormat &format, const TablePages &pages, TableResult &out)
+{
+    for (const DroppedRules &d : droppedRules(format, pages))
+        out.warnings.push_back({d.page, d.emptyRow, d.column, droppedRulesText(d), Severity::Warning});
+    std::stable_sort(out.warnings.begin(), out.warnings.end(), [](const TableProblem &a, const TableProblem &b) {
+        return a.page != b.page ? a.page < b.page : a.row < b.row;
+    });
 }
 
 TableResult checkTableFile(const TableFormat &format, const QString &path)

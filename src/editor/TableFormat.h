@@ -15,6 +15,11 @@
 namespace kt
 {
 
+// An error stops OK; a warning points at something the user probably did
+// not mean (a rule that is never used, one that OK would drop) and never
+// changes what OK does or writes.
+enum class Severity { Error, Warning };
+
 // One problem of a table. `row` is the grid row (1 = first rule) and 0 for a
 // problem of the whole file (then `column` is 0 too); `column` is the grid
 // column of the cell at fault; `message` is the text the editor shows.
@@ -23,6 +28,7 @@ struct TableProblem {
     int row = 0;
     int column = 0;
     QString message;
+    Severity severity = Severity::Error;
 
     bool operator==(const TableProblem &) const = default;
 };
@@ -38,10 +44,26 @@ struct TableResult {
     // Check: every problem of the rows, in visiting order. The first one is
     // the message the editor shows on OK.
     std::vector<TableProblem> problems;
+    // Check: the warnings (Severity::Warning), rows in order. They never
+    // block OK.
+    std::vector<TableProblem> warnings;
 
     bool failed() const { return !error.isEmpty(); }
     // The error, else the first problem's message, else "".
     QString firstMessage() const;
+    // Problems and warnings together in the order OK meets their rows:
+    // problems of the whole file first, then page by page and row by row, a
+    // row's errors ahead of its warnings.
+    std::vector<TableProblem> everyProblem() const;
+};
+
+// Rules OK would leave out: a table is written only down to the row before
+// the first one whose key cell is empty, so rules below that row are lost.
+struct DroppedRules {
+    int page = 0;
+    int emptyRow = 0; // the first row whose key cell is empty
+    int column = 0;   // the key column
+    int count = 0;    // rows below it that hold a rule (a key cell not empty)
 };
 
 // The pages of a table file. The grids are shared: the model side makes
@@ -69,7 +91,21 @@ public:
     // Whether the file check reports the load's notes, as problems of the
     // whole file ahead of the rows' problems.
     virtual bool checkReportsNotes() const { return true; }
+    // For each page, the key column whose first empty cell (blanks trimmed)
+    // ends the rules OK writes; 0 (or no entry) for a page whose every row is
+    // written.
+    virtual std::vector<int> stopColumns() const { return {}; }
 };
+
+// The pages where OK would drop rules below an empty key cell (count > 0).
+std::vector<DroppedRules> droppedRules(const TableFormat &format, const TablePages &pages);
+// "3 rules below the empty row 2 will not be saved".
+QString droppedRulesText(const DroppedRules &dropped);
+// The question OK asks before it drops them: the text above + " Save anyway?".
+QString droppedRulesQuestion(const DroppedRules &dropped);
+// Adds a warning for each page of droppedRules(), placed on the empty key
+// cell. Formats call this from their check().
+void addDroppedRuleWarnings(const TableFormat &format, const TablePages &pages, TableResult &out);
 
 // The file check: fresh pages loaded as the editor loads them, then checked.
 // Gives the load error alone, or the notes (when the format reports them) as

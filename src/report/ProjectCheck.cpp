@@ -62,7 +62,8 @@ QString columnName(const TablePages &pages, const TableProblem &p)
     return QStringLiteral("column %1").arg(p.column);
 }
 
-QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString &file, const QString &path)
+QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString &file, const QString &path,
+                         QStringList &warnings)
 {
     if (!c.format) {
         const QString err = c.check(path);
@@ -76,6 +77,8 @@ QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString
     QStringList lines;
     for (const TableProblem &p : r.problems)
         lines << problemLine(file, pages, p);
+    for (const TableProblem &p : r.warnings)
+        warnings << problemLine(file + QStringLiteral(": warning"), pages, p);
     return lines;
 }
 } // namespace
@@ -98,7 +101,7 @@ std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool a
         FileCheckResult r;
         r.file = file;
         if (all) {
-            r.lines = everyProblem(c, projectDir, file, path);
+            r.lines = everyProblem(c, projectDir, file, path, r.warnings);
         } else if (const QString err = c.check(path); !err.isEmpty()) {
             r.lines << file + QStringLiteral(": ") + err;
         }

@@ -17,6 +17,9 @@ namespace kt
 struct FileCheckResult {
     QString file;      // name inside the project folder
     QStringList lines; // "FILE: ..." lines; empty when the file passes
+    // With `all`: "FILE: warning: row R, COLUMN: message" lines; warnings
+    // never make a file fail.
+    QStringList warnings;
 };
 
 // First error only (`all` false: at most one line a file, the message the

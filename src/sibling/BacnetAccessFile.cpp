@@ -732,7 +732,12 @@ public:
         TableResult out;
         for (const BACnet_Error &e : bacnetAllErrors(*pages.at(0), *pages.at(1), m_type))
             out.problems.push_back({e.writeTable ? 1 : 0, e.row, e.column, e.text()});
+        addDroppedRuleWarnings(*this, pages, out);
         return out;
+    }
+    std::vector<int> stopColumns() const override
+    {
+        return {bacnetKeyColumn(m_type), bacnetKeyColumn(m_type)};
     }
     TableResult save(const QString &path, const TablePages &pages) const override
     {

@@ -413,8 +413,10 @@ public:
         TableResult out;
         for (const ModbusError &e : modbusAllErrors(m_format, *pages.at(0), *pages.at(1), m_nByteIn, m_nByteOut))
             out.problems.push_back({e.write ? 1 : 0, e.row, e.column, e.text});
+        addDroppedRuleWarnings(*this, pages, out);
         return out;
     }
+    std::vector<int> stopColumns() const override { return {m_format.read.keyCol, m_format.write.keyCol}; }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;

@@ -459,8 +459,10 @@ public:
     {
         TableResult out;
         out.problems = snmpAllErrors(*pages.at(0), *pages.at(1));
+        addDroppedRuleWarnings(*this, pages, out);
         return out;
     }
+    std::vector<int> stopColumns() const override { return {RD_Community, WR_Community}; }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;

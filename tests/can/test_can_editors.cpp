@@ -271,10 +271,11 @@ void TestCanEditors::okWritesTypedText()
     const QStringList second{"N", "letters", "2.0B (29 bits)", "", "", "", "", "", "", "", "", "", "", ""};
     g.setRowData(1, first);
     g.setRowData(2, second);
-    g.setRowData(4, first); // after the gap: lost on save
+    g.setRowData(4, first); // after the gap: lost on save, once the user agrees
+    env.messages.answers = {true};
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(env.messages.texts(), QStringList{"1 rule below the empty row 3 will not be saved. Save anyway?"});
     const QByteArray expected =
         "<Receive_Frames>"
         "<row Enable=\"Y\" COBID=\"$1FFFFFFF\" CAN_Type=\"\" Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"None\" "

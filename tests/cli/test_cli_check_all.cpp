@@ -74,7 +74,8 @@ private slots:
                           canRecRow("Y", "2", "9") + canRecRow("N", "3", "0") + canRecRow("Y", "4", "8") +
                           canRecRow("Y", "", "1") + canRecRow("Y", "9999", "1") + "</Receive_Frames>")
             << QStringList{"CAN_Rec_Frames.xml: row 2, CobID: Error row 2!! CobID must be between 0 and 2047",
-                           "CAN_Rec_Frames.xml: row 3, Dimension: Error row 3!! Dimension must be between 1 and 8"}
+                           "CAN_Rec_Frames.xml: row 3, Dimension: Error row 3!! Dimension must be between 1 and 8",
+                           "CAN_Rec_Frames.xml: warning: row 6, CobID: 1 rule below the empty row 6 will not be saved"}
             << 1;
         QTest::newRow("DMX values")
             << QStringLiteral("DMX_Default_Values.xml")
@@ -128,6 +129,39 @@ private slots:
         const qsizetype cut = first.indexOf(QStringLiteral(": Error row "));
         const QString expected = cut < 0 ? first : file + first.mid(cut);
         QCOMPARE(plain.out.first(), expected);
+    }
+
+    void warnings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("identifier twice, a rule past the empty row")
+            << QByteArray("<Receive_Frames>" + canRecRow("Y", "7", "1") + canRecRow("Y", "0x7", "1") +
+                          canRecRow("Y", "", "1") + canRecRow("N", "9", "1") + "</Receive_Frames>")
+            << QStringList{"CAN_Rec_Frames.xml: warning: row 2, CobID: Rows 1 and 2 use the same identifier 0x7 "
+                           "(2.0A (11 bits))",
+                           "CAN_Rec_Frames.xml: warning: row 3, CobID: 1 rule below the empty row 3 will not be saved"};
+        QTest::newRow("the same identifier on a disabled rule")
+            << QByteArray("<Receive_Frames>" + canRecRow("Y", "7", "1") + canRecRow("N", "7", "1") +
+                          "</Receive_Frames>")
+            << QStringList{"CAN_Rec_Frames.xml: OK"};
+    }
+
+    // Warnings alone: printed after the file name, the exit code stays 0, and
+    // plain check does not print them.
+    void warnings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        TestEnv env;
+        const QString project = env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, bytes));
+        const Run r = runCli({"check", "--all", "--home", env.home.path(), project});
+        QCOMPARE(r.out, lines);
+        QCOMPARE(r.exitCode, 0);
+        const Run plain = runCli({"check", "--home", env.home.path(), project});
+        QCOMPARE(plain.out, QStringList{"CAN_Rec_Frames.xml: OK"});
+        QCOMPARE(plain.exitCode, 0);
     }
 
     // A file that cannot be read is one problem of the whole file, printed

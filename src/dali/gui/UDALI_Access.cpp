@@ -59,6 +59,8 @@ kt::TableEditorConfig daliConfig()
                  {R::DeselectAll, "Btn_ClearAll", 605, 609},
                  {R::Own, "Btn_DALI_Maps", 753, 754}};
     c.file = &DALI_Access_File;
+    // A selection of devices, not rules: no problems panel, no undo keys.
+    c.ruleTools = false;
     return c;
 }
 

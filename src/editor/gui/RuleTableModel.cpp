@@ -83,6 +83,34 @@ void RuleTableModel::onGridRows(int firstRow, int lastRow)
     emit dataChanged(index(firstRow - 1, 0), index(lastRow - 1, columnCount() - 1));
 }
 
+void RuleTableModel::setProblemMarks(const std::vector<TableProblem> &problems)
+{
+    QHash<quint64, Mark> marks;
+    for (const TableProblem &p : problems) {
+        if (p.row < 1 || p.row >= m_grid.RowCount() || p.column < 1 || p.column >= m_grid.FullColCount())
+            continue;
+        Mark &m = marks[quint64(p.row) << 32 | quint64(p.column)];
+        m.error = m.error || p.severity == Severity::Error;
+        if (!m.text.isEmpty())
+            m.text += u'\n';
+        m.text += p.message;
+    }
+    // Only the rows whose marks came or went are repainted.
+    int first = m_grid.RowCount(), last = 0;
+    auto span = [&](const QHash<quint64, Mark> &h) {
+        for (auto it = h.cbegin(); it != h.cend(); ++it) {
+            const int r = int(it.key() >> 32);
+            first = std::min(first, r);
+            last = std::max(last, r);
+        }
+    };
+    span(m_marks);
+    span(marks);
+    m_marks = std::move(marks);
+    if (first <= last && columnCount() > 0)
+        emit dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1), {ProblemMarkRole, Qt::ToolTipRole});
+}
+
 int RuleTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : std::max(0, m_grid.RowCount() - 1);
@@ -126,6 +154,17 @@ QVariant RuleTableModel::data(const QModelIndex &index, int role) const
         return desc.numberEcho;
     case FreeTextRole:
         return desc.freeText;
+    case ProblemMarkRole:
+    case Qt::ToolTipRole: {
+        if (m_marks.isEmpty())
+            return {};
+        const auto it = m_marks.constFind(quint64(gridRow(index)) << 32 | quint64(c));
+        if (it == m_marks.constEnd())
+            return role == ProblemMarkRole ? QVariant(0) : QVariant();
+        if (role == Qt::ToolTipRole)
+            return it->text;
+        return it->error ? 1 : 2;
+    }
     default:
         return {};
     }

@@ -19,9 +19,11 @@
 // of hidden columns is re-emitted as a signal.
 
 #include "editor/RuleGrid.h"
+#include "editor/TableFormat.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -46,6 +48,8 @@ public:
         NumberEchoRole,
         // bool: a list column whose editor also takes typed text.
         FreeTextRole,
+        // int: the cell's problem mark, 0 none, 1 error, 2 warning only.
+        ProblemMarkRole,
     };
 
     // The model shares the ownership of `grid`: the cells live at least as
@@ -73,6 +77,10 @@ public:
     // Everything in the grid may have changed (e.g. after loading a file).
     void refreshAll();
 
+    // The problems of this grid's cells: each marked cell paints a corner
+    // mark and shows its messages as its tool tip. Replaces the marks before.
+    void setProblemMarks(const std::vector<TableProblem> &problems);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -96,6 +104,11 @@ private:
     std::shared_ptr<RuleGrid> m_owner;
     RuleGrid &m_grid;
     QStringList m_hints;
+    struct Mark {
+        bool error = false;
+        QString text; // the messages, one a line
+    };
+    QHash<quint64, Mark> m_marks; // key: row << 32 | column (grid)
     QColor m_selected{0xB6, 0xCA, 0xEA};
     // Header revisions of the grid last announced to the views.
     quint64 m_titlesSeen = 0;

@@ -43,6 +43,24 @@ void placeEcho(QLineEdit *edit, QLabel *echo)
     echo->show();
 }
 
+// A cell with a problem gets a small triangle in its top right corner, red
+// for an error, amber for a warning: the column colour stays visible.
+void paintProblemMark(QPainter *painter, const QRect &rect, const QModelIndex &index)
+{
+    const int mark = index.data(RuleTableModel::ProblemMarkRole).toInt();
+    if (mark == 0)
+        return;
+    const int side = std::min({8, rect.width() / 2, rect.height() / 2});
+    const QPointF corner = rect.topRight() + QPointF(1, 0);
+    const QPointF triangle[3] = {corner, corner - QPointF(side, 0), corner + QPointF(0, side)};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mark == 1 ? QColor(0xD0, 0x10, 0x10) : QColor(0xE8, 0x9A, 0x00));
+    painter->drawPolygon(triangle, 3);
+    painter->restore();
+}
+
 // The row-number header. QHeaderView measures up to 200 sections by laying
 // out their text whenever its size hint is asked for again (show, font or
 // model changes), which is a large part of opening a 512-row editor. The
@@ -244,6 +262,7 @@ void RuleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     if (kindOf(index) != ColKind::Check) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        paintProblemMark(painter, opt.rect, index);
         return;
     }
     // Check box centred in the cell.
@@ -258,6 +277,7 @@ void RuleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
     box.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    paintProblemMark(painter, opt.rect, index);
 }
 
 bool RuleItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

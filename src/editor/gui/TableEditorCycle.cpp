@@ -30,6 +30,15 @@ bool checkTablePages(const TableFormat &format, const TablePages &pages)
     return false;
 }
 
+bool confirmDroppedRules(const TableFormat &format, const TablePages &pages)
+{
+    for (const DroppedRules &d : droppedRules(format, pages)) {
+        if (!askYesNo(droppedRulesQuestion(d)))
+            return false;
+    }
+    return true;
+}
+
 bool saveTablePages(const TableFormat &format, const QString &path, const TablePages &pages)
 {
     const TableResult r = format.save(path, pages);

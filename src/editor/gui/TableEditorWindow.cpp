@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "editor/RowCommands.h"
+#include "editor/gui/EditorAssist.h"
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorCycle.h"
 #include "lang/ULanguage.h"
@@ -88,6 +89,7 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
     } else {
         strip = makeButtonStrip(this, QList<QPushButton *>(m_buttons.begin(), m_buttons.end()), s.height);
     }
+    m_strip = strip;
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +101,8 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
 
     resize(m_config.size);
     Set_Lang();
+    if (m_config.ruleTools)
+        m_assist = new EditorAssist(this);
 }
 
 TableEditorWindow::~TableEditorWindow() = default;
@@ -197,6 +201,20 @@ void TableEditorWindow::addBelowTable(QWidget *panel)
     resize(before.width(), before.height() + grow);
 }
 
+void TableEditorWindow::addToButtonStrip(QWidget *widget)
+{
+    auto *lay = m_strip ? qobject_cast<QHBoxLayout *>(m_strip->layout()) : nullptr;
+    if (!lay)
+        return;
+    widget->setParent(m_strip);
+    // Into the free end of the strip: right of buttons placed from the left,
+    // left of right-aligned ones.
+    if (m_config.strip.fromLeft)
+        lay->addWidget(widget, 0, Qt::AlignVCenter);
+    else
+        lay->insertWidget(0, widget, 0, Qt::AlignVCenter);
+}
+
 void TableEditorWindow::replaceTableArea(QWidget *area)
 {
     if (m_tableArea && m_tableArea->parent() == this && m_layout->indexOf(m_tableArea) >= 0) {
@@ -226,6 +244,7 @@ void TableEditorWindow::refreshAfterImport()
         v->ruleModel()->refreshAll();
         v->applyGridLayout();
     }
+    noteStep(2191);
     emit tableEdited();
 }
 
@@ -265,6 +284,8 @@ void TableEditorWindow::Set_Lang()
     }
     for (int p = 0; p < pageCount(); ++p)
         applyPageTexts(p);
+    if (m_assist)
+        m_assist->Set_Lang();
     applyOwnTexts();
 }
 
@@ -343,6 +364,10 @@ void TableEditorWindow::Btn_OKClick()
     }
     if (!Controllo_dati())
         return;
+    // OK writes each table down to its first empty key cell: rules below it
+    // are saved only when the user agrees to lose them.
+    if (!confirmDroppedRules(format(), m_pages))
+        return;
     if (!saveTablePages(format(), projectFile(), m_pages))
         return;
     accept();
@@ -372,6 +397,7 @@ void TableEditorWindow::Btn_DelRowClick()
     if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
         return;
     Delete_Grid_Row(row, currentGrid());
+    noteStep(2186);
     rowsMoved();
 }
 
@@ -379,6 +405,7 @@ void TableEditorWindow::Btn_InsRowClick()
 {
     view(currentPage())->commitEditing();
     Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
+    noteStep(2185);
     rowsMoved();
 }
 
@@ -394,8 +421,10 @@ void TableEditorWindow::Btn_CopyRowClick()
 void TableEditorWindow::Btn_PasteRowClick()
 {
     view(currentPage())->commitEditing();
-    if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())]))
+    if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())])) {
+        noteStep(2187);
         rowsMoved();
+    }
 }
 
 void TableEditorWindow::fillCheckColumn(const QString &value)
@@ -408,7 +437,14 @@ void TableEditorWindow::fillCheckColumn(const QString &value)
     for (int r = 1; r < g.RowCount(); ++r)
         g.setCell(col, r, value);
     g.notifyRows(1, g.RowCount() - 1);
+    noteStep(value == QLatin1String("Y") ? 2189 : 2190);
     emit tableEdited();
+}
+
+void TableEditorWindow::noteStep(int slot)
+{
+    if (m_assist)
+        m_assist->setStepName(S(slot));
 }
 
 } // namespace kt

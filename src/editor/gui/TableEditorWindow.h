@@ -41,6 +41,11 @@
 #include <vector>
 
 class QAction;
+class QFrame;
+namespace kt
+{
+class EditorAssist;
+}
 class QPushButton;
 class QTabWidget;
 class QUndoStack;
@@ -110,6 +115,9 @@ struct TableEditorConfig {
     bool insertEnables = true;  // Insert Row: the new row's column 1 is "Y"
     // The global holding the file's full path, read at every load and save.
     const QString *file = nullptr;
+    // A rule editor: the problems panel under the tables, the undo keys and
+    // menu entries, spreadsheet blocks (EditorAssist).
+    bool ruleTools = true;
 };
 
 class TableEditorWindow : public QDialog
@@ -154,6 +162,8 @@ public:
     // A panel under everything the editor places (the button strip
     // included); the window grows by the panel's height, so no control moves.
     void addBelowTable(QWidget *panel);
+    // A small widget in the free end of the button strip (no button moves).
+    void addToButtonStrip(QWidget *widget);
     // Full path of the table file.
     QString projectFile() const;
     // After the cells of the pages were replaced directly (an import, an
@@ -163,6 +173,9 @@ public:
     // A row was copied on `page` since the window was shown (the last copy
     // belongs to one page).
     bool rowCopied(int page = 0) const;
+    // The problems panel, undo keys and blocks of a rule editor; nullptr for
+    // a window without them.
+    EditorAssist *assist() const { return m_assist; }
 
 signals:
     // The file was loaded into the pages at a showing.
@@ -211,6 +224,8 @@ private:
     void watchView(int page);
     RuleGrid &currentGrid() const;
     int currentRow() const;
+    // Names the undo step of the change about to be reported.
+    void noteStep(int slot);
 
     TableEditorConfig m_config;
     TablePages m_pages;
@@ -224,6 +239,8 @@ private:
     QVBoxLayout *m_layout = nullptr;
     std::vector<QPushButton *> m_buttons;
     QUndoStack *m_undo = nullptr;
+    EditorAssist *m_assist = nullptr;
+    QFrame *m_strip = nullptr;
     QString m_loadError; // the last showing could not read the file
     int m_startPage = 0;
     int m_startRow = 1;

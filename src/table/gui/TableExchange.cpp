@@ -3,6 +3,7 @@
 #include "can/CanFrameFiles.h"
 #include "core/Messages.h"
 #include "core/gui/FileDialogs.h"
+#include "editor/gui/EditorAssist.h"
 #include "editor/gui/TableEditorWindow.h"
 #include "lang/ULanguage.h"
 #include "table/DbcImport.h"
@@ -49,6 +50,21 @@ private:
     std::shared_ptr<RuleGrid> m_page;
     std::vector<QStringList> m_before, m_after;
 };
+
+// Replaces the rows of `page` as one undo step: through the editor's own
+// history when it keeps one (the step is recorded from the change it sees),
+// else as a step of its own.
+void replaceRows(TableEditorWindow *w, const std::shared_ptr<RuleGrid> &page, std::vector<QStringList> rows,
+                 const QString &name)
+{
+    if (EditorAssist *assist = w->assist()) {
+        assist->setStepName(name);
+        writeTableCells(*page, rows);
+        w->refreshAfterImport();
+        return;
+    }
+    w->undoStack()->push(new ReplacePageCells(w, page, std::move(rows), name));
+}
 
 const TableKind *kindOfPage(const TableEditorWindow *w, int page)
 {
@@ -103,7 +119,7 @@ void importCsv(TableEditorWindow *w)
         showError(S(2082) + u'\n' + shown + QStringLiteral(": ") + import.error);
         return;
     }
-    w->undoStack()->push(new ReplacePageCells(w, page, import.cells, S(2084)));
+    replaceRows(w, page, import.cells, S(2084));
     showInfo(S(2081) + u'\n' + tableImportSummary(*kind, import));
 }
 
@@ -144,7 +160,7 @@ void importDbc(TableEditorWindow *w, CanDirection direction)
         rows.push_back(page->rowData(r));
     for (size_t i = 0; i < import.rows.size(); ++i)
         rows[size_t(import.rows[i] - 1)] = dbcRuleCells(import, i);
-    w->undoStack()->push(new ReplacePageCells(w, page, std::move(rows), S(2085)));
+    replaceRows(w, page, std::move(rows), S(2085));
     DbcSkipped skipped;
     skipped.notChosen = int(read.messages.size() - chosen.size());
     skipped.pseudoLines = read.skippedLines;
