@@ -213,9 +213,13 @@ private slots:
         w.FormShow();
         readGrid(&w).setCell(RD_Description, 2, QStringLiteral("temp"));
         writeGrid(&w).setCell(WR_Community, 3, QString()); // the write table ends at row 3
+        // The rules below the empty row are dropped only after the user agrees.
+        env.messages.answers.push_back(true);
         button(&w, "Btn_OK")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Question);
+        QVERIFY(env.messages.entries.front().text.endsWith(QStringLiteral("will not be saved. Save anyway?")));
         RuleGrid read(kSnmpRows + 1, snmpReadColumns());
         RuleGrid write(kSnmpRows + 1, snmpWriteColumns());
         const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, read, write);
