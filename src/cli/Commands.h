@@ -12,6 +12,11 @@ void writeErr(const QString &text);
 // Takes "--home DIR" out of the arguments; empty when not given (the folders
 // are then chosen by setProgramFolders).
 QString takeHome(QStringList &args);
+// Opens a project folder for reading, as the commands that only read do: the
+// program folders of `home` (none created), the settings and language, the
+// project's file names. Returns 2 after naming a folder that does not
+// exist, else 0.
+int openProjectFolder(const QString &home, const QString &projectDir);
 
 int cmdStrings(QStringList args);
 int cmdCheck(QStringList args);

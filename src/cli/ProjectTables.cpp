@@ -24,15 +24,8 @@ int loadProjectTable(const QString &home, const QString &projectDir, const QStri
         }()));
         return 2;
     }
-    if (!QFileInfo(projectDir).isDir()) {
-        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(projectDir)));
-        return 2;
-    }
-    kt::setProgramFolders(home, /*create=*/false);
-    kt::readSettings();
-    Select_Language();
-    Project_Dir = QFileInfo(projectDir).absoluteFilePath();
-    kt::Set_Files();
+    if (const int rc = openProjectFolder(home, projectDir))
+        return rc;
 
     out.table = openProjectTable(*kind, Project_Dir);
     if (!out.table.error.isEmpty()) {

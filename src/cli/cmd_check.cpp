@@ -10,8 +10,8 @@
 // Exit code 0 when every file passes (warnings alone included), 1 when any
 // has an error, 2 on usage.
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "report/ProjectCheck.h"
 
@@ -30,15 +30,8 @@ int cmdCheck(QStringList args)
         return 2;
     }
     const QString projectDir = args.first();
-    if (!QFileInfo(projectDir).isDir()) {
-        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(projectDir)));
-        return 2;
-    }
-    kt::setProgramFolders(home, /*create=*/false);
-    kt::readSettings();
-    Select_Language();
-    Project_Dir = QFileInfo(projectDir).absoluteFilePath();
-    kt::Set_Files();
+    if (const int rc = openProjectFolder(home, projectDir))
+        return rc;
 
     int errors = 0;
     for (const FileCheckResult &r : checkProjectFiles(Project_Dir, all)) {

@@ -6,8 +6,8 @@
 // project file cannot be read or the picture cannot be written (nothing is
 // written then), 2 on usage.
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "report/draw/MapPicture.h"
 
@@ -25,16 +25,8 @@ int cmdMap(QStringList args)
         writeErr(QStringLiteral("usage: kt40318-cli map [--home DIR] PROJECT_DIR OUT.png|OUT.svg\n"));
         return 2;
     }
-    const QFileInfo project(args.at(0));
-    if (!project.isDir()) {
-        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
-        return 2;
-    }
-    kt::setProgramFolders(home, /*create=*/false);
-    kt::readSettings();
-    Select_Language();
-    Project_Dir = project.absoluteFilePath();
-    kt::Set_Files();
+    if (const int rc = openProjectFolder(home, args.at(0)))
+        return rc;
 
     kt::DataMap map;
     QString err = kt::readDataMap(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, map);

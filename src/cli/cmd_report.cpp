@@ -6,8 +6,8 @@
 // when a project file cannot be read or the report cannot be written
 // (nothing is written then), 2 on usage.
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
+#include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "report/draw/ReportDocument.h"
 
@@ -26,17 +26,8 @@ int cmdReport(QStringList args)
         writeErr(QStringLiteral("usage: kt40318-cli report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html\n"));
         return 2;
     }
-    const QFileInfo project(args.at(0));
-    if (!project.isDir()) {
-        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(args.at(0))));
-        return 2;
-    }
-    kt::setProgramFolders(home, /*create=*/false);
-    kt::readSettings();
-    Select_Language();
-    Project_Dir = project.absoluteFilePath();
-    Project_Name = project.fileName();
-    kt::Set_Files();
+    if (const int rc = openProjectFolder(home, args.at(0)))
+        return rc;
 
     kt::ReportContent content;
     QString err = kt::buildReportContent(Project_Dir, Project_Name, content);

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -59,6 +60,22 @@ QString takeHome(QStringList &args)
         return home;
     }
     return QString();
+}
+
+int openProjectFolder(const QString &home, const QString &projectDir)
+{
+    const QFileInfo project(projectDir);
+    if (!project.isDir()) {
+        writeErr(QStringLiteral("Not a project folder: %1\n").arg(QDir::toNativeSeparators(projectDir)));
+        return 2;
+    }
+    kt::setProgramFolders(home, /*create=*/false);
+    kt::readSettings();
+    Select_Language();
+    Project_Dir = project.absoluteFilePath();
+    Project_Name = project.fileName();
+    kt::Set_Files();
+    return 0;
 }
 
 } // namespace kt::cli

@@ -120,58 +120,6 @@ constexpr std::array<int, kBacnetWriteCols> kWriteTitleSlots = {1420, 1491, 1421
                                                                 1428, 1466, 1467, 1468, 1469, 1429, 1430, 1431,
                                                                 1432, 1433, 1434, 1461, 1481, 1435};
 
-constexpr std::array<const char *, kBacnetReadCols - 1> kReadAttrs = {"Enable",
-                                                                      "IP_Address_Slave_ID",
-                                                                      "Object_Type",
-                                                                      "Instance",
-                                                                      "Property",
-                                                                      "NumByte",
-                                                                      "Enable_Destination",
-                                                                      "Destination_Network",
-                                                                      "Destination_Length",
-                                                                      "Destination_Address",
-                                                                      "PollTime",
-                                                                      "MaxError",
-                                                                      "Position",
-                                                                      "StartBit",
-                                                                      "Swap",
-                                                                      "ConvertFrom",
-                                                                      "Mnemonic"};
-constexpr std::array<const char *, kBacnetWriteCols - 1> kWriteAttrs = {"Enable",
-                                                                        "IP_Address_Slave_ID",
-                                                                        "Object_Type",
-                                                                        "Data_Type",
-                                                                        "Instance",
-                                                                        "Property",
-                                                                        "Priority",
-                                                                        "NumByte",
-                                                                        "Enable_Destination",
-                                                                        "Destination_Network",
-                                                                        "Destination_Length",
-                                                                        "Destination_Address",
-                                                                        "OnChange",
-                                                                        "OnTimer",
-                                                                        "PollTime",
-                                                                        "MaxError",
-                                                                        "Position",
-                                                                        "StartBit",
-                                                                        "Swap",
-                                                                        "ConvertFrom",
-                                                                        "Mnemonic"};
-
-QString defaultFor(const char *attr)
-{
-    const QLatin1String a(attr);
-    if (a == QLatin1String("Enable"))
-        return kY;
-    if (a == QLatin1String("Enable_Destination") || a == QLatin1String("Swap") || a == QLatin1String("OnChange") ||
-        a == QLatin1String("OnTimer"))
-        return kN;
-    if (a == QLatin1String("ConvertFrom"))
-        return QStringLiteral("None");
-    return {};
-}
-
 // Fills the grid from the rows of one table; returns false when the table
 // holds more rows than the grid (the first ones are loaded).
 template <size_t N> bool loadTable(pugi::xml_node table, RuleGrid &grid, const std::array<const char *, N> &attrs)
@@ -185,7 +133,7 @@ template <size_t N> bool loadTable(pugi::xml_node table, RuleGrid &grid, const s
         for (size_t i = 0; i < N; ++i) {
             bool present = false;
             const QString v = xml::attr(n, attrs[i], &present);
-            grid.setCell(int(i) + 1, row, present ? v : defaultFor(attrs[i]));
+            grid.setCell(int(i) + 1, row, present ? v : bacnetAttributeDefault(QLatin1String(attrs[i])));
         }
         ++row;
     }
@@ -391,6 +339,57 @@ void checkTable(const RuleGrid &g, int type, RowCheck checkRow, std::vector<BACn
 
 } // namespace
 
+const std::array<const char *, kBacnetReadCols - 1> kBacnetReadAttrs = {"Enable",
+                                                                        "IP_Address_Slave_ID",
+                                                                        "Object_Type",
+                                                                        "Instance",
+                                                                        "Property",
+                                                                        "NumByte",
+                                                                        "Enable_Destination",
+                                                                        "Destination_Network",
+                                                                        "Destination_Length",
+                                                                        "Destination_Address",
+                                                                        "PollTime",
+                                                                        "MaxError",
+                                                                        "Position",
+                                                                        "StartBit",
+                                                                        "Swap",
+                                                                        "ConvertFrom",
+                                                                        "Mnemonic"};
+const std::array<const char *, kBacnetWriteCols - 1> kBacnetWriteAttrs = {"Enable",
+                                                                          "IP_Address_Slave_ID",
+                                                                          "Object_Type",
+                                                                          "Data_Type",
+                                                                          "Instance",
+                                                                          "Property",
+                                                                          "Priority",
+                                                                          "NumByte",
+                                                                          "Enable_Destination",
+                                                                          "Destination_Network",
+                                                                          "Destination_Length",
+                                                                          "Destination_Address",
+                                                                          "OnChange",
+                                                                          "OnTimer",
+                                                                          "PollTime",
+                                                                          "MaxError",
+                                                                          "Position",
+                                                                          "StartBit",
+                                                                          "Swap",
+                                                                          "ConvertFrom",
+                                                                          "Mnemonic"};
+
+QString bacnetAttributeDefault(QLatin1String a)
+{
+    if (a == QLatin1String("Enable"))
+        return kY;
+    if (a == QLatin1String("Enable_Destination") || a == QLatin1String("Swap") || a == QLatin1String("OnChange") ||
+        a == QLatin1String("OnTimer"))
+        return kN;
+    if (a == QLatin1String("ConvertFrom"))
+        return QStringLiteral("None");
+    return {};
+}
+
 // ---------------------------------------------------------------------------
 
 std::vector<ColumnDesc> bacnetReadColumns()
@@ -527,9 +526,9 @@ QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, Q
     if (lr.ok) {
         const pugi::xml_node root = xml::container(doc);
         QStringList cut;
-        if (!loadTable(xml::child(root, "BACnet_Read"), read, kReadAttrs))
+        if (!loadTable(xml::child(root, "BACnet_Read"), read, kBacnetReadAttrs))
             cut << QStringLiteral("BACnet_Read");
-        if (!loadTable(xml::child(root, "BACnet_Write"), write, kWriteAttrs))
+        if (!loadTable(xml::child(root, "BACnet_Write"), write, kBacnetWriteAttrs))
             cut << QStringLiteral("BACnet_Write");
         if (truncated && !cut.isEmpty())
             *truncated = rulesNotLoadedNote(path, cut, read.RowCount() - 1);
@@ -544,8 +543,8 @@ QByteArray bacnetAccessBytes(const RuleGrid &read, const RuleGrid &write, int ba
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("BACnet_Master_Access");
     xml::addComment(doc, QStringLiteral("SW_VERSION = 1.000"));
-    saveTable(root.append_child("BACnet_Read"), read, bacnetUsedRows(read, bacnetType), kReadAttrs);
-    saveTable(root.append_child("BACnet_Write"), write, bacnetUsedRows(write, bacnetType), kWriteAttrs);
+    saveTable(root.append_child("BACnet_Read"), read, bacnetUsedRows(read, bacnetType), kBacnetReadAttrs);
+    saveTable(root.append_child("BACnet_Write"), write, bacnetUsedRows(write, bacnetType), kBacnetWriteAttrs);
     return xml::toBytes(doc);
 }
 
@@ -735,10 +734,7 @@ public:
         addDroppedRuleWarnings(*this, pages, out);
         return out;
     }
-    std::vector<int> stopColumns() const override
-    {
-        return {bacnetKeyColumn(m_type), bacnetKeyColumn(m_type)};
-    }
+    std::vector<int> stopColumns() const override { return {bacnetKeyColumn(m_type), bacnetKeyColumn(m_type)}; }
     TableResult save(const QString &path, const TablePages &pages) const override
     {
         TableResult out;
@@ -829,7 +825,7 @@ int nextFreeRow(const RuleGrid &g, int key, int from)
 } // namespace
 
 BACnet_Import_Result bacnetImportVars(RuleGrid &read, RuleGrid &write, int bacnetType,
-                                        const std::vector<TBACnet_Var> &vars, const QString &address)
+                                      const std::vector<TBACnet_Var> &vars, const QString &address)
 {
     BACnet_Import_Result res;
     const int key = bacnetKeyColumn(bacnetType);

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace kt
@@ -28,6 +29,13 @@ namespace kt
 inline constexpr int kBacnetRows = 513; // header row + 512 rules
 inline constexpr int kBacnetReadCols = 18;
 inline constexpr int kBacnetWriteCols = 22;
+
+// The attribute names of a rule in the file, in file order: grid column i + 1
+// holds attribute i.
+extern const std::array<const char *, kBacnetReadCols - 1> kBacnetReadAttrs;
+extern const std::array<const char *, kBacnetWriteCols - 1> kBacnetWriteAttrs;
+// The value a rule takes for an attribute its element does not carry.
+QString bacnetAttributeDefault(QLatin1String attribute);
 
 // Columns of the read grid (full layout).
 namespace bacnet_read
@@ -206,6 +214,6 @@ struct BACnet_Import_Result {
 // after the table's first free row whose key column is empty; rows in use are
 // never overwritten and nothing is written outside rows 1 .. 512.
 BACnet_Import_Result bacnetImportVars(RuleGrid &read, RuleGrid &write, int bacnetType,
-                                        const std::vector<TBACnet_Var> &vars, const QString &address);
+                                      const std::vector<TBACnet_Var> &vars, const QString &address);
 
 } // namespace kt

@@ -107,59 +107,14 @@ std::vector<TableKind> makeKinds()
     kinds.push_back(
         rowsKind("modbus-write", "ModbusM_SetAccess.xml", 1, modbusColumns(modbusMFormat().write), "Slave_ID"));
 
-    const auto bacnetMissing = [](const QString &a) {
-        if (a == u"Enable")
-            return kY;
-        if (a == u"Enable_Destination" || a == u"Swap" || a == u"OnChange" || a == u"OnTimer")
-            return kN;
-        if (a == u"ConvertFrom")
-            return QStringLiteral("None");
-        return QString();
-    };
-    const std::vector<const char *> bacnetRead{"Enable",
-                                               "IP_Address_Slave_ID",
-                                               "Object_Type",
-                                               "Instance",
-                                               "Property",
-                                               "NumByte",
-                                               "Enable_Destination",
-                                               "Destination_Network",
-                                               "Destination_Length",
-                                               "Destination_Address",
-                                               "PollTime",
-                                               "MaxError",
-                                               "Position",
-                                               "StartBit",
-                                               "Swap",
-                                               "ConvertFrom",
-                                               "Mnemonic"};
-    const std::vector<const char *> bacnetWrite{"Enable",
-                                                "IP_Address_Slave_ID",
-                                                "Object_Type",
-                                                "Data_Type",
-                                                "Instance",
-                                                "Property",
-                                                "Priority",
-                                                "NumByte",
-                                                "Enable_Destination",
-                                                "Destination_Network",
-                                                "Destination_Length",
-                                                "Destination_Address",
-                                                "OnChange",
-                                                "OnTimer",
-                                                "PollTime",
-                                                "MaxError",
-                                                "Position",
-                                                "StartBit",
-                                                "Swap",
-                                                "ConvertFrom",
-                                                "Mnemonic"};
-    for (const auto &[name, page, attrs] :
-         {std::tuple{"bacnet", 0, &bacnetRead}, std::tuple{"bacnet-write", 1, &bacnetWrite}}) {
-        TableKind k = rowsKind(name, "BACnet_Master_Access.xml", page, attributeColumns(*attrs, bacnetMissing), "");
+    const auto bacnetMissing = [](const QString &a) { return bacnetAttributeDefault(QLatin1String(a.toLatin1())); };
+    const auto bacnetKind = [&](const char *name, int page, const auto &attrs) {
+        TableKind k = rowsKind(name, "BACnet_Master_Access.xml", page, attributeColumns(attrs, bacnetMissing), "");
         k.keyByBacnetType = true;
         kinds.push_back(std::move(k));
-    }
+    };
+    bacnetKind("bacnet", 0, kBacnetReadAttrs);
+    bacnetKind("bacnet-write", 1, kBacnetWriteAttrs);
 
     const auto snmpMissing = [](const QString &a) {
         if (a == u"Enable")
