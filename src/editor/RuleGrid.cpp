@@ -8,7 +8,7 @@ namespace kt
 {
 
 RuleGrid::RuleGrid(int rowCount, std::vector<ColumnDesc> columns)
-    : m_rows(rowCount), m_cols(std::move(columns)), m_cells(size_t(rowCount) * m_cols.size())
+    : m_rows(rowCount), m_cols(std::move(columns)), m_cells(qsizetype(rowCount) * qsizetype(m_cols.size()))
 {
     numberRows();
 }
@@ -20,12 +20,12 @@ int RuleGrid::ColCount() const
 
 const QString &RuleGrid::cell(int col, int row) const
 {
-    return m_cells.at(size_t(row) * m_cols.size() + size_t(col));
+    return m_cells.at(qsizetype(row) * qsizetype(m_cols.size()) + col);
 }
 
 void RuleGrid::setCell(int col, int row, const QString &text)
 {
-    QString &cell = m_cells.at(size_t(row) * m_cols.size() + size_t(col));
+    QString &cell = m_cells[qsizetype(row) * qsizetype(m_cols.size()) + col];
     if ((row == 0 || col == 0) && cell != text) {
         if (row == 0)
             ++m_titlesRevision;

@@ -5,6 +5,7 @@
 // the full layout, hidden ones included. Rows are never added or removed:
 // the row operations only move contents.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,10 @@ public:
     // Data cells of one row in column order (columns 1 .. N - 1).
     QStringList rowData(int row) const;
     void setRowData(int row, const QStringList &cells);
+    // Every cell (row-major, index row * FullColCount() + col) as it is now.
+    // The copy shares the grid's storage until one of them changes, so taking
+    // it costs nothing for a table that is not edited.
+    QList<QString> cellsSnapshot() const { return m_cells; }
 
     // Views subscribe to hear about changes: a range of rows whose cells
     // changed, or the hidden columns. The current cell and the pixel widths
@@ -84,7 +89,7 @@ public:
 private:
     int m_rows;
     std::vector<ColumnDesc> m_cols;
-    std::vector<QString> m_cells; // row-major, m_rows x N
+    QList<QString> m_cells; // row-major, m_rows x N
     quint64 m_titlesRevision = 0;
     quint64 m_numbersRevision = 0;
 };

@@ -69,7 +69,7 @@ void TableUndoRecorder::reset()
     m_copy.clear();
     m_name.clear();
     for (const auto &grid : m_pages())
-        m_copy.push_back(rowsOf(*grid, 1, grid->RowCount() - 1));
+        m_copy.push_back(grid->cellsSnapshot());
 }
 
 bool TableUndoRecorder::record()
@@ -85,18 +85,17 @@ bool TableUndoRecorder::record()
     int lastCol = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         const RuleGrid &grid = *pages[p];
-        std::vector<QStringList> &copy = m_copy[p];
-        if (int(copy.size()) != grid.RowCount() - 1) {
-            copy = rowsOf(grid, 1, grid.RowCount() - 1);
+        QList<QString> &copy = m_copy[p];
+        const int cols = grid.FullColCount();
+        if (copy.size() != qsizetype(grid.RowCount()) * cols) {
+            copy = grid.cellsSnapshot();
             continue;
         }
         int first = 0, last = 0;
         for (int r = 1; r < grid.RowCount(); ++r) {
-            const QStringList &old = copy[size_t(r - 1)];
             bool differs = false;
-            for (int c = 1; c < grid.FullColCount(); ++c) {
-                const QString &was = c - 1 < old.size() ? old.at(c - 1) : QString();
-                if (grid.cell(c, r) != was) {
+            for (int c = 1; c < cols; ++c) {
+                if (grid.cell(c, r) != copy.at(qsizetype(r) * cols + c)) {
                     differs = true;
                     ++cellsChanged;
                     lastCol = c;
@@ -114,10 +113,10 @@ bool TableUndoRecorder::record()
         change.page = int(p);
         change.grid = pages[p];
         change.firstRow = first;
-        change.before.assign(copy.begin() + (first - 1), copy.begin() + last);
-        change.after = rowsOf(grid, first, last);
         for (int r = first; r <= last; ++r)
-            copy[size_t(r - 1)] = change.after[size_t(r - first)];
+            change.before.push_back(copy.mid(qsizetype(r) * cols + 1, cols - 1));
+        change.after = rowsOf(grid, first, last);
+        copy = grid.cellsSnapshot();
         changes.push_back(std::move(change));
     }
     QString name = m_name;
@@ -134,17 +133,11 @@ bool TableUndoRecorder::record()
     return true;
 }
 
-void TableUndoRecorder::rowsApplied(const RowsChange &change, bool after)
+void TableUndoRecorder::rowsApplied(const RowsChange &change, bool /*after*/)
 {
     if (size_t(change.page) >= m_copy.size())
         return;
-    std::vector<QStringList> &copy = m_copy[size_t(change.page)];
-    const std::vector<QStringList> &rows = after ? change.after : change.before;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const size_t at = size_t(change.firstRow - 1) + i;
-        if (at < copy.size())
-            copy[at] = rows[i];
-    }
+    m_copy[size_t(change.page)] = change.grid->cellsSnapshot();
 }
 
 } // namespace kt

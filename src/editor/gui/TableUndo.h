@@ -5,11 +5,10 @@
 // and after.
 //
 // TableUndoRecorder keeps a copy of the pages' cells as they were after the
-// last step. At every change the editor reports (record()), it compares the
-// pages with that copy and pushes one step for the rows that differ, so no
-// operation needs to know about the history. Undo and redo write the rows
-// back, update the copy first (so the write is not taken for a new change),
-// then tell the editor through `applied`.
+// last step (a shared snapshot: it costs memory only once a page changes). At every change the editor reports
+// (record()), it compares the pages with that copy and pushes one step for the rows that differ, so no operation needs
+// to know about the history. Undo and redo write the rows back, take the copy again (so the write is not taken for a
+// new change), then tell the editor through `applied`.
 
 #include "editor/TableFormat.h"
 
@@ -86,7 +85,9 @@ signals:
 private:
     QUndoStack *m_stack;
     std::function<TablePages()> m_pages;
-    std::vector<std::vector<QStringList>> m_copy; // per page, rows 1 .. RowCount - 1
+    // Per page, the cells after the last step (sharing the grid's storage
+    // until the grid changes).
+    std::vector<QList<QString>> m_copy;
     QString m_name;
 };
 
