@@ -105,7 +105,14 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
         m_assist = new EditorAssist(this);
 }
 
-TableEditorWindow::~TableEditorWindow() = default;
+TableEditorWindow::~TableEditorWindow()
+{
+    // The editing helpers listen to the undo history: they go first, before
+    // the window's children (the history among them) are destroyed and could
+    // still call them back into a window that is half gone.
+    delete m_assist;
+    m_assist = nullptr;
+}
 
 void TableEditorWindow::connectButton(QPushButton *button, EditorButtonRole role)
 {
