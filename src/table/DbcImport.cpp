@@ -40,6 +40,19 @@ int canPositionCount(const RuleGrid &page, CanDirection direction)
     return int(std::max<qsizetype>(0, page.column(byte1).items.size() - 1));
 }
 
+CanImportLimits canImportLimits(const RuleGrid &page, CanDirection direction, int start)
+{
+    CanImportLimits limits;
+    limits.start = start;
+    limits.positionCount = canPositionCount(page, direction);
+    const int cob = cobIdColumn(direction);
+    limits.freeRows = 0;
+    for (int r = 1; r < page.RowCount(); ++r)
+        limits.freeRows += page.cell(cob, r).trimmed().isEmpty();
+    limits.mnemonicMaxLength = page.column(mnemonicColumn(direction)).maxLength;
+    return limits;
+}
+
 DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std::vector<DbcMessage> &chosen,
                         std::optional<int> start)
 {
@@ -55,12 +68,7 @@ DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std:
         if (page.cell(cob, r).trimmed().isEmpty())
             empty.push_back(r);
 
-    CanImportLimits limits;
-    limits.start = out.start;
-    limits.positionCount = canPositionCount(page, direction);
-    limits.freeRows = int(empty.size());
-    limits.mnemonicMaxLength = page.column(mnemonicColumn(direction)).maxLength;
-    out.plan = planCanImport(chosen, limits);
+    out.plan = planCanImport(chosen, canImportLimits(page, direction, out.start));
 
     for (size_t i = 0; i < out.plan.rules.size() && i < empty.size(); ++i) {
         const int r = empty[i];

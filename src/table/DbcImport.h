@@ -30,6 +30,9 @@ struct DbcImport {
 // The data-array positions of a CAN page (its byte lists hold "None" and
 // 0 .. count - 1).
 int canPositionCount(const RuleGrid &page, CanDirection direction);
+// What an import into `page` may use: the positions, the rows with an empty
+// identifier, the Mnemonic length, starting at `start`.
+CanImportLimits canImportLimits(const RuleGrid &page, CanDirection direction, int start);
 
 // Plans `chosen` into `page`. Without `start` the rules begin at the first
 // position after the highest one the page's enabled rules use (0 when none).

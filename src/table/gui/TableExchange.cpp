@@ -135,16 +135,7 @@ void importDbc(TableEditorWindow *w, CanDirection direction)
     }
     const std::shared_ptr<RuleGrid> page = w->pages().at(0);
     const DbcImport proposal = planDbcImport(*page, direction, {});
-    CanImportLimits limits;
-    limits.start = proposal.start;
-    limits.positionCount = canPositionCount(*page, direction);
-    int empty = 0;
-    const int cob = direction == CanDirection::Receive ? int(Rec_COBID) : int(Send_COBID);
-    for (int r = 1; r < page->RowCount(); ++r)
-        empty += page->cell(cob, r).trimmed().isEmpty();
-    limits.freeRows = empty;
-    limits.mnemonicMaxLength =
-        page->column(direction == CanDirection::Receive ? int(Rec_Mnemonic) : int(Send_Mnemonic)).maxLength;
+    const CanImportLimits limits = canImportLimits(*page, direction, proposal.start);
 
     DbcMessageChooser chooser(read.messages, limits, w);
     if (chooser.exec() != QDialog::Accepted)
@@ -155,11 +146,13 @@ void importDbc(TableEditorWindow *w, CanDirection direction)
         showError(S(2082) + u'\n' + import.plan.refusals.join(u'\n'));
         return;
     }
+    RuleGrid imported = *page; // the page as the import leaves it, heard by no view
+    imported.onRowsChanged = nullptr;
+    imported.onLayoutChanged = nullptr;
+    writeDbcImport(imported, import);
     std::vector<QStringList> rows;
-    for (int r = 1; r < page->RowCount(); ++r)
-        rows.push_back(page->rowData(r));
-    for (size_t i = 0; i < import.rows.size(); ++i)
-        rows[size_t(import.rows[i] - 1)] = dbcRuleCells(import, i);
+    for (int r = 1; r < imported.RowCount(); ++r)
+        rows.push_back(imported.rowData(r));
     replaceRows(w, page, std::move(rows), S(2085));
     DbcSkipped skipped;
     skipped.notChosen = int(read.messages.size() - chosen.size());
