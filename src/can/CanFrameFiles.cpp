@@ -92,9 +92,10 @@ QString rowError(int baseSlot, int row, const QString &text)
 }
 
 // The byte positions 1 .. Dimension of a rule; empty or "None" means unused.
-// Returns the byte number k that fails, or 0.
-int badByte(const QStringList &row, int firstByteCol, int dim, int maxByte)
+// Returns every byte number k whose position is not one of 0 .. maxByte - 1.
+std::vector<int> badBytes(const QStringList &row, int firstByteCol, int dim, int maxByte)
 {
+    std::vector<int> out;
     for (int k = 1; k <= std::min(dim, 8); ++k) {
         const QString cell = cellAt(row, firstByteCol + k - 1);
         const QString t = cell.trimmed();
@@ -102,9 +103,9 @@ int badByte(const QStringList &row, int firstByteCol, int dim, int maxByte)
             continue;
         const qint32 v = textToInt(cell, -1);
         if (v < 0 || v > maxByte - 1)
-            return k;
+            out.push_back(k);
     }
-    return 0;
+    return out;
 }
 
 void setPlace(int *errorRow, int *errorCol, int row, int col)
@@ -267,12 +268,13 @@ int canRowsInUse(const std::vector<QStringList> &rows, int cobIdColumn)
 
 namespace
 {
-// The first failing check of each enabled rule in use, rule by rule.
-// `rowProblem` gives the grid column and the check text of a rule's first
-// failure (an empty text when the rule passes); `baseSlot` starts the message.
-template <typename RowCheck>
+// Every failing check of each enabled rule in use, rule by rule, each row's
+// in the order OK checks its cells (so the first one is OK's message).
+// `rowChecks(row, add)` calls add(column, text) for each failure of a rule;
+// `baseSlot` starts the message.
+template <typename RowChecks>
 std::vector<TableProblem> rowProblems(const std::vector<QStringList> &rows, int cobIdColumn, int enableColumn,
-                                      int baseSlot, RowCheck rowProblem)
+                                      int baseSlot, RowChecks rowChecks)
 {
     std::vector<TableProblem> out;
     const int used = canRowsInUse(rows, cobIdColumn);
@@ -280,11 +282,49 @@ std::vector<TableProblem> rowProblems(const std::vector<QStringList> &rows, int 
         const QStringList &row = rows[size_t(i)];
         if (!isOn(cellAt(row, enableColumn)))
             continue;
-        const auto [col, text] = rowProblem(row);
-        if (!text.isEmpty())
+        rowChecks(row, [&out, baseSlot, i](int col, const QString &text) {
             out.push_back({0, i + 1, col, rowError(baseSlot, i + 1, text)});
+        });
     }
     return out;
+}
+
+// How a rule's Type cell reads: one of the two items, or not chosen (empty
+// or any other text), which the compile takes as 11 bits.
+enum class FrameType { Bits11, Bits29, NotChosen };
+
+FrameType frameType(const QString &cell)
+{
+    const QString t = cell.trimmed();
+    if (t == QLatin1String(kCanType11))
+        return FrameType::Bits11;
+    if (t == QLatin1String(kCanType29))
+        return FrameType::Bits29;
+    return FrameType::NotChosen;
+}
+
+// Hard_Type 0 would give every transmit rule the editor's one frame type.
+FrameType sendFrameType(const QStringList &row, const CanSendOptions &options)
+{
+    if (options.Hard_Type != 0)
+        return frameType(cellAt(row, Send_CAN_Type));
+    return options.CAN_Type == 0 ? FrameType::Bits11 : FrameType::Bits29;
+}
+
+// The identifier against its frame type (messages `slot11` / `slot29`). A
+// rule whose Type is not chosen compiles as 11 bits, so an identifier above
+// 2047 is refused there, at the Type cell.
+template <typename Add>
+void checkIdentifier(FrameType type, qint32 cob, int cobCol, int typeCol, int slot11, int slot29, Add &add)
+{
+    if (type == FrameType::Bits11) {
+        if (cob < 0 || cob > kMax11Bit)
+            add(cobCol, S(slot11));
+    } else if (cob < 0 || cob > kMax29Bit) {
+        add(cobCol, S(slot29));
+    } else if (type == FrameType::NotChosen && cob > kMax11Bit) {
+        add(typeCol, S(170));
+    }
 }
 
 QString firstOf(const std::vector<TableProblem> &problems, int *errorRow, int *errorCol)
@@ -300,56 +340,40 @@ QString firstOf(const std::vector<TableProblem> &problems, int *errorRow, int *e
 
 std::vector<TableProblem> canRecProblems(const std::vector<QStringList> &rows, int maxByte)
 {
-    return rowProblems(rows, Rec_COBID, Rec_Enable, 2044, [maxByte](const QStringList &row) -> std::pair<int, QString> {
-        const qint32 cob = textToInt(cellAt(row, Rec_COBID), -1);
-        if (cellAt(row, Rec_CAN_Type).trimmed() == QLatin1String(kCanType11)) {
-            if (cob < 0 || cob > kMax11Bit)
-                return {Rec_COBID, S(2045)};
-        } else if (cob < 0 || cob > kMax29Bit) {
-            return {Rec_COBID, S(2046)};
-        }
+    return rowProblems(rows, Rec_COBID, Rec_Enable, 2044, [maxByte](const QStringList &row, auto add) {
+        checkIdentifier(frameType(cellAt(row, Rec_CAN_Type)), textToInt(cellAt(row, Rec_COBID), -1), Rec_COBID,
+                        Rec_CAN_Type, 2045, 2046, add);
         const qint32 dim = textToInt(cellAt(row, Rec_Dim), -1);
         if (dim < 1 || dim > 8)
-            return {Rec_Dim, S(2047)};
+            add(Rec_Dim, S(2047));
         const qint32 timeout = textToInt(cellAt(row, Rec_TimeOut), -1);
         if (timeout < 0 || timeout > kMaxMilliseconds)
-            return {Rec_TimeOut, S(2048)};
-        if (const int k = badByte(row, Rec_Byte1, dim, maxByte)) {
+            add(Rec_TimeOut, S(2048));
+        for (const int k : badBytes(row, Rec_Byte1, dim, maxByte)) {
             const int slot = k == 1 ? 2049 : 2049 + k;
-            return {Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(2050)};
+            add(Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(2050));
         }
-        return {};
     });
 }
 
 std::vector<TableProblem> canSendProblems(const std::vector<QStringList> &rows, const CanSendOptions &options)
 {
-    return rowProblems(
-        rows, Send_COBID, Send_Enable, 2147, [&options](const QStringList &row) -> std::pair<int, QString> {
-            const qint32 cob = textToInt(cellAt(row, Send_COBID), -1);
-            // Hard_Type 0 would give every rule the editor's one frame type.
-            const bool is11 = options.Hard_Type != 0 ? cellAt(row, Send_CAN_Type).trimmed() == QLatin1String(kCanType11)
-                                                     : options.CAN_Type == 0;
-            if (is11) {
-                if (cob < 0 || cob > kMax11Bit)
-                    return {Send_COBID, S(2148)};
-            } else if (cob < 0 || cob > kMax29Bit) {
-                return {Send_COBID, S(2149)};
-            }
-            const qint32 dim = textToInt(cellAt(row, Send_Dim), -1);
-            if (dim < 1 || dim > 8)
-                return {Send_Dim, S(2150)};
-            if (options.Hard_Type == 1 && isOn(cellAt(row, Send_OnTimer))) {
-                const qint32 time = textToInt(cellAt(row, Send_Time), -1);
-                if (time < 0 || time > kMaxMilliseconds)
-                    return {Send_Time, S(2151)};
-            }
-            if (const int k = badByte(row, Send_Byte1, dim, options.MAX_Byte)) {
-                const int slot = k == 1 ? 2152 : 2152 + k;
-                return {Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(2153)};
-            }
-            return {};
-        });
+    return rowProblems(rows, Send_COBID, Send_Enable, 2147, [&options](const QStringList &row, auto add) {
+        checkIdentifier(sendFrameType(row, options), textToInt(cellAt(row, Send_COBID), -1), Send_COBID, Send_CAN_Type,
+                        2148, 2149, add);
+        const qint32 dim = textToInt(cellAt(row, Send_Dim), -1);
+        if (dim < 1 || dim > 8)
+            add(Send_Dim, S(2150));
+        if (options.Hard_Type == 1 && isOn(cellAt(row, Send_OnTimer))) {
+            const qint32 time = textToInt(cellAt(row, Send_Time), -1);
+            if (time < 0 || time > kMaxMilliseconds)
+                add(Send_Time, S(2151));
+        }
+        for (const int k : badBytes(row, Send_Byte1, dim, options.MAX_Byte)) {
+            const int slot = k == 1 ? 2152 : 2152 + k;
+            add(Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(2153));
+        }
+    });
 }
 
 namespace
@@ -363,7 +387,7 @@ struct RuleColumns {
 // (called with the rule's 1-based row and its valid Dimension, 0 if none).
 template <typename More>
 std::vector<TableProblem> ruleWarnings(const std::vector<QStringList> &rows, const RuleColumns &c,
-                                       const std::function<bool(const QStringList &)> &is11, More more)
+                                       const std::function<FrameType(const QStringList &)> &typeOf, More more)
 {
     std::vector<TableProblem> out;
     auto warn = [&out](int row, int col, const QString &text) {
@@ -378,8 +402,10 @@ std::vector<TableProblem> ruleWarnings(const std::vector<QStringList> &rows, con
             continue;
         const int r = i + 1;
         const qint32 cob = textToInt(cellAt(row, c.cobId), -1);
+        const FrameType type = typeOf(row);
         if (cob >= 0) {
-            const bool short11 = is11(row);
+            // A rule whose Type is not chosen is compiled as 11 bits.
+            const bool short11 = type != FrameType::Bits29;
             const auto [it, fresh] = identifiers.try_emplace({cob, short11}, r);
             if (!fresh)
                 warn(r, c.cobId,
@@ -388,6 +414,9 @@ std::vector<TableProblem> ruleWarnings(const std::vector<QStringList> &rows, con
                          .arg(r)
                          .arg(cellAt(row, c.cobId).trimmed(), QString::fromLatin1(short11 ? kCanType11 : kCanType29)));
         }
+        // Above 2047 the same rule is an error (checkIdentifier).
+        if (type == FrameType::NotChosen && cob >= 0 && cob <= kMax11Bit)
+            warn(r, c.canType, S(171));
         const qint32 dim = textToInt(cellAt(row, c.dim), -1);
         const int validDim = dim >= 1 && dim <= 8 ? dim : 0;
         more(row, r, validDim, warn);
@@ -416,7 +445,7 @@ std::vector<TableProblem> canRecWarnings(const std::vector<QStringList> &rows, i
     std::map<qint32, int> positions;
     return ruleWarnings(
         rows, {Rec_Enable, Rec_COBID, Rec_CAN_Type, Rec_Dim, Rec_Byte1},
-        [](const QStringList &row) { return cellAt(row, Rec_CAN_Type).trimmed() == QLatin1String(kCanType11); },
+        [](const QStringList &row) { return frameType(cellAt(row, Rec_CAN_Type)); },
         [&](const QStringList &row, int r, int dim, auto &warn) {
             for (int k = 1; k <= dim; ++k) {
                 const QString cell = cellAt(row, Rec_Byte1 + k - 1);
@@ -437,14 +466,13 @@ std::vector<TableProblem> canSendWarnings(const std::vector<QStringList> &rows, 
 {
     return ruleWarnings(
         rows, {Send_Enable, Send_COBID, Send_CAN_Type, Send_Dim, Send_Byte1},
-        [&options](const QStringList &row) {
-            return options.Hard_Type != 0 ? cellAt(row, Send_CAN_Type).trimmed() == QLatin1String(kCanType11)
-                                          : options.CAN_Type == 0;
-        },
+        [&options](const QStringList &row) { return sendFrameType(row, options); },
         [](const QStringList &row, int r, int, auto &warn) {
-            if (!isOn(cellAt(row, Send_OnChange)) && !isOn(cellAt(row, Send_OnCMD)) &&
-                !isOn(cellAt(row, Send_OnTimer)))
+            const bool onTimer = isOn(cellAt(row, Send_OnTimer));
+            if (!isOn(cellAt(row, Send_OnChange)) && !isOn(cellAt(row, Send_OnCMD)) && !onTimer)
                 warn(r, Send_OnChange, S(2167));
+            if (onTimer && textToInt(cellAt(row, Send_Time), -1) == 0)
+                warn(r, Send_Time, S(172));
         });
 }
 

@@ -94,6 +94,11 @@ const BuiltinText kBuiltinTexts[] = {
     {109, "Confirm the Name of new Configuration"},
     {110, "Cancel the New Configuration"},
 
+    // type and sending checks of the CAN rule tables
+    {170, "!! Type not chosen: a CobID above 2047 needs 2.0B (29 bits)"},
+    {171, "Type not chosen: compiled as 11-bit"},
+    {172, "On timer with Time 0: never sent by timer"},
+
     // open configuration dialog
     {200, "Open Configuration"},
     {201, "Open an Existing Configuration"},
@@ -903,7 +908,7 @@ const BuiltinText kBuiltinTexts[] = {
     {2164, "The Transmit CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save only these 512"},
     {2165, "Rows %1 and %2 store a data byte into the same data-array position %3"},
     {2166, "Rows %1 and %2 use the same identifier %3 (%4)"},
-    {2167, "On Change, On CMD and On Timer are all N: the frame is never sent"},
+    {2167, "Never sent: choose On change, On command or On timer"},
     {2168, "Byte positions beyond the Dimension %1 are never used: %2"},
     {2169, "1 rule below the empty row %1 will not be saved"},
     {2170, "%1 rules below the empty row %2 will not be saved"},

@@ -130,9 +130,10 @@ bool isBitType(const QString &type, bool writeTable)
     return !writeTable && t.compare(QLatin1String("Input Status"), Qt::CaseInsensitive) == 0;
 }
 
-// The first failing check of rule row `r` (slot 0 when it passes).
-ModbusError checkRow(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid, int r,
-                     int nByte)
+// Every failing check of rule row `r`, in the order OK meets them (the
+// first is OK's message).
+void checkRow(const ModbusFileFormat &format, const ModbusTableFormat &table, const RuleGrid &grid, int r, int nByte,
+              std::vector<ModbusError> &out)
 {
     auto fail = [&](int slot, int col, const QString &tail = QString()) {
         ModbusError e;
@@ -150,38 +151,41 @@ ModbusError checkRow(const ModbusFileFormat &format, const ModbusTableFormat &ta
     };
 
     if (table.ipCol > 0 && !Check_IP_Address(grid.cell(table.ipCol, r)))
-        return fail(table.ipSlot, table.ipCol);
+        out.push_back(fail(table.ipSlot, table.ipCol));
     if (table.portCol > 0 && outside(table.portCol, 0, 65535))
-        return fail(table.portSlot, table.portCol);
+        out.push_back(fail(table.portSlot, table.portCol));
     if (outside(table.slaveCol, 1, 247))
-        return fail(table.slaveSlot, table.slaveCol);
+        out.push_back(fail(table.slaveSlot, table.slaveCol));
+    const size_t before = out.size();
     const QString type = grid.cell(table.typeCol, r);
     if (type.trimmed().isEmpty())
-        return fail(table.typeSlot, table.typeCol);
+        out.push_back(fail(table.typeSlot, table.typeCol));
     const bool bit = isBitType(type, table.write);
     if (outside(table.addressCol, 0, 65535))
-        return fail(table.addressSlot, table.addressCol);
+        out.push_back(fail(table.addressSlot, table.addressCol));
     const int npointMax = bit ? table.npointMaxBit : table.npointMaxRegister;
     if (outside(table.npointCol, 1, npointMax))
-        return fail(table.npointSlot, table.npointCol, QString::number(npointMax));
+        out.push_back(fail(table.npointSlot, table.npointCol, QString::number(npointMax)));
     if (outside(table.pollCol, table.pollMin, 100000000))
-        return fail(table.pollSlot, table.pollCol);
+        out.push_back(fail(table.pollSlot, table.pollCol));
     if (outside(table.maxErrorCol, 0, 100000000))
-        return fail(table.maxErrorSlot, table.maxErrorCol);
+        out.push_back(fail(table.maxErrorSlot, table.maxErrorCol));
     if (outside(table.positionCol, 0, nByte - 1))
-        return fail(table.positionSlot, table.positionCol, QString::number(nByte - 1));
+        out.push_back(fail(table.positionSlot, table.positionCol, QString::number(nByte - 1)));
     // Bit types need a start bit; the check only asks for one (its
     // message names the list's range), and the last byte takes the text
     // converted with fallback 0, whatever it holds.
     if (bit && grid.cell(table.bitCol, r).trimmed().isEmpty())
-        return fail(table.bitSlot, table.bitCol);
+        out.push_back(fail(table.bitSlot, table.bitCol));
+    // The last byte only makes sense of a valid type, count, position and bit.
+    if (out.size() != before)
+        return;
     const qint64 position = number(table.positionCol);
     const qint64 npoint = number(table.npointCol);
     const qint64 startBit = textToInt(grid.cell(table.bitCol, r), 0);
     const qint64 lastByte = bit ? position + (npoint + startBit - 1) / 8 : position + 2 * npoint - 1;
     if (lastByte >= nByte)
-        return fail(table.lastByteSlot, table.positionCol);
-    return {};
+        out.push_back(fail(table.lastByteSlot, table.positionCol));
 }
 
 // The failing rules of one table in row order: the rules in use end at the
@@ -194,9 +198,7 @@ void checkTable(const ModbusFileFormat &format, const ModbusTableFormat &table, 
             break;
         if (grid.cell(1, r).trimmed() != kYes)
             continue;
-        ModbusError e = checkRow(format, table, grid, r, nByte);
-        if (e.slot != 0)
-            out.push_back(std::move(e));
+        checkRow(format, table, grid, r, nByte, out);
     }
 }
 
@@ -298,7 +300,7 @@ int modbusRulesInUse(const RuleGrid &grid, const ModbusTableFormat &table)
 }
 
 QString loadModbusAccess(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
-                           QString *truncated)
+                         QString *truncated)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path);
@@ -340,7 +342,7 @@ QByteArray modbusAccessBytes(const ModbusFileFormat &format, const RuleGrid &rea
 }
 
 QString saveModbusAccess(const QString &path, const ModbusFileFormat &format, const RuleGrid &read,
-                           const RuleGrid &write)
+                         const RuleGrid &write)
 {
     return saveFileAtomic(path, modbusAccessBytes(format, read, write));
 }
@@ -367,7 +369,7 @@ bool Check_IP_Address(const QString &text)
 }
 
 std::vector<ModbusError> modbusAllErrors(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write,
-                                           int nByteIn, int nByteOut)
+                                         int nByteIn, int nByteOut)
 {
     std::vector<ModbusError> out;
     checkTable(format, format.read, read, nByteIn, out);
@@ -376,7 +378,7 @@ std::vector<ModbusError> modbusAllErrors(const ModbusFileFormat &format, const R
 }
 
 ModbusError modbusFirstError(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write, int nByteIn,
-                               int nByteOut)
+                             int nByteOut)
 {
     const std::vector<ModbusError> all = modbusAllErrors(format, read, write, nByteIn, nByteOut);
     return all.empty() ? ModbusError{} : all.front();
@@ -433,7 +435,7 @@ private:
 } // namespace
 
 std::unique_ptr<TableFormat> modbusAccessFormat(const ModbusFileFormat &format, const QString &fileName, int nByteIn,
-                                                  int nByteOut)
+                                                int nByteOut)
 {
     return std::make_unique<ModbusAccessFormat>(format, fileName, nByteIn, nByteOut);
 }

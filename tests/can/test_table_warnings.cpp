@@ -1,8 +1,9 @@
 // Warnings of the table check, beside its errors: a data-array position
 // stored by two receive rules, an identifier used twice, a transmit rule that
-// is never sent, byte positions beyond the Dimension, and rules below the
-// first empty key cell that OK would not write. Each kind, its absence, and
-// the count OK asks about.
+// is never sent, byte positions beyond the Dimension, a rule whose Type is not
+// chosen, and rules below the first empty key cell that OK would not write.
+// Each kind, its absence, and the count OK asks about. The errors of the CAN
+// tables: every failing cell, a Type not chosen for a 29-bit identifier.
 #include "common/TestEnv.h"
 
 #include "can/CanFrameFiles.h"
@@ -65,6 +66,16 @@ std::unique_ptr<kt::TableFormat> formatNamed(const QString &name)
     if (name == u"modbus")
         return kt::modbusTcpmAccessFormat();
     return kt::canRecFormat();
+}
+
+// The check of fresh pages of `format` after the edits.
+kt::TableResult checked(const QString &format, const Edits &edits)
+{
+    const auto f = formatNamed(format);
+    kt::TablePages pages = f->makePages();
+    for (const Edit &e : edits)
+        pages.at(size_t(e.page))->setCell(e.col, e.row, e.text);
+    return f->check(pages);
 }
 
 constexpr auto W = kt::Severity::Warning;
@@ -130,8 +141,25 @@ private slots:
             << "canRec" << (recRule(1, "1", "2", {"0", "1"}) + recRule(2, "0x1FF", "2", {"2", "3"})) << Warnings{};
         QTest::newRow("transmit: never sent, and an identifier used twice")
             << "canSend" << (sendRule(1, "5", "N", "N", "N") + sendRule(2, "5", "N", "Y", "N"))
-            << Warnings{{0, 1, Send_OnChange, "On Change, On CMD and On Timer are all N: the frame is never sent", W},
+            << Warnings{{0, 1, Send_OnChange, "Never sent: choose On change, On command or On timer", W},
                         {0, 2, Send_COBID, "Rows 1 and 2 use the same identifier 5 (2.0A (11 bits))", W}};
+        QTest::newRow("transmit: On timer with Time 0")
+            << "canSend" << (sendRule(1, "5", "N", "N", "Y") + Edits{{0, 1, Send_Time, "0"}})
+            << Warnings{{0, 1, Send_Time, "On timer with Time 0: never sent by timer", W}};
+        QTest::newRow("receive: Type not chosen, an 11-bit identifier")
+            << "canRec" << (recRule(1, "0x181", "1") + Edits{{0, 1, Rec_CAN_Type, ""}})
+            << Warnings{{0, 1, Rec_CAN_Type, "Type not chosen: compiled as 11-bit", W}};
+        QTest::newRow("transmit: Type not chosen, identifier 2047")
+            << "canSend" << (sendRule(1, "2047", "Y", "N", "N") + Edits{{0, 1, Send_CAN_Type, " "}})
+            << Warnings{{0, 1, Send_CAN_Type, "Type not chosen: compiled as 11-bit", W}};
+        // Compiled as 11 bits, the rule without a Type shares the identifier
+        // of the 11-bit rule, not of the 29-bit one.
+        QTest::newRow("receive: Type not chosen counts as 11-bit for a shared identifier")
+            << "canRec"
+            << (recRule(1, "7", "1") + recRule(2, "7", "1") + recRule(3, "7", "1") +
+                Edits{{0, 2, Rec_CAN_Type, kCanType29}, {0, 3, Rec_CAN_Type, ""}})
+            << Warnings{{0, 3, Rec_COBID, "Rows 1 and 3 use the same identifier 7 (2.0A (11 bits))", W},
+                        {0, 3, Rec_CAN_Type, "Type not chosen: compiled as 11-bit", W}};
         QTest::newRow("transmit: a disabled silent rule is no warning")
             << "canSend" << (sendRule(1, "5", "N", "N", "N") + Edits{{0, 1, Send_Enable, "N"}}) << Warnings{};
         QTest::newRow("SNMP read table: one rule below the empty row 2")
@@ -152,15 +180,70 @@ private slots:
         QFETCH(Edits, edits);
         QFETCH(Warnings, warnings);
         TestEnv env;
-        const auto f = formatNamed(format);
-        kt::TablePages pages = f->makePages();
-        for (const Edit &e : edits)
-            pages.at(size_t(e.page))->setCell(e.col, e.row, e.text);
-        const kt::TableResult r = f->check(pages);
+        const kt::TableResult r = checked(format, edits);
         QCOMPARE(r.warnings, warnings);
         // Warnings are never errors: the errors are what they were.
         for (const TableProblem &p : r.problems)
             QCOMPARE(p.severity, kt::Severity::Error);
+    }
+
+    void errors_data()
+    {
+        using namespace kt;
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<Warnings>("errors"); // every error, in the order OK meets them
+
+        QTest::newRow("receive: 29-bit identifier, Type not chosen")
+            << "canRec" << (recRule(1, "0x18FF0002", "1") + Edits{{0, 1, Rec_CAN_Type, ""}})
+            << Warnings{{0, 1, Rec_CAN_Type, "Error row 1!! Type not chosen: a CobID above 2047 needs 2.0B (29 bits)"}};
+        QTest::newRow("receive: 2048, a Type that is no item")
+            << "canRec" << (recRule(1, "2048", "1") + Edits{{0, 1, Rec_CAN_Type, "2.0A"}})
+            << Warnings{{0, 1, Rec_CAN_Type, "Error row 1!! Type not chosen: a CobID above 2047 needs 2.0B (29 bits)"}};
+        QTest::newRow("receive: chosen types are checked as before")
+            << "canRec"
+            << (recRule(1, "0x800", "1") + recRule(2, "0x18FF0002", "1") + recRule(3, "0x20000000", "1") +
+                Edits{{0, 2, Rec_CAN_Type, kCanType29}, {0, 3, Rec_CAN_Type, ""}})
+            << Warnings{{0, 1, Rec_COBID, "Error row 1!! CobID must be between 0 and 2047"},
+                        {0, 3, Rec_COBID, "Error row 3!! CobID must be between 0x00000000 and 0x1FFFFFFF"}};
+        QTest::newRow("transmit: 29-bit identifier, Type not chosen")
+            << "canSend" << (sendRule(1, "0x18FF0002", "Y", "N", "N") + Edits{{0, 1, Send_CAN_Type, ""}})
+            << Warnings{
+                   {0, 1, Send_CAN_Type, "Error row 1!! Type not chosen: a CobID above 2047 needs 2.0B (29 bits)"}};
+        QTest::newRow("receive: every failing cell of a row, then the next row")
+            << "canRec"
+            << (recRule(1, "5000", "9") + Edits{{0, 1, Rec_TimeOut, "-1"}} + recRule(2, "1", "3", {"600", "1", "x"}))
+            << Warnings{{0, 1, Rec_COBID, "Error row 1!! CobID must be between 0 and 2047"},
+                        {0, 1, Rec_Dim, "Error row 1!! Dimension must be between 1 and 8"},
+                        {0, 1, Rec_TimeOut, "Error row 1!! TimeOut must be between 0 and 100000000 milliseconds"},
+                        {0, 2, Rec_Byte1, "Error row 2!! Byte1 must be between 0 and 131 or None"},
+                        {0, 2, Rec_Byte1 + 2, "Error row 2!! Byte3 must be between 0 and 131 or None"}};
+        QTest::newRow("transmit: bad Dimension and bad Time of one rule")
+            << "canSend" << (sendRule(1, "5", "N", "N", "Y") + Edits{{0, 1, Send_Dim, "0"}, {0, 1, Send_Time, "t"}})
+            << Warnings{{0, 1, Send_Dim, "Error row 1!! Dimension must be between 1 and 8"},
+                        {0, 1, Send_Time, "Error row 1!! Time must be between 0 and 100000000 milliseconds"}};
+        const ModbusTableFormat &read = modbusTcpmFormat().read;
+        QTest::newRow("Modbus TCP read table: every failing cell of a rule")
+            << "modbus" << Edits{{0, 1, read.ipCol, "127.0.0.1"},  {0, 1, read.portCol, "502"},
+                                 {0, 1, read.slaveCol, "0"},       {0, 1, read.typeCol, "Coil Status"},
+                                 {0, 1, read.addressCol, "70000"}, {0, 1, read.npointCol, "1"},
+                                 {0, 1, read.pollCol, "1"},        {0, 1, read.maxErrorCol, "0"},
+                                 {0, 1, read.positionCol, "0"},    {0, 1, read.bitCol, "0"}}
+            << Warnings{{0, 1, read.slaveCol, "Error row 1!! [Modbus Read] Slave ID must be between 1 and 247"},
+                        {0, 1, read.addressCol, "Error row 1!! [Modbus Read] Address must be between 0 and 65535"}};
+    }
+
+    // Every failing cell is listed, not only the first of its row; OK's
+    // message stays the first one.
+    void errors()
+    {
+        QFETCH(QString, format);
+        QFETCH(Edits, edits);
+        QFETCH(Warnings, errors);
+        TestEnv env;
+        const kt::TableResult r = checked(format, edits);
+        QCOMPARE(r.problems, errors);
+        QCOMPARE(r.firstMessage(), errors.front().message);
     }
 
     // The question OK asks and the rules it would drop: one entry per table

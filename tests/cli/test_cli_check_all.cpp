@@ -102,6 +102,28 @@ private slots:
                            "ModbusTCPM_SetAccess.xml: row 1, Slave IP Address: Error row 1!! [Modbus Write] Slave IP "
                            "Address must be a valid TCP IP Address (Ex. 192.168.1.125)"}
             << 1;
+        // A rule without a Type compiles as 11 bits: an error above 2047, a
+        // warning below; a row's every failing cell is listed.
+        QTest::newRow("CAN receive, Type not chosen, every cell")
+            << QStringLiteral("CAN_Rec_Frames.xml")
+            << QByteArray("<Receive_Frames>"
+                          "<row Enable=\"Y\" COBID=\"0x18FF0002\" CAN_Type=\"\" Dim=\"0\" TimeOut=\"0\"/>"
+                          "<row Enable=\"Y\" COBID=\"0x181\" CAN_Type=\"\" Dim=\"1\" TimeOut=\"0\"/>"
+                          "</Receive_Frames>")
+            << QStringList{"CAN_Rec_Frames.xml: row 1, Type: Error row 1!! Type not chosen: a CobID above 2047 needs "
+                           "2.0B (29 bits)",
+                           "CAN_Rec_Frames.xml: row 1, Dimension: Error row 1!! Dimension must be between 1 and 8",
+                           "CAN_Rec_Frames.xml: warning: row 2, Type: Type not chosen: compiled as 11-bit"}
+            << 1;
+        QTest::newRow("CAN transmit, Type not chosen")
+            << QStringLiteral("CAN_Send_Frames.xml")
+            << QByteArray("<Transmit_Frames>"
+                          "<row Enable=\"Y\" COBID=\"4096\" CAN_Type=\"\" Dim=\"1\" OnChange=\"Y\" OnCMD=\"N\" "
+                          "OnTimer=\"N\" Time=\"0\" Byte1=\"0\"/>"
+                          "</Transmit_Frames>")
+            << QStringList{"CAN_Send_Frames.xml: row 1, Type: Error row 1!! Type not chosen: a CobID above 2047 needs "
+                           "2.0B (29 bits)"}
+            << 1;
         QTest::newRow("clean file") << QStringLiteral("CAN_Rec_Frames.xml")
                                     << QByteArray("<Receive_Frames>" + canRecRow("Y", "1", "1") + "</Receive_Frames>")
                                     << QStringList{"CAN_Rec_Frames.xml: OK"} << 0;

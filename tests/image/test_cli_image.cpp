@@ -155,6 +155,18 @@ private slots:
             << kt::test::sendFile("<row Enable=\"Y\" COBID=\"5\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" "
                                   "OnChange=\"Y\" OnCMD=\"N\" OnTimer=\"N\" Time=\"0\" Byte1=\"70000\"/>")
             << QStringList{QStringLiteral("CAN_Send_Frames.xml"), QStringLiteral("Error row 1!!")};
+        // A rule without a Type compiles as 11 bits: a 29-bit identifier
+        // there would reach the device as another frame.
+        QTest::newRow("29-bit identifier, receive Type not chosen")
+            << kt::test::recFile("<row Enable=\"Y\" COBID=\"0x18FF0002\" CAN_Type=\"\" Dim=\"1\" TimeOut=\"0\" "
+                                 "Byte1=\"0\"/>")
+            << QByteArray()
+            << QStringList{QStringLiteral("CAN_Rec_Frames.xml"), QStringLiteral("Error row 1!! Type not chosen")};
+        QTest::newRow("29-bit identifier, transmit Type not chosen")
+            << QByteArray()
+            << kt::test::sendFile("<row Enable=\"Y\" COBID=\"4096\" CAN_Type=\" \" Dim=\"1\" OnChange=\"Y\" "
+                                  "OnCMD=\"N\" OnTimer=\"N\" Time=\"0\" Byte1=\"0\"/>")
+            << QStringList{QStringLiteral("CAN_Send_Frames.xml"), QStringLiteral("Error row 1!! Type not chosen")};
         QTest::newRow("513th transmit rule")
             << QByteArray()
             << kt::test::sendFile(QByteArray("<row COBID=\"1\" Dim=\"1\" OnChange=\"Y\"/>").repeated(513))
