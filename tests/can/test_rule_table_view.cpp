@@ -405,10 +405,19 @@ void TestRuleTableView::numberEcho()
     auto *edit = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
     QVERIFY(edit);
     edit->setText(typed);
-    auto *label = edit->findChild<QLabel *>(QStringLiteral("NumberEcho"));
+    auto *label = v.viewport()->findChild<QLabel *>(QStringLiteral("NumberEcho"));
     QVERIFY(label);
     QCOMPARE(label->text(), echo);
     QCOMPARE(label->isVisible(), !echo.isEmpty());
+    // Painted with the cells, under the edited cell (no window of its own,
+    // which showed as a black cell until it was painted).
+    QVERIFY(!label->isWindow());
+    if (!echo.isEmpty()) {
+        const QRect cell = v.visualRect(v.ruleModel()->indexOf(ColId, 1));
+        QCOMPARE(label->geometry().top(), cell.bottom() + 1);
+        const QImage shot = v.viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(label->geometry().topLeft() + QPoint(2, 2))), QColor(255, 255, 225));
+    }
     v.commitEditing();
     QVERIFY(!v.isEditing());
     QTRY_VERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
@@ -417,7 +426,8 @@ void TestRuleTableView::numberEcho()
     v.edit(v.ruleModel()->indexOf(ColNote, 1));
     auto *note = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
     QVERIFY(note);
-    QVERIFY(!note->findChild<QLabel *>());
+    QVERIFY(!v.viewport()->findChild<QLabel *>(QStringLiteral("NumberEcho")) ||
+            v.viewport()->findChild<QLabel *>(QStringLiteral("NumberEcho"))->isHidden());
 }
 
 void TestRuleTableView::currentCellInStep()

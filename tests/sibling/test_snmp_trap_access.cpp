@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(button(&w, "Btn_PasteRow")->text(), QStringLiteral("Paste Row"));
         QCOMPARE(button(&w, "Btn_OK")->toolTip(), QStringLiteral("Confirm and save the SNMP Trap List"));
         QCOMPARE(pages(&w)->tabText(1), QStringLiteral("SNMP Write"));
-        QCOMPARE(pages(&w)->currentIndex(), 0);
+        // A showing never changes the page: the write page, used last, stays.
+        QCOMPARE(pages(&w)->currentIndex(), 1);
         // The Position lists offer one entry per byte of the data areas.
         QCOMPARE(positionItems(readView(&w), RD_Position), 1440);
         QCOMPARE(positionItems(writeView(&w), WR_Position), 1440);
@@ -404,7 +405,7 @@ private slots:
         QTest::addColumn<QString>("buttonName");
         for (const bool write : {false, true}) {
             for (const bool twice : {false, true}) {
-                for (const char *name : {"Btn_InsRow", "Btn_DelRow", "Btn_CopyRow"}) {
+                for (const char *name : {"Btn_InsRow", "Btn_DelRow", "Btn_CopyRow", "Btn_PasteRow"}) {
                     const QString row = QStringLiteral("%1, %2, %3")
                                             .arg(write ? "write" : "read", twice ? "double click" : "click", name);
                     QTest::newRow(qPrintable(row)) << write << twice << QString::fromLatin1(name);
@@ -424,6 +425,11 @@ private slots:
         showOn(w, writePage);
         RuleTableView *view = writePage ? writeView(&w) : readView(&w);
         RuleGrid &grid = writePage ? writeGrid(&w) : readGrid(&w);
+        if (buttonName == u"Btn_PasteRow") {
+            // Row 3 copied before.
+            clickCell(view, 4, 3);
+            QTest::mouseClick(button(&w, "Btn_CopyRow"), Qt::LeftButton);
+        }
         clickCell(view, 4, 7);
         QCOMPARE(currentRow(view), 7);
         std::vector<QStringList> before;
@@ -448,6 +454,10 @@ private slots:
             QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 7"});
             QCOMPARE(grid.rowData(6), before[6]);
             QCOMPARE(grid.rowData(7), before[8]);
+        } else if (buttonName == u"Btn_PasteRow") {
+            QCOMPARE(grid.rowData(7), before[3]);
+            QCOMPARE(grid.rowData(6), before[6]);
+            QCOMPARE(grid.rowData(8), before[8]);
         } else {
             QCOMPARE(RowClipboard, before[7]);
             for (int r = 0; r < grid.RowCount(); ++r)

@@ -32,19 +32,33 @@ ColKind kindOf(const QModelIndex &index)
     return ColKind(index.data(RuleTableModel::ColumnKindRole).toInt());
 }
 
-// Places the number echo of a line edit just below it, outside the grid
-// cell, so it never covers what is being typed.
+// The number echo of a line edit, or nullptr.
+QLabel *echoOf(const QLineEdit *edit)
+{
+    return qobject_cast<QLabel *>(edit->property("kt_numberEcho").value<QObject *>());
+}
+
+// Places the number echo of a line edit just below it (above it at the foot
+// of the table), outside the grid cell, so it never covers what is being
+// typed. The echo is a child of the table like the editor, painted with the
+// cells: a window of its own showed as a black cell until it was painted.
 void placeEcho(QLineEdit *edit, QLabel *echo)
 {
     const QString text = RuleItemDelegate::numberEcho(edit->text());
     echo->setText(text);
-    if (text.isEmpty() || !edit->isVisible()) {
+    QWidget *area = echo->parentWidget();
+    if (text.isEmpty() || !edit->isVisible() || !area) {
         echo->hide();
         return;
     }
     echo->adjustSize();
-    echo->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    const QRect cell = edit->geometry();
+    QPoint at(cell.left(), cell.bottom() + 1);
+    if (at.y() + echo->height() > area->height())
+        at.setY(cell.top() - echo->height());
+    echo->move(at);
     echo->show();
+    echo->raise();
 }
 
 // A cell with a problem gets a small triangle in its top right corner, red
@@ -183,10 +197,14 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         if (index.data(RuleTableModel::NumberEchoRole).toBool()) {
             // A small pop-up under the cell shows the typed number in both
             // bases, so decimal and hexadecimal entry are equally easy to check.
-            auto *echo = new QLabel(edit, Qt::ToolTip);
+            auto *echo = new QLabel(parent);
             echo->setObjectName(QStringLiteral("NumberEcho"));
             echo->setMargin(2);
+            echo->setAutoFillBackground(true);
             echo->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
+            echo->hide();
+            edit->setProperty("kt_numberEcho", QVariant::fromValue(static_cast<QObject *>(echo)));
+            connect(edit, &QObject::destroyed, echo, &QObject::deleteLater);
             connect(edit, &QLineEdit::textChanged, echo, [edit, echo] { placeEcho(edit, echo); });
             connect(edit, &QLineEdit::editingFinished, echo, &QLabel::hide);
         }
@@ -215,7 +233,7 @@ void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
-        if (auto *echo = edit->findChild<QLabel *>(QStringLiteral("NumberEcho")))
+        if (auto *echo = echoOf(edit))
             placeEcho(edit, echo);
         return;
     }
@@ -258,7 +276,7 @@ void RuleItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 {
     editor->setGeometry(option.rect);
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        if (auto *echo = edit->findChild<QLabel *>(QStringLiteral("NumberEcho")))
+        if (auto *echo = echoOf(edit))
             placeEcho(edit, echo);
     }
 }
