@@ -371,7 +371,7 @@ void TestTableEditorWindow::enlargedThenDesignedAgain()
         w.showMaximized();
         QTRY_VERIFY(w.windowState() & Qt::WindowMaximized);
     } else {
-        w.resize(1300, 700);
+        w.resize(designed + QSize(400, 300));
         // The table takes all the room the window gained; the buttons keep
         // their place from the left edge.
         QTRY_COMPARE(tabs->height(), tabsAt.height() + 300);
