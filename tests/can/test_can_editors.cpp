@@ -101,6 +101,8 @@ private slots:
     void moreThan512Rules();
     void deleteButton_data();
     void deleteButton();
+    void headerClickThenRowButton_data();
+    void headerClickThenRowButton();
     void insertButton_data() { addEditors(); }
     void insertButton();
     void copyPaste_data();
@@ -427,6 +429,64 @@ void TestCanEditors::deleteButton_data()
     QTest::newRow("rx row 12, no") << false << 12 << false;
     QTest::newRow("tx row 1, yes") << true << 1 << true;
     QTest::newRow("tx last row, yes") << true << 512 << true;
+}
+
+// A click or double click on a column title leaves the user's row current:
+// Insert and Delete act on it, the rules above stay where they are.
+void TestCanEditors::headerClickThenRowButton_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("insert"); // else Delete
+    for (const bool transmit : {false, true}) {
+        for (const bool twice : {false, true}) {
+            for (const bool insert : {true, false}) {
+                const QString name = QStringLiteral("%1, %2, %3")
+                                         .arg(transmit ? "transmit" : "receive", twice ? "double click" : "click",
+                                              insert ? "insert" : "delete");
+                QTest::newRow(qPrintable(name)) << transmit << twice << insert;
+            }
+        }
+    }
+}
+
+void TestCanEditors::headerClickThenRowButton()
+{
+    QFETCH(bool, transmit);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, insert);
+    test::TestEnv env;
+    env.openProject();
+    Enable_Double_Click_Auto_Size = true;
+    Editor e = makeEditor(transmit);
+    e.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
+    for (int r = 1; r <= 12; ++r)
+        e.setRule(r, QStringLiteral("id%1").arg(r));
+    RuleTableView *v = e.view();
+    const QModelIndex cell = v->ruleModel()->indexOf(4, 9);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+    QCOMPARE(v->currentCell().row, 9);
+    QHeaderView *h = v->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(1) + h->sectionSize(1) / 2, h->height() / 2);
+    if (doubleClick)
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(v->currentCell().row, 9);
+    QCOMPARE(v->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+    env.messages.answers.push_back(true);
+    QTest::mouseClick(e.button(insert ? "Btn_InsRow" : "Btn_DelRow"), Qt::LeftButton);
+    for (int r = 1; r <= 8; ++r)
+        QCOMPARE(e.grid().cell(2, r), QStringLiteral("id%1").arg(r));
+    if (insert) {
+        QCOMPARE(e.grid().cell(2, 9), QString());
+        QCOMPARE(e.grid().cell(2, 10), QStringLiteral("id9"));
+    } else {
+        QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Are you sure to delete the Row number 9")});
+        QCOMPARE(e.grid().cell(2, 9), QStringLiteral("id10"));
+    }
+    e.dialog->reject();
 }
 
 void TestCanEditors::deleteButton()

@@ -84,6 +84,10 @@ private slots:
     void currentCellInStep();
     void enterKey_data();
     void enterKey();
+    void typingEditsTheClickedCell_data();
+    void typingEditsTheClickedCell();
+    void headerClickKeepsCurrentCell_data();
+    void headerClickKeepsCurrentCell();
     void headerDoubleClick_data();
     void headerDoubleClick();
     void headerHints();
@@ -401,10 +405,19 @@ void TestRuleTableView::numberEcho()
     auto *edit = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
     QVERIFY(edit);
     edit->setText(typed);
-    auto *label = edit->findChild<QLabel *>(QStringLiteral("NumberEcho"));
+    auto *label = v.viewport()->findChild<QLabel *>(QStringLiteral("NumberEcho"));
     QVERIFY(label);
     QCOMPARE(label->text(), echo);
     QCOMPARE(label->isVisible(), !echo.isEmpty());
+    // Painted with the cells, under the edited cell (no window of its own,
+    // which showed as a black cell until it was painted).
+    QVERIFY(!label->isWindow());
+    if (!echo.isEmpty()) {
+        const QRect cell = v.visualRect(v.ruleModel()->indexOf(ColId, 1));
+        QCOMPARE(label->geometry().top(), cell.bottom() + 1);
+        const QImage shot = v.viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(label->geometry().topLeft() + QPoint(2, 2))), QColor(255, 255, 225));
+    }
     v.commitEditing();
     QVERIFY(!v.isEditing());
     QTRY_VERIFY(!v.findChild<QLineEdit *>(QStringLiteral("CellEdit")));
@@ -413,7 +426,8 @@ void TestRuleTableView::numberEcho()
     v.edit(v.ruleModel()->indexOf(ColNote, 1));
     auto *note = v.findChild<QLineEdit *>(QStringLiteral("CellEdit"));
     QVERIFY(note);
-    QVERIFY(!note->findChild<QLabel *>());
+    QVERIFY(!v.viewport()->findChild<QLabel *>(QStringLiteral("NumberEcho")) ||
+            v.viewport()->findChild<QLabel *>(QStringLiteral("NumberEcho"))->isHidden());
 }
 
 void TestRuleTableView::currentCellInStep()
@@ -492,6 +506,173 @@ void TestRuleTableView::enterKey()
     QCOMPARE(v.currentIndex(), v.ruleModel()->indexOf(endCol, endRow));
 }
 
+// Keys typed as a user types them: each goes to the widget that has the
+// focus (the view, then the cell editor it opened).
+void typeAsUser(const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, ch.toLatin1());
+    }
+}
+
+void TestRuleTableView::typingEditsTheClickedCell_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("clicks"); // 2: the cell was already current when clicked
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("refusal"); // the tip under the cell; "" none
+
+    const QString none;
+    QTest::newRow("id, cell already current") << int(ColId) << 6 << 2 << ""
+                                              << "x381"
+                                              << "x381" << none;
+    QTest::newRow("id, first click") << int(ColId) << 7 << 1 << ""
+                                     << "381"
+                                     << "381" << none;
+    QTest::newRow("id, typing replaces") << int(ColId) << 8 << 2 << "0x100"
+                                         << "22"
+                                         << "22" << none;
+    QTest::newRow("note") << int(ColNote) << 5 << 2 << "old"
+                          << "lamp 5"
+                          << "lamp 5" << none;
+    QTest::newRow("type 2.0a") << int(ColType) << 3 << 2 << ""
+                               << "2.0a"
+                               << "2.0A (11 bits)" << none;
+    QTest::newRow("type 2.0B") << int(ColType) << 3 << 1 << "2.0A (11 bits)"
+                               << "2.0B"
+                               << "2.0B (29 bits)" << none;
+    QTest::newRow("type, start of an item") << int(ColType) << 4 << 2 << ""
+                                            << "2.0b ("
+                                            << "2.0B (29 bits)" << none;
+    QTest::newRow("type, not an item") << int(ColType) << 4 << 2 << "2.0A (11 bits)"
+                                       << "b"
+                                       << "2.0A (11 bits)" << QStringLiteral("\"b\" is not in the list");
+    QTest::newRow("position in the list") << int(ColPos) << 9 << 2 << "7"
+                                          << "200"
+                                          << "200" << none;
+    QTest::newRow("position 0") << int(ColPos) << 9 << 2 << "7"
+                                << "0"
+                                << "0" << none;
+    QTest::newRow("position none, lower case") << int(ColPos) << 9 << 2 << "7"
+                                               << "n"
+                                               << "None" << none;
+    QTest::newRow("position beyond the list is never shortened")
+        << int(ColPos) << 9 << 2 << "7"
+        << "2000"
+        << "7" << QStringLiteral("\"2000\" is not in the list: position 0 to 1538");
+    QTest::newRow("position negative") << int(ColPos) << 10 << 2 << ""
+                                       << "-1"
+                                       << "" << QStringLiteral("\"-1\" is not in the list: position 0 to 1538");
+}
+
+void TestRuleTableView::typingEditsTheClickedCell()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, clicks);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+
+    test::TestEnv env;
+    Enable_Jump_Field_Tables = true;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    // Identifiers that start with the keys typed: a keyboard search would
+    // jump to these rows.
+    for (int r = 1; r <= 12; ++r)
+        g.setCell(ColId, r, r % 2 ? QStringLiteral("x18%1").arg(r) : QStringLiteral("%1%1").arg(r));
+    g.setCell(col, row, before);
+    RuleTableView v(shared);
+    v.setEnterJump(true);
+    v.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    v.resize(900, 500);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QSignalSpy refused(&v, &RuleTableView::entryRefused);
+    std::vector<QStringList> expected;
+    for (int r = 0; r < g.RowCount(); ++r)
+        expected.push_back(g.rowData(r));
+    expected[size_t(row)][col - 1] = after;
+
+    const QPoint at = v.visualRect(v.ruleModel()->indexOf(col, row)).center();
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(v.currentCell().row, row);
+    typeAsUser(typed);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTRY_VERIFY(!v.isEditing());
+
+    for (int r = 0; r < g.RowCount(); ++r)
+        QCOMPARE(g.rowData(r), expected[size_t(r)]);
+    auto *tip = v.viewport()->findChild<QLabel *>(QStringLiteral("CellRefusal"));
+    if (refusal.isEmpty()) {
+        QVERIFY(!tip || tip->isHidden());
+        QCOMPARE(refused.count(), 0);
+        // Enter committed and moved on to the next column.
+        QCOMPARE(v.currentCell().row, row);
+        QVERIFY(v.currentCell().col > col);
+    } else {
+        QVERIFY(tip && tip->isVisible());
+        QCOMPARE(tip->text(), refusal);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toInt(), col);
+        QCOMPARE(refused.at(0).at(1).toInt(), row);
+    }
+}
+
+void TestRuleTableView::headerClickKeepsCurrentCell_data()
+{
+    QTest::addColumn<bool>("rowNumbers"); // the vertical header, else the column titles
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("autoSize");
+    QTest::newRow("column title click") << false << false << false;
+    QTest::newRow("column title double click") << false << true << false;
+    QTest::newRow("column title double click, auto-size on") << false << true << true;
+    QTest::newRow("row number click") << true << false << false;
+    QTest::newRow("row number double click") << true << true << false;
+}
+
+void TestRuleTableView::headerClickKeepsCurrentCell()
+{
+    QFETCH(bool, rowNumbers);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, autoSize);
+    test::TestEnv env;
+    Enable_Double_Click_Auto_Size = autoSize;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(64));
+    RuleTableView v(shared);
+    v.setHeaderAutoSize(true);
+    v.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    v.resize(900, 500);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.setCurrentCell(ColNote, 7);
+    const QModelIndex current = v.ruleModel()->indexOf(ColNote, 7);
+    QCOMPARE(v.selectionModel()->selectedIndexes(), QModelIndexList{current});
+    QHeaderView *h = rowNumbers ? v.verticalHeader() : v.horizontalHeader();
+    // The header cell of column Type, or the number of row 2.
+    const int section = rowNumbers ? 1 : ColType - 1;
+    const int middle = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
+    const QPoint at = rowNumbers ? QPoint(h->width() / 2, middle) : QPoint(middle, h->height() / 2);
+    if (doubleClick)
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(v.currentCell().col, int(ColNote));
+    QCOMPARE(v.currentCell().row, 7);
+    QCOMPARE(v.selectionModel()->selectedIndexes(), QModelIndexList{current});
+}
+
 void TestRuleTableView::headerDoubleClick_data()
 {
     QTest::addColumn<bool>("setting");
@@ -521,10 +702,15 @@ void TestRuleTableView::headerDoubleClick()
     QHeaderView *h = v.horizontalHeader();
     const int x = h->sectionViewportPosition(ColNote - 1) + h->sectionSize(ColNote - 1) / 2;
     QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
-    const int expected = resized ? v.fittingWidth(longest) : before;
+    // Fitted: the text and the margins the item painter keeps on each side
+    // of a cell's text, nothing more.
+    const int textMargin = v.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &v) + 1;
+    const int fitted = v.fontMetrics().horizontalAdvance(longest) + 2 * textMargin;
+    const int expected = resized ? fitted : before;
     QCOMPARE(v.columnWidth(ColNote - 1), expected);
     QCOMPARE(g.column(ColNote).width, before); // the designed width stays in the grid
-    QVERIFY(expected > v.fontMetrics().horizontalAdvance(longest) || !resized);
+    // At that width the text is shown whole.
+    QCOMPARE(v.fontMetrics().elidedText(longest, Qt::ElideRight, fitted - 2 * textMargin), longest);
 }
 
 void TestRuleTableView::headerHints()

@@ -108,6 +108,8 @@ private slots:
     void openingCellOnSecondPage();
     void gridActions();
     void panelBelowMovesNothing();
+    void enlargedThenDesignedAgain_data();
+    void enlargedThenDesignedAgain();
     void unreadableFileNeverOverwritten();
 };
 
@@ -335,6 +337,54 @@ void TestTableEditorWindow::panelBelowMovesNothing()
     QCOMPARE(tabs->geometry(), tabsAt);
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry().top(), size.height());
+    w.reject();
+}
+
+// The window can be enlarged (resized, maximised), the table takes the room,
+// and the next showing is at the designed size again.
+void TestTableEditorWindow::enlargedThenDesignedAgain_data()
+{
+    QTest::addColumn<bool>("maximise");
+    QTest::newRow("resized") << false;
+    QTest::newRow("maximised") << true;
+}
+
+void TestTableEditorWindow::enlargedThenDesignedAgain()
+{
+    QFETCH(bool, maximise);
+    test::TestEnv env;
+    env.openProject();
+    TwoPageEditor w;
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(w.isSizeGripEnabled());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The designed size (the strip's eight buttons make it wider than the
+    // configured 900).
+    const QSize designed = w.size();
+    QCOMPARE(designed.height(), 400);
+    auto *ok = w.findChild<QPushButton *>(QStringLiteral("Btn_OK"));
+    auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    const QPoint okAt = ok->mapTo(&w, QPoint(0, 0));
+    const QRect tabsAt = tabs->geometry();
+    if (maximise) {
+        w.showMaximized();
+        QTRY_VERIFY(w.windowState() & Qt::WindowMaximized);
+    } else {
+        w.resize(designed + QSize(400, 300));
+        // The table takes all the room the window gained; the buttons keep
+        // their place from the left edge.
+        QTRY_COMPARE(tabs->height(), tabsAt.height() + 300);
+        QCOMPARE(tabs->width(), tabsAt.width() + 400);
+        QCOMPARE(ok->mapTo(&w, QPoint(0, 0)).x(), okAt.x());
+    }
+    w.reject();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+    QTRY_COMPARE(w.size(), designed);
+    QTRY_COMPARE(ok->mapTo(&w, QPoint(0, 0)), okAt);
+    QCOMPARE(tabs->geometry(), tabsAt);
     w.reject();
 }
 

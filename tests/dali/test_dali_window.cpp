@@ -388,49 +388,52 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
-    // Header menus of the hidden option columns; each fills its own grid.
+    // Header menus of the hidden option columns. The group table's option
+    // headers open the device table's menus, which fill the device table.
     void headerMenus_data()
     {
-        QTest::addColumn<QString>("grid");
-        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("grid"); // whose header is clicked
+        QTest::addColumn<int>("col");      // the header's column
+        QTest::addColumn<int>("filled");   // the device table's column filled
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("value");
-        QTest::newRow("dimming start break") << "D" << 3 << "Select All Start Break"
+        QTest::newRow("dimming start break") << "D" << 3 << 3 << "Select All Start Break"
                                              << "Start Break";
-        QTest::newRow("dimming normal") << "D" << 3 << "Select All Normal"
+        QTest::newRow("dimming normal") << "D" << 3 << 3 << "Select All Normal"
                                         << "Normal";
-        QTest::newRow("min-max select") << "D" << 4 << "Select All"
+        QTest::newRow("min-max select") << "D" << 4 << 4 << "Select All"
                                         << "Y";
-        QTest::newRow("min-max clear") << "D" << 4 << "Clear All"
+        QTest::newRow("min-max clear") << "D" << 4 << 4 << "Clear All"
                                        << "N";
-        QTest::newRow("recall none") << "D" << 5 << "Select All None"
+        QTest::newRow("recall none") << "D" << 5 << 5 << "Select All None"
                                      << "None";
-        QTest::newRow("recall min-max") << "D" << 5 << "Select All Recall Min-Max Level for Switch"
+        QTest::newRow("recall min-max") << "D" << 5 << 5 << "Select All Recall Min-Max Level for Switch"
                                         << "Recall Min-Max Level for Switch";
-        QTest::newRow("recall old") << "D" << 5 << "Select All Recall Old Value Level for Switch"
+        QTest::newRow("recall old") << "D" << 5 << 5 << "Select All Recall Old Value Level for Switch"
                                     << "Recall Old Value Level for Switch";
-        QTest::newRow("group dimming") << "G" << 1 << "Select All Start Break"
+        QTest::newRow("group dimming") << "G" << 1 << 3 << "Select All Start Break"
                                        << "Start Break";
-        QTest::newRow("group min-max") << "G" << 2 << "Select All"
+        QTest::newRow("group min-max") << "G" << 2 << 4 << "Select All"
                                        << "Y";
-        QTest::newRow("group recall") << "G" << 3 << "Select All Recall Old Value Level for Switch"
+        QTest::newRow("group recall") << "G" << 3 << 5 << "Select All Recall Old Value Level for Switch"
                                       << "Recall Old Value Level for Switch";
     }
     void headerMenus()
     {
         QFETCH(QString, grid);
         QFETCH(int, col);
+        QFETCH(int, filled);
         QFETCH(QString, item);
         QFETCH(QString, value);
         TestEnv env;
         TFDALI_Access w;
-        const bool device = grid == u'D';
-        kt::RuleGrid &g = device ? deviceGrid(w) : groupGrid(w);
-        kt::RuleGrid &other = device ? groupGrid(w) : deviceGrid(w);
-        auto *view = w.findChild<kt::RuleTableView *>(device ? "ACG_DALI_Device" : "ACG_DALI_GroupBroad");
+        kt::RuleGrid &g = deviceGrid(w);
+        kt::RuleGrid &other = groupGrid(w);
+        auto *view = w.findChild<kt::RuleTableView *>(grid == u'D' ? "ACG_DALI_Device" : "ACG_DALI_GroupBroad");
+        auto *deviceView = w.findChild<kt::RuleTableView *>("ACG_DALI_Device");
         // Set every cell of the column to something else first.
         for (int r = 1; r < g.RowCount(); ++r)
-            g.setCell(col, r, QStringLiteral("-"));
+            g.setCell(filled, r, QStringLiteral("-"));
         const QStringList otherBefore = [&] {
             QStringList s;
             for (int r = 0; r < other.RowCount(); ++r)
@@ -446,14 +449,16 @@ private slots:
         QVERIFY(action);
         action->trigger();
         for (int r = 1; r < g.RowCount(); ++r)
-            QCOMPARE(g.cell(col, r), value);
-        QCOMPARE(g.cell(col, 0), device ? S(758 + col) : S(764 + col));
+            QCOMPARE(g.cell(filled, r), value);
+        QCOMPARE(g.cell(filled, 0), S(758 + filled));
         QStringList otherAfter;
         for (int r = 0; r < other.RowCount(); ++r)
             otherAfter << other.rowData(r);
         QCOMPARE(otherAfter, otherBefore);
         // The view's model sees the new values.
-        QCOMPARE(view->model()->data(view->ruleModel()->indexOf(col, g.RowCount() - 1), Qt::EditRole).toString(),
+        QCOMPARE(deviceView->model()
+                     ->data(deviceView->ruleModel()->indexOf(filled, g.RowCount() - 1), Qt::EditRole)
+                     .toString(),
                  value);
     }
 
@@ -466,7 +471,15 @@ private slots:
         QCOMPARE(w.headerMenu(dev, 1), nullptr);
         QCOMPARE(w.headerMenu(dev, 2), nullptr);
         QCOMPARE(w.headerMenu(grp, 0), nullptr);
-        QVERIFY(w.headerMenu(dev, 3) != w.headerMenu(grp, 1));
+        // The menus that would fill the group table belong to no header.
+        for (const char *name : {"PM_Group_Dimming", "PM_Group_MinMax", "PM_Group_Recall"}) {
+            auto *groupMenu = w.findChild<QMenu *>(QString::fromLatin1(name));
+            QVERIFY(groupMenu);
+            for (int c = 0; c < 6; ++c) {
+                QVERIFY(w.headerMenu(dev, c) != groupMenu);
+                QVERIFY(w.headerMenu(grp, c) != groupMenu);
+            }
+        }
     }
 
     void mapsExport_data()

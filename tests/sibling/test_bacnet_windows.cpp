@@ -529,12 +529,19 @@ private slots:
         readView(&w)->commitEditing();
         QCOMPARE(readGrid(&w).cell(rd::ObjectType, 1), QStringLiteral("600"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
-        // D Len only offers its list.
+        // D Len takes only an item of its list, whatever the letter case.
         combo = editCell(rd::DLen);
         QVERIFY(combo);
-        QVERIFY(!combo->isEditable());
         QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("M8"));
+        combo->setEditText(QStringLiteral("m8"));
         readView(&w)->commitEditing();
+        QCOMPARE(readGrid(&w).cell(rd::DLen, 1), QStringLiteral("M8"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        combo = editCell(rd::DLen);
+        QVERIFY(combo);
+        combo->setEditText(QStringLiteral("600"));
+        readView(&w)->commitEditing();
+        QCOMPARE(readGrid(&w).cell(rd::DLen, 1), QStringLiteral("M8"));
     }
 
     void importFillsFreeRowsWithRunningPositions()

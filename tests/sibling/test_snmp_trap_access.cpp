@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(button(&w, "Btn_PasteRow")->text(), QStringLiteral("Paste Row"));
         QCOMPARE(button(&w, "Btn_OK")->toolTip(), QStringLiteral("Confirm and save the SNMP Trap List"));
         QCOMPARE(pages(&w)->tabText(1), QStringLiteral("SNMP Write"));
-        QCOMPARE(pages(&w)->currentIndex(), 0);
+        // A showing never changes the page: the write page, used last, stays.
+        QCOMPARE(pages(&w)->currentIndex(), 1);
         // The Position lists offer one entry per byte of the data areas.
         QCOMPARE(positionItems(readView(&w), RD_Position), 1440);
         QCOMPARE(positionItems(writeView(&w), WR_Position), 1440);
@@ -392,6 +393,104 @@ private slots:
         QCOMPARE(readGrid(&w).rowData(2), (QStringList{"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
         QCOMPARE(readGrid(&w).cell(RD_Enable, 3), QStringLiteral("N"));
         QCOMPARE(numbers(readGrid(&w), 4), (QStringList{"1", "2", "", "3"}));
+        w.reject();
+    }
+
+    // The row buttons act on the row the user is on, whatever header cell
+    // was clicked before.
+    void headerClickThenRowButton_data()
+    {
+        QTest::addColumn<bool>("writePage");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QString>("buttonName");
+        for (const bool write : {false, true}) {
+            for (const bool twice : {false, true}) {
+                for (const char *name : {"Btn_InsRow", "Btn_DelRow", "Btn_CopyRow", "Btn_PasteRow"}) {
+                    const QString row = QStringLiteral("%1, %2, %3")
+                                            .arg(write ? "write" : "read", twice ? "double click" : "click", name);
+                    QTest::newRow(qPrintable(row)) << write << twice << QString::fromLatin1(name);
+                }
+            }
+        }
+    }
+    void headerClickThenRowButton()
+    {
+        QFETCH(bool, writePage);
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, buttonName);
+        TestEnv env;
+        env.openProject();
+        Enable_Double_Click_Auto_Size = true;
+        TFSNMP_Trap_Access w;
+        showOn(w, writePage);
+        RuleTableView *view = writePage ? writeView(&w) : readView(&w);
+        RuleGrid &grid = writePage ? writeGrid(&w) : readGrid(&w);
+        if (buttonName == u"Btn_PasteRow") {
+            // Row 3 copied before.
+            clickCell(view, 4, 3);
+            QTest::mouseClick(button(&w, "Btn_CopyRow"), Qt::LeftButton);
+        }
+        clickCell(view, 4, 7);
+        QCOMPARE(currentRow(view), 7);
+        std::vector<QStringList> before;
+        for (int r = 0; r < grid.RowCount(); ++r)
+            before.push_back(grid.rowData(r));
+        QHeaderView *h = view->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(1) + h->sectionSize(1) / 2, h->height() / 2);
+        if (doubleClick)
+            QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(currentRow(view), 7);
+        QCOMPARE(view->currentCell().col, 4);
+        env.messages.answers = {true};
+        QTest::mouseClick(button(&w, qPrintable(buttonName)), Qt::LeftButton);
+        if (buttonName == u"Btn_InsRow") {
+            QCOMPARE(grid.rowData(6), before[6]);
+            QCOMPARE(grid.rowData(8), before[7]);
+            QCOMPARE(grid.cell(1, 7), QStringLiteral("Y"));
+            QCOMPARE(grid.cell(2, 7), QString());
+        } else if (buttonName == u"Btn_DelRow") {
+            QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 7"});
+            QCOMPARE(grid.rowData(6), before[6]);
+            QCOMPARE(grid.rowData(7), before[8]);
+        } else if (buttonName == u"Btn_PasteRow") {
+            QCOMPARE(grid.rowData(7), before[3]);
+            QCOMPARE(grid.rowData(6), before[6]);
+            QCOMPARE(grid.rowData(8), before[8]);
+        } else {
+            QCOMPARE(RowClipboard, before[7]);
+            for (int r = 0; r < grid.RowCount(); ++r)
+                QCOMPARE(grid.rowData(r), before[size_t(r)]);
+        }
+        w.reject();
+    }
+
+    // A showing never changes the page.
+    void pageKeptAcrossShowings_data()
+    {
+        QTest::addColumn<bool>("writePage");
+        QTest::newRow("closed on the write page") << true;
+        QTest::newRow("closed on the read page") << false;
+    }
+    void pageKeptAcrossShowings()
+    {
+        QFETCH(bool, writePage);
+        TestEnv env;
+        env.openProject();
+        TFSNMP_Trap_Access w;
+        showOn(w, writePage);
+        w.reject();
+        QVERIFY(!w.isVisible());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(pages(&w)->currentIndex(), writePage ? 1 : 0);
+        // Still so when the window is hidden by OK.
+        QTest::mouseClick(button(&w, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(pages(&w)->currentIndex(), writePage ? 1 : 0);
         w.reject();
     }
 

@@ -6,6 +6,8 @@
 #include "table/gui/TableExchange.h"
 
 #include "TableProjects.h"
+#include "app/UMarquelineFirmWare.h"
+#include "app/Windows.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
 #include "common/TestEnv.h"
@@ -43,21 +45,48 @@ class TestTableExchangeWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { kt::clearNextFiles(); }
+    void cleanup()
+    {
+        kt::clearNextFiles();
+        kt::destroyWindows();
+    }
 
+    // Every table editor of the program, made as at program start (no
+    // project open yet), offers the entries in the menu of each table.
+    void entriesOfTheContextMenu_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<bool>("dbc");
+        QTest::newRow("receive") << "FReceiveCAN" << 1 << true;
+        QTest::newRow("transmit") << "FTransmitCAN" << 1 << true;
+        QTest::newRow("DALI") << "FDALI_Access" << 1 << false;
+        QTest::newRow("Modbus TCP master") << "FModbus_TCP_Master_Set_Access" << 2 << false;
+        QTest::newRow("Modbus master") << "FSetAccess" << 2 << false;
+        QTest::newRow("BACnet") << "FBACnetAccess" << 2 << false;
+        QTest::newRow("SNMP") << "FSNMP_Trap_Access" << 2 << false;
+        QTest::newRow("DMX") << "FDMXDefVal" << 1 << false;
+    }
     void entriesOfTheContextMenu()
     {
+        QFETCH(QString, editor);
+        QFETCH(int, tables);
+        QFETCH(bool, dbc);
         TestEnv env;
-        env.openProject();
-        TFReceiveCAN w;
-        kt::addTableExchange(&w);
-        QStringList names;
-        for (QAction *a : w.view(0)->actions())
-            names << a->objectName();
-        QVERIFY(names.contains("Act_ExportCsv"));
-        QVERIFY(names.contains("Act_ImportCsv"));
-        QVERIFY(names.contains("Act_ImportDbc"));
-        QCOMPARE(action(&w, "Act_ImportDbc")->text(), QString::fromUtf8("Import DBC\u2026"));
+        kt::createWindows(env.home.path());
+        auto *w = FMarquelineFirmWare->findChild<kt::TableEditorWindow *>(editor, Qt::FindDirectChildrenOnly);
+        QVERIFY(w);
+        QCOMPARE(w->pageCount(), tables);
+        for (int p = 0; p < tables; ++p) {
+            QStringList names;
+            for (QAction *a : w->view(p)->actions())
+                names << a->objectName();
+            QVERIFY2(names.contains("Act_ExportCsv"), qPrintable(names.join(u' ')));
+            QVERIFY(names.contains("Act_ImportCsv"));
+            QCOMPARE(names.contains("Act_ImportDbc"), dbc);
+        }
+        QCOMPARE(action(w, "Act_ExportCsv")->text(), QString::fromUtf8("Export CSV\u2026"));
+        QCOMPARE(action(w, "Act_ImportCsv")->text(), QString::fromUtf8("Import CSV\u2026"));
     }
 
     void exportAndImportCsv()

@@ -232,12 +232,15 @@ QMenu *TFDALI_Access::headerMenu(const kt::RuleTableView *v, int gridCol) const
     }
     if (v == m_groupView) {
         switch (gridCol) {
+        // The same menus as the device table's option columns: they fill the
+        // device table. The menus that would fill the group table are
+        // attached to no column.
         case GColDimming:
-            return m_groupDimming;
+            return m_dimming;
         case GColMinMax:
-            return m_groupMinMax;
+            return m_minMax;
         case GColRecall:
-            return m_groupRecall;
+            return m_recall;
         default:
             return nullptr;
         }

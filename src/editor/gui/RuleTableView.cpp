@@ -2,9 +2,12 @@
 
 #include "core/IntText.h"
 #include "core/UComon.h"
+#include "editor/ListEntry.h"
+#include "lang/ULanguage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -28,19 +32,33 @@ ColKind kindOf(const QModelIndex &index)
     return ColKind(index.data(RuleTableModel::ColumnKindRole).toInt());
 }
 
-// Places the number echo of a line edit just below it, outside the grid
-// cell, so it never covers what is being typed.
+// The number echo of a line edit, or nullptr.
+QLabel *echoOf(const QLineEdit *edit)
+{
+    return qobject_cast<QLabel *>(edit->property("kt_numberEcho").value<QObject *>());
+}
+
+// Places the number echo of a line edit just below it (above it at the foot
+// of the table), outside the grid cell, so it never covers what is being
+// typed. The echo is a child of the table like the editor, painted with the
+// cells: a window of its own showed as a black cell until it was painted.
 void placeEcho(QLineEdit *edit, QLabel *echo)
 {
     const QString text = RuleItemDelegate::numberEcho(edit->text());
     echo->setText(text);
-    if (text.isEmpty() || !edit->isVisible()) {
+    QWidget *area = echo->parentWidget();
+    if (text.isEmpty() || !edit->isVisible() || !area) {
         echo->hide();
         return;
     }
     echo->adjustSize();
-    echo->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    const QRect cell = edit->geometry();
+    QPoint at(cell.left(), cell.bottom() + 1);
+    if (at.y() + echo->height() > area->height())
+        at.setY(cell.top() - echo->height());
+    echo->move(at);
     echo->show();
+    echo->raise();
 }
 
 // A cell with a problem gets a small triangle in its top right corner, red
@@ -71,7 +89,8 @@ class RowNumberHeader final : public QHeaderView
 public:
     explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
     {
-        // As the table's own header: a click on a number selects its row.
+        // Clickable for the editors that select a row from its number (they
+        // connect sectionPressed); the view itself selects nothing from it.
         setSectionsClickable(true);
     }
 
@@ -156,9 +175,11 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         combo->setFrame(false);
         combo->setMaxVisibleItems(20);
         combo->addItems(index.data(RuleTableModel::ListItemsRole).toStringList());
+        // Every list takes typed text; what a list-only cell keeps of it is
+        // decided when the editor commits (matchListEntry).
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         if (index.data(RuleTableModel::FreeTextRole).toBool()) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
             // The typed text obeys the column's length limit like an edit cell.
             const int maxLength = index.data(RuleTableModel::MaxLengthRole).toInt();
             if (maxLength > 0)
@@ -176,10 +197,14 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         if (index.data(RuleTableModel::NumberEchoRole).toBool()) {
             // A small pop-up under the cell shows the typed number in both
             // bases, so decimal and hexadecimal entry are equally easy to check.
-            auto *echo = new QLabel(edit, Qt::ToolTip);
+            auto *echo = new QLabel(parent);
             echo->setObjectName(QStringLiteral("NumberEcho"));
             echo->setMargin(2);
+            echo->setAutoFillBackground(true);
             echo->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
+            echo->hide();
+            edit->setProperty("kt_numberEcho", QVariant::fromValue(static_cast<QObject *>(echo)));
+            connect(edit, &QObject::destroyed, echo, &QObject::deleteLater);
             connect(edit, &QLineEdit::textChanged, echo, [edit, echo] { placeEcho(edit, echo); });
             connect(edit, &QLineEdit::editingFinished, echo, &QLabel::hide);
         }
@@ -208,7 +233,7 @@ void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
-        if (auto *echo = edit->findChild<QLabel *>(QStringLiteral("NumberEcho")))
+        if (auto *echo = echoOf(edit))
             placeEcho(edit, echo);
         return;
     }
@@ -218,14 +243,25 @@ void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 void RuleItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        // A list that takes typed text stores what its edit field shows.
-        if (combo->isEditable()) {
-            model->setData(index, combo->currentText(), Qt::EditRole);
+        const QString typed = combo->currentText();
+        // A list that takes free text stores what its edit field shows.
+        if (index.data(RuleTableModel::FreeTextRole).toBool()) {
+            model->setData(index, typed, Qt::EditRole);
             return;
         }
-        // No choice made: the cell keeps its text (an empty cell stays empty).
-        if (combo->currentIndex() >= 0)
-            model->setData(index, combo->currentText(), Qt::EditRole);
+        // Unchanged (also a value from a file that is not in the list).
+        if (typed == index.data(Qt::EditRole).toString())
+            return;
+        const ListEntry entry = matchListEntry(index.data(RuleTableModel::ListItemsRole).toStringList(), typed);
+        if (entry.taken) {
+            model->setData(index, entry.value, Qt::EditRole);
+            return;
+        }
+        // The cell keeps its value; the view says why.
+        const QString shown = typed.trimmed();
+        auto *self = const_cast<RuleItemDelegate *>(this);
+        emit self->entryRefused(index,
+                                entry.number ? S(112).arg(shown).arg(entry.low).arg(entry.high) : S(111).arg(shown));
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
@@ -240,7 +276,7 @@ void RuleItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 {
     editor->setGeometry(option.rect);
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        if (auto *echo = edit->findChild<QLabel *>(QStringLiteral("NumberEcho")))
+        if (auto *echo = echoOf(edit))
             placeEcho(edit, echo);
     }
 }
@@ -361,7 +397,21 @@ void RuleTableView::init()
     h->setHighlightSections(false);
     h->setSectionsClickable(true);
     h->setStretchLastSection(false);
+    // A click on a header cell selects nothing and leaves the current cell
+    // where it is: the table view's own column and row selection from its
+    // headers is cut off (block selection in the cells stays).
+    for (QHeaderView *header : {h, v}) {
+        disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
+        disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+    }
+    // A double click on a header cell, or on its border, is the one auto-size
+    // of the grid (the table view's own fits with a margin and ignores the
+    // setting).
+    disconnect(h, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
     connect(h, &QHeaderView::sectionDoubleClicked, this, &RuleTableView::onHeaderDoubleClicked);
+    connect(h, &QHeaderView::sectionHandleDoubleClicked, this, &RuleTableView::onHeaderDoubleClicked);
+
+    connect(m_delegate, &RuleItemDelegate::entryRefused, this, &RuleTableView::showRefusal);
 
     // The corner shows the title of column 0 ("N").
     if (auto *corner = findChild<QAbstractButton *>())
@@ -465,9 +515,59 @@ void RuleTableView::setCurrentCell(int col, int row)
 
 int RuleTableView::fittingWidth(const QString &text) const
 {
+    // The margin the item painter keeps on each side of a cell's text.
     const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, headerMargin);
+    return fontMetrics().horizontalAdvance(text) + 2 * cellMargin;
+}
+
+int RuleTableView::fittingHeaderWidth(const QString &text) const
+{
+    const QHeaderView *h = horizontalHeader();
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    return h->fontMetrics().horizontalAdvance(text) + 2 * headerMargin;
+}
+
+QWidget *RuleTableView::openEditor() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    const QList<QWidget *> children = viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        if ((w->objectName() == QLatin1String("CellEdit") || w->objectName() == QLatin1String("CellCombo")) &&
+            !w->isHidden())
+            return w;
+    }
+    return nullptr;
+}
+
+void RuleTableView::keyboardSearch(const QString &) {}
+
+void RuleTableView::showRefusal(const QModelIndex &index, const QString &text)
+{
+    if (!m_refusal) {
+        // A child of the view (no window of its own), over the cells.
+        m_refusal = new QLabel(viewport());
+        m_refusal->setObjectName(QStringLiteral("CellRefusal"));
+        m_refusal->setMargin(2);
+        m_refusal->setStyleSheet(
+            QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid rgb(208,16,16); }"));
+        m_refusalTimer = new QTimer(this);
+        m_refusalTimer->setSingleShot(true);
+        m_refusalTimer->setInterval(6000);
+        connect(m_refusalTimer, &QTimer::timeout, m_refusal, &QLabel::hide);
+    }
+    m_refusal->setText(text);
+    m_refusal->adjustSize();
+    const QRect cell = visualRect(index);
+    QPoint at(cell.left(), cell.bottom() + 1);
+    if (at.y() + m_refusal->height() > viewport()->height())
+        at.setY(cell.top() - m_refusal->height());
+    at.setX(std::clamp(at.x(), 0, std::max(0, viewport()->width() - m_refusal->width())));
+    m_refusal->move(at);
+    m_refusal->show();
+    m_refusal->raise();
+    m_refusalTimer->start();
+    emit entryRefused(RuleTableModel::gridCol(index), RuleTableModel::gridRow(index), text);
 }
 
 void RuleTableView::commitEditing()
@@ -487,8 +587,10 @@ void RuleTableView::onHeaderDoubleClicked(int section)
 {
     if (!m_autoSize || !m_model)
         return;
+    const QString title = m_model->grid().cell(section + 1, 0);
     const std::optional<int> width = Auto_Size_Grid_Col(
-        m_model->grid(), 0, section + 1, [this](const QString &t) { return fittingWidth(t); },
+        m_model->grid(), 0, section + 1,
+        [this, &title](const QString &t) { return t == title ? fittingHeaderWidth(t) : fittingWidth(t); },
         Enable_Double_Click_Auto_Size);
     if (width)
         setColumnWidth(section, *width);
@@ -504,9 +606,63 @@ void RuleTableView::runEnterKey()
         setCurrentCell(current.col, current.row);
 }
 
+bool RuleTableView::typeIntoCurrent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !(current.flags() & Qt::ItemIsEditable))
+        return false;
+    const ColKind kind = kindOf(current);
+    if (kind != ColKind::Edit && kind != ColKind::List)
+        return false;
+    // Opened as by a double click, which also drops the editing a click on
+    // the current cell has scheduled (that schedule would otherwise refuse
+    // the key for a moment).
+    if (!QTableView::edit(current, QAbstractItemView::DoubleClicked, nullptr))
+        return false;
+    QWidget *editor = openEditor();
+    if (!editor)
+        return false;
+    QWidget *target = editor;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    // The key replaces the cell's text, as in a spreadsheet (a list's edit
+    // field gets its keys through the list).
+    auto *line = qobject_cast<QLineEdit *>(target);
+    if (auto *combo = qobject_cast<QComboBox *>(target))
+        line = combo->lineEdit();
+    if (line)
+        line->selectAll();
+    QCoreApplication::sendEvent(target, event);
+    return true;
+}
+
+void RuleTableView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_refusal)
+        m_refusal->hide();
+    QTableView::mousePressEvent(event);
+}
+
 void RuleTableView::keyPressEvent(QKeyEvent *event)
 {
+    if (m_refusal)
+        m_refusal->hide();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString text = event->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed && state() != QAbstractItemView::EditingState) {
+        const QModelIndex current = currentIndex();
+        // Space on a check cell toggles it (the delegate); every other
+        // printable key edits the current cell or does nothing.
+        if (current.isValid() && kindOf(current) == ColKind::Check) {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+        typeIntoCurrent(event);
+        event->accept();
+        return;
+    }
     if (!enter) {
         QTableView::keyPressEvent(event);
         return;

@@ -7,7 +7,15 @@
 //
 // The grid's header row is the view's horizontal header (with the header
 // hints as tool tips), its column 0 the vertical header (row numbers), its
-// title shown in the corner. Colours and hidden columns follow the grid's
+// title shown in the corner. A click on either header changes neither the
+// current cell nor the selection (the row buttons act on the row the user is
+// on); an editor that selects a row from its number connects the vertical
+// header's sectionPressed itself.
+//
+// Typing as in a spreadsheet: a printable key on the current cell starts
+// editing that cell with the key (the view has no keyboard search). A list
+// cell takes the item that was typed (ListEntry.h); what it refuses is said
+// in a tip under the cell ("CellRefusal") and by entryRefused. Colours and hidden columns follow the grid's
 // column descriptors; the widths start from them and are then the view's
 // own (dragged, auto-sized), as is the current cell.
 //
@@ -24,6 +32,9 @@
 
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+class QLabel;
+class QTimer;
 
 namespace kt
 {
@@ -46,6 +57,11 @@ public:
     // The text that the number echo of an edit column shows for `text`:
     // "<decimal> = 0x<HEX>" for a valid integer, empty otherwise.
     static QString numberEcho(const QString &text);
+
+signals:
+    // A list cell refused what was typed into it (the cell kept its value);
+    // `text` says what the list allows.
+    void entryRefused(const QModelIndex &index, const QString &text);
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -96,11 +112,25 @@ public:
     // A cell editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
-    // Width that fits `text` in a cell of this view without eliding it.
+    // Width that fits `text` in a cell of this view without eliding it:
+    // the text and the cell's own text margins, nothing more.
     int fittingWidth(const QString &text) const;
+    // The same for the text of a header cell.
+    int fittingHeaderWidth(const QString &text) const;
+
+    // The cell editor that is open, or nullptr.
+    QWidget *openEditor() const;
+
+    // No keyboard search: typed keys edit the current cell.
+    void keyboardSearch(const QString &search) override;
+
+signals:
+    // A list cell refused what was typed (see RuleItemDelegate).
+    void entryRefused(int col, int row, const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -108,12 +138,18 @@ private:
     void init();
     void runEnterKey();
     void onHeaderDoubleClicked(int section);
+    void showRefusal(const QModelIndex &index, const QString &text);
+    // Starts editing the current cell with a typed key; false when the cell
+    // takes no typing.
+    bool typeIntoCurrent(QKeyEvent *event);
 
     RuleTableModel *m_model = nullptr;
     RuleItemDelegate *m_delegate = nullptr;
     bool m_enterJump = false;
     bool m_autoSize = false;
     int m_rowHeight = 22;
+    QLabel *m_refusal = nullptr;
+    QTimer *m_refusalTimer = nullptr;
 };
 
 } // namespace kt

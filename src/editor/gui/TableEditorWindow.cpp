@@ -100,6 +100,9 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
     m_layout->addWidget(strip);
 
     resize(m_config.size);
+    // The window can be enlarged: the table takes what the window gains.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
     Set_Lang();
     if (m_config.ruleTools)
         m_assist = new EditorAssist(this);
@@ -204,6 +207,7 @@ void TableEditorWindow::addBelowTable(QWidget *panel)
     const QSize before = size();
     panel->setParent(this);
     m_layout->addWidget(panel);
+    m_below.push_back(panel);
     const int grow = std::max(panel->sizeHint().height(), panel->minimumHeight());
     resize(before.width(), before.height() + grow);
 }
@@ -298,6 +302,7 @@ void TableEditorWindow::Set_Lang()
 
 void TableEditorWindow::selectAtShow(int row, int col, int page)
 {
+    m_startAsked = true;
     m_startPage = std::clamp(page, 0, std::max(0, pageCount() - 1));
     if (m_pages.empty())
         return;
@@ -319,9 +324,10 @@ bool TableEditorWindow::FormShow()
             hints << S(slot);
         m_views[size_t(p)]->setHeaderHints(hints);
     }
-    const int startPage = m_startPage;
+    const int startPage = m_config.keepPage && !m_startAsked ? currentPage() : m_startPage;
     const int startRow = m_startRow;
     const int startCol = m_startCol;
+    m_startAsked = false;
     m_startPage = 0;
     m_startRow = 1;
     m_startCol = 1;
@@ -343,6 +349,22 @@ bool TableEditorWindow::FormShow()
         v->setFocus();
     emit tableLoaded();
     return true;
+}
+
+void TableEditorWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        int open = 0;
+        for (const QWidget *w : m_below) {
+            if (!w->isHidden())
+                open += std::max(w->sizeHint().height(), w->minimumHeight());
+        }
+        if (!m_designed.isValid())
+            m_designed = QSize(width(), height() - open);
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        resize(m_designed.width(), m_designed.height() + open);
+    }
+    QDialog::setVisible(visible);
 }
 
 void TableEditorWindow::showEvent(QShowEvent *event)

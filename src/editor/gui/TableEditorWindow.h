@@ -3,7 +3,7 @@
 // rule tables (two pages sit on the tabs of "PageControl1"), the button
 // strip, and the editor cycle over the editor's table format:
 //
-//   showing  : the editor prepares its fields (prepareShow), the copy flags
+//   showing  : at the designed size; the editor prepares its fields (prepareShow), the copy flags
 //              and the undo history are cleared, the file is loaded through
 //              the format into the pages. An unreadable file is shown and
 //              the window closes untouched; notes (rules that did not fit)
@@ -118,6 +118,9 @@ struct TableEditorConfig {
     // A rule editor: the problems panel under the tables, the undo keys and
     // menu entries, spreadsheet blocks (EditorAssist).
     bool ruleTools = true;
+    // Two pages: a showing keeps the page shown last (unless selectAtShow
+    // asks for one); otherwise every showing starts on the first page.
+    bool keepPage = false;
 };
 
 class TableEditorWindow : public QDialog
@@ -211,6 +214,13 @@ protected:
     // The editor closes at the showing that found the file unreadable.
     void showEvent(QShowEvent *event) override;
 
+public:
+    // Every showing opens at the designed size (the size before the first
+    // showing, grown by the panels under the table that are open now), not
+    // maximised: the window can be enlarged and keeps nothing of it.
+    void setVisible(bool visible) override;
+
+protected:
 private:
     void connectButton(QPushButton *button, EditorButtonRole role);
     void rowsMoved();
@@ -241,7 +251,10 @@ private:
     QUndoStack *m_undo = nullptr;
     EditorAssist *m_assist = nullptr;
     QFrame *m_strip = nullptr;
-    QString m_loadError; // the last showing could not read the file
+    QString m_loadError;            // the last showing could not read the file
+    std::vector<QWidget *> m_below; // panels under the table (addBelowTable)
+    QSize m_designed;               // at the first showing, panels under the table closed
+    bool m_startAsked = false;      // selectAtShow named the page
     int m_startPage = 0;
     int m_startRow = 1;
     int m_startCol = 1;

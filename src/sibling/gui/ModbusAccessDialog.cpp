@@ -2,7 +2,6 @@
 
 #include "editor/gui/RuleTableView.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -50,9 +49,8 @@ TablePages modbusPages(const ModbusFileFormat &format)
 } // namespace
 
 ModbusAccessDialog::ModbusAccessDialog(const ModbusFileFormat &format, const ModbusDialogSetup &setup, QWidget *parent)
-    : TableEditorWindow(modbusConfig(setup), modbusPages(format), parent), m_format(format)
+    : TableEditorWindow(modbusConfig(setup), modbusPages(format), parent), m_format(format), m_fileName(setup.fileName)
 {
-    setSizeGripEnabled(true);
     for (int page = 0; page < pageCount(); ++page) {
         RuleTableView *grid = view(page);
         connect(grid->verticalHeader(), &QHeaderView::sectionPressed, this,
@@ -83,7 +81,8 @@ void ModbusAccessDialog::prepareShow()
 
 std::unique_ptr<TableFormat> ModbusAccessDialog::makeFormat() const
 {
-    return modbusAccessFormat(m_format, QFileInfo(projectFile()).fileName(), NByte_IN, NByte_OUT);
+    // The file's name is fixed; the path follows the project opened.
+    return modbusAccessFormat(m_format, QString::fromLatin1(m_fileName), NByte_IN, NByte_OUT);
 }
 
 void ModbusAccessDialog::ClickCell(RuleTableView *grid, int aRow, int aCol)

@@ -41,6 +41,9 @@ struct ModbusDialogSetup {
     // The global holding the file's full path, read at every showing and
     // every save.
     const QString *file;
+    // The file's name in the project folder (known before a project is
+    // open: the table's CSV entries depend on it).
+    const char *fileName;
 };
 
 class ModbusAccessDialog : public TableEditorWindow
@@ -60,6 +63,7 @@ private:
     void ClickCell(RuleTableView *grid, int aRow, int aCol);
 
     const ModbusFileFormat &m_format;
+    const char *m_fileName;
     int NByte_IN = kModbusNByteIn;
     int NByte_OUT = kModbusNByteOut;
 };

@@ -11,7 +11,8 @@ constexpr kt::ModbusDialogSlots kSlots{1100, 1101, 1102, 1103, 1104, 1105, 0, 0,
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(QWidget *parent)
     : kt::ModbusAccessDialog(kt::modbusTcpmFormat(),
-                             {"FModbus_TCP_Master_Set_Access", QSize(1007, 520), kSlots, &ModbusTCPM_SetAccess_File},
+                             {"FModbus_TCP_Master_Set_Access", QSize(1007, 520), kSlots, &ModbusTCPM_SetAccess_File,
+                              "ModbusTCPM_SetAccess.xml"},
                              parent)
 {
 }

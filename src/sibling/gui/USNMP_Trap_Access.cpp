@@ -39,6 +39,8 @@ TableEditorConfig snmpConfig()
     c.deleteQuestionSlot = 1975;
     c.insertEnables = true;
     c.file = &SNMP_Trap_File;
+    // A showing never changes the page: the editor reopens where it was left.
+    c.keepPage = true;
     return c;
 }
 
