@@ -3,7 +3,8 @@
 // Built-in English user-interface texts: (slot, text) pairs grouped by the
 // window that owns them, in ascending slot order. Slots not listed hold " ".
 
-namespace kt {
+namespace kt
+{
 
 const BuiltinText kBuiltinTexts[] = {
     // main window
@@ -93,6 +94,19 @@ const BuiltinText kBuiltinTexts[] = {
     {108, "Insert here the name of new configuration"},
     {109, "Confirm the Name of new Configuration"},
     {110, "Cancel the New Configuration"},
+
+    // unsaved changes, safe questions, table import choices
+    {140, "Save changes?"},
+    {141, "Save"},
+    {142, "Discard"},
+    {143, "Cancel"},
+    {144, " (rows %1)"},
+    {145, " (row %1)"},
+    {146, "Import CSV: replace every rule of the table with the file's rules, or append the file's rules in the "
+          "table's empty rows?"},
+    {147, "Replace"},
+    {148, "Append"},
+    {149, "The updater %1 ended with exit code %2."},
 
     // open configuration dialog
     {200, "Open Configuration"},
@@ -318,7 +332,8 @@ const BuiltinText kBuiltinTexts[] = {
     {753, "DALI Maps"},
     {754, "Create the maps of byte saved"},
     {755, "The File is already present. Overwrite the file?"},
-    {756, "DALI ID; Status; ADV; Response Received After Commnad; Type and Versione; Min. Settable Value; Max. Settable Value; Group;"},
+    {756, "DALI ID; Status; ADV; Response Received After Commnad; Type and Versione; Min. Settable Value; Max. "
+          "Settable Value; Group;"},
     {757, "Error!! The Maximum Number of Selectable Devices is 56"},
     {758, "DALI ID Device"},
     {759, "Enable"},
@@ -603,7 +618,7 @@ const BuiltinText kBuiltinTexts[] = {
     {1705, "Insert Row"},
     {1706, "Copy Row"},
     {1707, "Paste Row"},
-    {1708, "Modbus Read"}, // chosen: no text given
+    {1708, "Modbus Read"},  // chosen: no text given
     {1709, "Modbus Write"}, // chosen: no text given
     {1710, "N"},
     {1711, "Enable"},
@@ -733,10 +748,14 @@ const BuiltinText kBuiltinTexts[] = {
     {1973, "!! [SNMP Write] Num Bits/Bytes must be between 1 and 64 bits"},
     {1974, "!! [SNMP Write] Num Bits/Bytes must be between 1 and 16 bytes"},
     {1975, "Are you sure to delete the Row number "},
-    {1976, "!! [SNMP Read] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
-    {1977, "!! [SNMP Read] Description is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a letter and must be lowercase"},
-    {1978, "!! [SNMP Write] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
-    {1979, "!! [SNMP Write] Descrtiption is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a letter and must be lowercase"},
+    {1976, "!! [SNMP Read] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+           "\"0\"..\"9\")"},
+    {1977, "!! [SNMP Read] Description is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+           "\"0\"..\"9\"). First character must be a letter and must be lowercase"},
+    {1978, "!! [SNMP Write] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+           "\"0\"..\"9\")"},
+    {1979, "!! [SNMP Write] Descrtiption is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+           "\"0\"..\"9\"). First character must be a letter and must be lowercase"},
     {1980, "Error!! The Descriptions must be all differents"},
     {1981, "Conversion"},
     {1982, "Conversion"},
@@ -805,7 +824,8 @@ const BuiltinText kBuiltinTexts[] = {
     {2056, "!! Byte7 must be between 0 and "},
     {2057, "!! Byte8 must be between 0 and "},
     {2058, "Are you sure to delete the Row number "},
-    {2059, "The Receive CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save only these 512"},
+    {2059, "The Receive CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save "
+           "only these 512"},
 
     // import and export of the table editors, CAN database chooser
     {2060, "Import CAN Database"},
@@ -900,7 +920,8 @@ const BuiltinText kBuiltinTexts[] = {
     {2161, "Are you sure to delete the Row number "},
     {2162, "OnCMD"},
     {2163, "Enable or Disable the possibility to send the CAN Frame by Command"},
-    {2164, "The Transmit CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save only these 512"},
+    {2164, "The Transmit CAN Frames file holds more than 512 rules: only the first 512 were loaded, and OK will save "
+           "only these 512"},
     {2165, "Rows %1 and %2 store a data byte into the same data-array position %3"},
     {2166, "Rows %1 and %2 use the same identifier %3 (%4)"},
     {2167, "On Change, On CMD and On Timer are all N: the frame is never sent"},
