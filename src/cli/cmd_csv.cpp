@@ -1,12 +1,11 @@
 // kt40318-cli csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE]
-// kt40318-cli csv import [--home DIR] PROJECT_DIR TABLE FILE
+// kt40318-cli csv import [--home DIR] [--append] PROJECT_DIR TABLE FILE
 // kt40318-cli csv --help
 // Export writes the rules a table's file holds as CSV text (to FILE, or to
-// standard output). Import replaces a table's rows with those of a CSV file,
-// then runs the editor's check: when OK would refuse the rows, every problem
-// is printed as `check --all` prints it, exit 1 and nothing is written;
-// otherwise the project file is rewritten as OK writes it and a summary is
-// printed. Exit 0 on success, 1 when the work fails, 2 on usage.
+// standard output). Import replaces a table's rows with those of a CSV file
+// (with --append: puts them into the rows whose key is empty), then runs the editor's check: when OK would refuse the
+// rows, every problem is printed as `check --all` prints it, exit 1 and nothing is written; otherwise the project file
+// is rewritten as OK writes it and a summary is printed. Exit 0 on success, 1 when the work fails, 2 on usage.
 
 #include "cli/Commands.h"
 #include "cli/ProjectTables.h"
@@ -27,7 +26,7 @@ namespace
 {
 
 const char *const kUsage = "usage: kt40318-cli csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE]\n"
-                           "       kt40318-cli csv import [--home DIR] PROJECT_DIR TABLE FILE\n"
+                           "       kt40318-cli csv import [--home DIR] [--append] PROJECT_DIR TABLE FILE\n"
                            "       kt40318-cli csv --help\n";
 
 int usage()
@@ -79,8 +78,9 @@ int exportTable(QStringList args, const QString &home)
     return 0;
 }
 
-int importTable(const QStringList &args, const QString &home)
+int importTable(QStringList args, const QString &home)
 {
+    const bool append = args.removeAll(QStringLiteral("--append")) > 0;
     if (args.size() != 3)
         return usage();
     LoadedTable t;
@@ -95,7 +95,8 @@ int importTable(const QStringList &args, const QString &home)
     const TableKind &kind = *t.table.kind;
     RuleGrid &page = *t.pages.at(size_t(kind.page));
     const TablePages fresh = t.table.format->makePages();
-    const TableImport import = readTableCsv(kind, page, *fresh.at(size_t(kind.page)), t.table.keyColumn, bytes);
+    const TableImport import = readTableCsv(kind, page, *fresh.at(size_t(kind.page)), t.table.keyColumn, bytes,
+                                            append ? CsvImportMode::Append : CsvImportMode::Replace);
     if (!import.ok()) {
         writeErr(csvName + QStringLiteral(": ") + import.error + QStringLiteral("\nNothing was written.\n"));
         return 1;

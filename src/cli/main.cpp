@@ -145,8 +145,9 @@ const struct Command {
      "dbc list FILE.dbc | dbc import [--home DIR] [--start POS] [--only ID,ID...] PROJECT_DIR receive|transmit "
      "FILE.dbc   list the messages of a CAN database, or add them as CAN rules"},
     {"csv", kt::cli::cmdCsv,
-     "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] PROJECT_DIR TABLE "
-     "FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
+     "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] [--append] "
+     "PROJECT_DIR "
+     "TABLE FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 

@@ -83,8 +83,21 @@ FolderPlan planFolders(const FolderInputs &in)
     } else if (perUser) {
         p.sharedLanguageDir = in.exeDir + QStringLiteral("/LANGUAGE");
         p.updaterDir = in.exeDir;
+    } else if (!in.home.isEmpty() && cleanDir(in.home) != cleanDir(in.exeDir)) {
+        p.sharedLanguageDir = in.exeDir + QStringLiteral("/LANGUAGE");
+        if (!in.homeHasUpdater)
+            p.updaterDir = in.exeDir;
     }
     return p;
+}
+
+QString updaterIn(const QString &dir)
+{
+#ifdef Q_OS_WIN
+    return dir + QStringLiteral("/Ethernet_Update.exe");
+#else
+    return dir + QStringLiteral("/Ethernet_Update");
+#endif
 }
 
 QString installedPrefix(const QString &exeDir)
@@ -129,6 +142,7 @@ void setProgramFolders(const QString &home, bool create)
     in.installPrefix = installedPrefix(in.exeDir);
     in.exeDirWritable = QFileInfo(in.exeDir).isWritable();
     in.home = home;
+    in.homeHasUpdater = !home.isEmpty() && QFileInfo(updaterIn(home)).isFile();
     in.userDataDir = userDataDir();
     setFolders(planFolders(in), create);
 }

@@ -81,8 +81,9 @@ struct FolderInputs {
     QString exeDir;        // folder of the executable
     QString installPrefix; // prefix of the installed copy holding it, empty when not installed
     bool exeDirWritable = true;
-    QString home;        // --home DIR, empty when not given
-    QString userDataDir; // per-user data folder (userDataDir)
+    QString home;                // --home DIR, empty when not given
+    QString userDataDir;         // per-user data folder (userDataDir)
+    bool homeHasUpdater = false; // the updater program is in the --home DIR
 };
 struct FolderPlan {
     QString home;              // becomes Exe_Dir
@@ -95,9 +96,15 @@ struct FolderPlan {
 //   <prefix>/share/kt40318/LANGUAGE; updater in <prefix>/libexec/kt40318;
 // - not installed, folder not writable: home = --home or userDataDir
 //   (created); languages also from <exeDir>/LANGUAGE; updater in exeDir;
-// - not installed, writable: home = --home or exeDir; nothing else (as when
-//   the folders were always beside the executable).
+// - not installed, writable: home = --home or exeDir; with a --home DIR
+//   other than exeDir, languages also from <exeDir>/LANGUAGE and the updater
+//   from exeDir unless DIR holds one (a first run in an empty DIR finds the
+//   program's languages and updater, as an installed one does); without
+//   --home nothing else.
 FolderPlan planFolders(const FolderInputs &in);
+
+// The updater program's path in `dir`.
+QString updaterIn(const QString &dir);
 
 // Prefix of the installed layout holding `exeDir`: exeDir is <prefix>/bin and
 // <prefix>/share/kt40318/LANGUAGE is a folder. Empty otherwise.

@@ -53,6 +53,7 @@ std::vector<DroppedRules> droppedRules(const TableFormat &format, const TablePag
                     d.emptyRow = r;
             } else if (!empty) {
                 ++d.count;
+                d.rows.push_back(r);
             }
         }
         if (d.count > 0)
@@ -68,9 +69,23 @@ QString droppedRulesText(const DroppedRules &dropped)
     return S(2170).arg(dropped.count).arg(dropped.emptyRow);
 }
 
+QString numberRuns(const std::vector<int> &values)
+{
+    QStringList parts;
+    for (size_t i = 0; i < values.size();) {
+        size_t j = i;
+        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
+            ++j;
+        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 QString droppedRulesQuestion(const DroppedRules &dropped)
 {
-    return droppedRulesText(dropped) + S(2171);
+    const QString which = (dropped.rows.size() == 1 ? S(145) : S(144)).arg(numberRuns(dropped.rows));
+    return droppedRulesText(dropped) + which + S(2171);
 }
 
 void addDroppedRuleWarnings(const TableFormat &format, const TablePages &pages, TableResult &out)

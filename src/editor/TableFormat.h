@@ -61,9 +61,10 @@ struct TableResult {
 // the first one whose key cell is empty, so rules below that row are lost.
 struct DroppedRules {
     int page = 0;
-    int emptyRow = 0; // the first row whose key cell is empty
-    int column = 0;   // the key column
-    int count = 0;    // rows below it that hold a rule (a key cell not empty)
+    int emptyRow = 0;        // the first row whose key cell is empty
+    int column = 0;          // the key column
+    int count = 0;           // rows below it that hold a rule (a key cell not empty)
+    std::vector<int> rows{}; // those rows, ascending
 };
 
 // The pages of a table file. The grids are shared: the model side makes
@@ -99,9 +100,12 @@ public:
 
 // The pages where OK would drop rules below an empty key cell (count > 0).
 std::vector<DroppedRules> droppedRules(const TableFormat &format, const TablePages &pages);
+// Ascending numbers as runs: "6", "6 .. 8", "6, 9 .. 10".
+QString numberRuns(const std::vector<int> &values);
 // "3 rules below the empty row 2 will not be saved".
 QString droppedRulesText(const DroppedRules &dropped);
-// The question OK asks before it drops them: the text above + " Save anyway?".
+// The question OK asks before it drops them: the text above, the rows that
+// would be lost ("(rows 4 .. 6, 9)") and ". Save anyway?".
 QString droppedRulesQuestion(const DroppedRules &dropped);
 // Adds a warning for each page of droppedRules(), placed on the empty key
 // cell. Formats call this from their check().

@@ -104,6 +104,19 @@ const BuiltinText kBuiltinTexts[] = {
     {171, "Type not chosen: compiled as 11-bit"},
     {172, "On timer with Time 0: never sent by timer"},
 
+    // unsaved changes, safe questions, table import choices
+    {140, "Save changes?"},
+    {141, "Save"},
+    {142, "Discard"},
+    {143, "Cancel"},
+    {144, " (rows %1)"},
+    {145, " (row %1)"},
+    {146, "Import CSV: replace every rule of the table with the file's rules, or append the file's rules in the "
+          "table's empty rows?"},
+    {147, "Replace"},
+    {148, "Append"},
+    {149, "The updater %1 ended with exit code %2."},
+
     // open configuration dialog
     {200, "Open Configuration"},
     {201, "Open an Existing Configuration"},

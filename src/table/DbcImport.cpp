@@ -1,6 +1,7 @@
 #include "table/DbcImport.h"
 
 #include "can/CanFrameFiles.h"
+#include "editor/TableFormat.h"
 
 namespace kt
 {
@@ -16,20 +17,6 @@ int cobIdColumn(CanDirection d)
 int mnemonicColumn(CanDirection d)
 {
     return d == CanDirection::Receive ? int(Rec_Mnemonic) : int(Send_Mnemonic);
-}
-
-// "6" or "6 .. 8" or "6, 9 .. 10".
-QString rangesText(const std::vector<int> &values)
-{
-    QStringList parts;
-    for (size_t i = 0; i < values.size();) {
-        size_t j = i;
-        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
-            ++j;
-        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -104,7 +91,7 @@ QString dbcImportSummary(const DbcImport &import, const DbcSkipped &skipped)
     if (rules.empty()) {
         lines << QStringLiteral("No rule added.");
     } else {
-        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(rangesText(import.rows));
+        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(numberRuns(import.rows));
         lines << QStringLiteral("Positions %1 .. %2 used.")
                      .arg(rules.front().firstPosition)
                      .arg(rules.back().lastPosition());

@@ -1,5 +1,7 @@
 #include "table/TableCsv.h"
 
+#include "editor/TableFormat.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -63,7 +65,15 @@ TableImport refused(int line, const QString &reason)
     TableImport r;
     r.errorLine = line;
     r.error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
+    r.refusals << r.error;
     return r;
+}
+
+// The line number of a "line N: reason" refusal.
+int lineOf(const QString &refusal)
+{
+    static const QString prefix = QStringLiteral("line ");
+    return refusal.startsWith(prefix) ? refusal.mid(prefix.size()).section(u':', 0, 0).toInt() : 0;
 }
 
 } // namespace
@@ -98,7 +108,7 @@ QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyCo
 }
 
 TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const RuleGrid &fresh, int keyColumn,
-                         const QByteArray &bytes)
+                         const QByteArray &bytes, CsvImportMode mode)
 {
     const CsvTable csv = readCsv(bytes);
     if (!csv.ok())
@@ -128,34 +138,52 @@ TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const Rule
                            QStringLiteral("the key column '%1' is missing").arg(kind.columns[size_t(keyIndex)].name));
     }
 
-    const int capacity = oneLine(kind) ? 1 : page.RowCount() - 1;
-    if (int(csv.rows.size()) > capacity)
-        return refused(csv.rows[size_t(capacity)].line,
-                       QStringLiteral("more rows than the table %1 holds (%2 rows in the text, room for %3)")
-                           .arg(kind.name)
-                           .arg(csv.rows.size())
-                           .arg(capacity));
+    const bool append = mode == CsvImportMode::Append;
+    if (append && (oneLine(kind) || keyColumn < 0))
+        return refused(
+            0, QStringLiteral("the table %1 has no empty rows to append to: import it as a whole").arg(kind.name));
+    // The rows the text goes into: every row, or the rows whose key is empty.
+    std::vector<int> targets;
+    for (int r = 1; r < page.RowCount(); ++r)
+        if (!append || page.cell(keyColumn, r).trimmed().isEmpty())
+            targets.push_back(r);
+    const int capacity = oneLine(kind) ? 1 : int(targets.size());
 
-    // Every cell of every row.
+    // Every cell of every row; every refused line is listed.
+    QStringList problems;
+    const auto refuse = [&problems](int line, const QString &reason) {
+        problems << QStringLiteral("line %1: %2").arg(line).arg(reason);
+    };
+    if (int(csv.rows.size()) > capacity) {
+        const QString room =
+            append ? QStringLiteral("empty rows left: %1").arg(capacity) : QStringLiteral("room for %1").arg(capacity);
+        refuse(csv.rows[size_t(capacity)].line, QStringLiteral("more rows than the table %1 holds (%2 rows in the "
+                                                               "text, %3)")
+                                                    .arg(kind.name)
+                                                    .arg(csv.rows.size())
+                                                    .arg(room));
+    }
     const int nData = page.FullColCount() - 1;
     TableImport out;
     out.delimiter = csv.delimiter;
     out.cells.reserve(size_t(page.RowCount() - 1));
     for (int r = 1; r < page.RowCount(); ++r)
-        out.cells.push_back(fresh.rowData(r));
+        out.cells.push_back(append ? page.rowData(r) : fresh.rowData(r));
 
     int firstEmptyKey = 0; // line of the first row whose key is empty
     for (size_t i = 0; i < csv.rows.size(); ++i) {
         const CsvRecord &rec = csv.rows[i];
-        if (rec.cells.size() != csv.header.size())
-            return refused(rec.line, QStringLiteral("%1 cells, but the header names %2 columns")
-                                         .arg(rec.cells.size())
-                                         .arg(csv.header.size()));
+        if (rec.cells.size() != csv.header.size()) {
+            refuse(rec.line, QStringLiteral("%1 cells, but the header names %2 columns")
+                                 .arg(rec.cells.size())
+                                 .arg(csv.header.size()));
+            continue;
+        }
         for (qsizetype t = 0; t < rec.cells.size(); ++t) {
             const TableColumn &col = kind.columns[size_t(columnOf[size_t(t)])];
             const QString problem = cellProblem(kind, page.column(col.gridColumn), col.name, rec.cells.at(t));
             if (!problem.isEmpty())
-                return refused(rec.line, problem);
+                refuse(rec.line, problem);
         }
         if (keyIndex >= 0) {
             qsizetype keyAt = -1;
@@ -166,14 +194,23 @@ TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const Rule
             if (emptyKey && firstEmptyKey == 0)
                 firstEmptyKey = rec.line;
             else if (!emptyKey && firstEmptyKey != 0)
-                return refused(firstEmptyKey,
-                               QStringLiteral("the key column '%1' is empty, so the table ends here and the rule "
-                                              "on line %2 below it would not be saved")
-                                   .arg(kind.columns[size_t(keyIndex)].name)
-                                   .arg(rec.line));
+                refuse(firstEmptyKey,
+                       QStringLiteral("the key column '%1' is empty, so the table ends here and the rule "
+                                      "on line %2 below it would not be saved")
+                           .arg(kind.columns[size_t(keyIndex)].name)
+                           .arg(rec.line));
             if (emptyKey)
                 ++out.unsaved;
         }
+    }
+    if (!problems.isEmpty()) {
+        std::stable_sort(problems.begin(), problems.end(),
+                         [](const QString &a, const QString &b) { return lineOf(a) < lineOf(b); });
+        TableImport r;
+        r.error = problems.join(u'\n');
+        r.errorLine = lineOf(problems.first());
+        r.refusals = problems;
+        return r;
     }
 
     // The rows, with the values of a loaded file for the columns left out.
@@ -201,11 +238,13 @@ TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const Rule
                 row[kind.columns[size_t(onTimer)].gridColumn - 1] == kY)
                 row[kind.columns[size_t(time)].gridColumn - 1] = QStringLiteral("0");
         }
-        out.cells[i] = std::move(row);
+        out.cells[size_t(targets[i] - 1)] = std::move(row);
+        out.rows.push_back(targets[i]);
     }
 
     out.imported = int(csv.rows.size());
     out.replaced = oneLine(kind) ? 0 : rowsHeld(page, keyColumn);
+    out.appended = append;
     for (size_t c = 0; c < kind.columns.size(); ++c)
         if (!given[c])
             out.defaulted << kind.columns[c].name;
@@ -230,6 +269,14 @@ QString tableImportSummary(const TableKind &kind, const TableImport &import)
                      .arg(kind.name)
                      .arg(present)
                      .arg(kind.columns.size());
+    } else if (import.appended) {
+        lines << QStringLiteral("Table %1: %2 rows appended in its empty rows (%3), keeping the %4 rows it held.")
+                     .arg(kind.name)
+                     .arg(import.imported)
+                     .arg(import.rows.empty()
+                              ? QStringLiteral("none")
+                              : QStringLiteral("%1 .. %2").arg(import.rows.front()).arg(import.rows.back()))
+                     .arg(import.replaced);
     } else {
         lines << QStringLiteral("Table %1: %2 rows imported, replacing the %3 rows it held.")
                      .arg(kind.name)

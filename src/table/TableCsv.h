@@ -7,7 +7,7 @@
 // included, every cell as it stands in the grid, except a column the file
 // always holds as "N". The DALI table is one line of "1" / "0".
 //
-// Import: the header names the columns in any order; a column left out
+// Import (Replace): the header names the columns in any order; a column left out
 // takes, in every imported row, the value a loaded file gives a missing
 // attribute. The rows replace the page's rows in order; the rows below take
 // the contents of a new editor's page. The whole text is refused, with
@@ -16,7 +16,13 @@
 // the page holds, a check cell that is not "Y", "N" or empty, a list cell
 // that is not one of its items (nor empty), a text longer than its column
 // takes, a broken quote (CsvCodec), and a rule below an empty key cell (the
-// file would silently lose it).
+// file would silently lose it). Every refused line is listed, each as
+// "line N: reason"; a broken header or quote is refused alone.
+//
+// Import (Append): the rows go, in order, into the page's rows whose key
+// cell is empty (the first empty rows); every other row keeps its cells. The
+// text is refused when it has more rows than there are such rows; a table
+// without a key column (or the one-line DALI table) is refused as a whole.
 
 #include "editor/RuleGrid.h"
 #include "table/CsvCodec.h"
@@ -36,14 +42,19 @@ std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page,
 // The whole CSV text of a page.
 QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter = ',');
 
+enum class CsvImportMode { Replace, Append };
+
 struct TableImport {
-    // Empty when the text may be imported; else "line N: reason" and
-    // nothing else is filled.
+    // Empty when the text may be imported; else every refusal, one
+    // "line N: reason" a line, and nothing else is filled.
     QString error;
-    int errorLine = 0;
+    int errorLine = 0;    // line of the first refusal (0: the whole text)
+    QStringList refusals; // the lines of `error`
     // The data cells (grid columns 1 .. N - 1) of every rule row of the page
     // after the import, rows 1 .. RowCount - 1.
     std::vector<QStringList> cells;
+    std::vector<int> rows; // the page rows the text's lines went into, in order
+    bool appended = false; // an Append import
     int imported = 0;      // lines of the text taken as rows
     int replaced = 0;      // rules the page held before (those its file holds)
     int unsaved = 0;       // imported rows at the end whose key is empty (the file will not hold them)
@@ -54,9 +65,9 @@ struct TableImport {
 
 // Reads `bytes` for `page` (the page as it stands: its column kinds, items
 // and lengths, the rules it holds); `fresh` is the same page as a new editor
-// shows it (the rows below the imported ones). Changes nothing.
+// shows it (the rows below the imported ones of a Replace). Changes nothing.
 TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const RuleGrid &fresh, int keyColumn,
-                         const QByteArray &bytes);
+                         const QByteArray &bytes, CsvImportMode mode = CsvImportMode::Replace);
 
 // Puts the cells of an import into the page.
 void writeTableCells(RuleGrid &page, const std::vector<QStringList> &cells);

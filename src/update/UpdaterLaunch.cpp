@@ -1,6 +1,7 @@
 #include "update/UpdaterLaunch.h"
 
 #include "core/UComon.h"
+#include "lang/ULanguage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,12 +16,7 @@ namespace kt
 
 QString updaterProgram()
 {
-    const QString dir = updaterDir.isEmpty() ? Exe_Dir : updaterDir;
-#ifdef Q_OS_WIN
-    return dir + QStringLiteral("/Ethernet_Update.exe");
-#else
-    return dir + QStringLiteral("/Ethernet_Update");
-#endif
+    return updaterIn(updaterDir.isEmpty() ? Exe_Dir : updaterDir);
 }
 
 LaunchResult Start_Program(const QString &program, const QString &parameter, bool hidden, int timeoutMs,
@@ -99,12 +95,15 @@ QString launchMessage(const LaunchResult &r, const QString &program, bool *isErr
     case LaunchResult::Finished:
         break;
     }
-    if (r.exitCode == 0)
-        return {};
+    if (r.exitCode == 0) {
+        if (isError)
+            *isError = false;
+        return S(149).arg(shown).arg(r.exitCode);
+    }
     QString reason = QString::fromLocal8Bit(r.errorOutput).trimmed();
     if (reason.size() > 600)
         reason = reason.right(600);
-    QString text = QStringLiteral("The updater %1 ended with exit code %2.").arg(shown).arg(r.exitCode);
+    QString text = S(149).arg(shown).arg(r.exitCode);
     if (!reason.isEmpty())
         text += u'\n' + reason;
     return text;

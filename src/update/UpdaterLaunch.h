@@ -42,9 +42,10 @@ QString updaterProgram();
 LaunchResult Start_Program(const QString &program, const QString &parameter, bool hidden,
                            int timeoutMs = kUpdaterWaitMs, const QString &workingDir = QString());
 
-// The text to show the user about a launch, empty when there is nothing to
-// say (the program ended with exit code 0). `isError` tells an error from a
-// warning (the time-out).
+// The text to show the user about how a launch ended: not found, not
+// started, ended abnormally, still running when the wait ended, or the exit
+// code (with the updater's own reason after a code other than 0). `isError`
+// is false for the time-out and for exit code 0.
 QString launchMessage(const LaunchResult &result, const QString &program, bool *isError = nullptr);
 
 } // namespace kt

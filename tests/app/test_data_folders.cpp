@@ -45,38 +45,47 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<bool>("writable");
         QTest::addColumn<QString>("home");
+        QTest::addColumn<bool>("homeHasUpdater");
         QTest::addColumn<QString>("expHome");
         QTest::addColumn<bool>("expCreate");
         QTest::addColumn<QString>("expLanguages");
         QTest::addColumn<QString>("expUpdater");
         const QString user = QStringLiteral("/home/ann/.local/share/KT40318");
         const QString none;
-        QTest::newRow("build tree") << "/src/kt/build/bin" << none << true << none //
+        QTest::newRow("build tree") << "/src/kt/build/bin" << none << true << none << false //
                                     << "/src/kt/build/bin" << false << none << none;
-        QTest::newRow("build tree, --home") << "/src/kt/build/bin" << none << true << "/tmp/site" //
-                                            << "/tmp/site" << false << none << none;
+        QTest::newRow("build tree, --home") << "/src/kt/build/bin" << none << true << "/tmp/site" << false //
+                                            << "/tmp/site" << false << "/src/kt/build/bin/LANGUAGE"
+                                            << "/src/kt/build/bin";
+        QTest::newRow("build tree, --home with an updater")
+            << "/src/kt/build/bin" << none << true << "/tmp/site" << true //
+            << "/tmp/site" << false << "/src/kt/build/bin/LANGUAGE" << none;
+        QTest::newRow("build tree, --home of its own folder")
+            << "/src/kt/build/bin" << none << true << "/src/kt/build/bin/" << false //
+            << "/src/kt/build/bin/" << false << none << none;
         QTest::newRow("installed prefix") << "/usr/bin"
-                                          << "/usr" << false << none //
+                                          << "/usr" << false << none << false //
                                           << user << true << "/usr/share/kt40318/LANGUAGE"
                                           << "/usr/libexec/kt40318";
         QTest::newRow("installed prefix, run by root") << "/usr/bin"
-                                                       << "/usr" << true << none //
+                                                       << "/usr" << true << none << false //
                                                        << user << true << "/usr/share/kt40318/LANGUAGE"
                                                        << "/usr/libexec/kt40318";
         QTest::newRow("installed in /opt") << "/opt/kt/bin"
-                                           << "/opt/kt" << false << none //
+                                           << "/opt/kt" << false << none << false //
                                            << user << true << "/opt/kt/share/kt40318/LANGUAGE"
                                            << "/opt/kt/libexec/kt40318";
         QTest::newRow("installed, --home") << "/usr/bin"
-                                           << "/usr" << false << "/tmp/site" //
+                                           << "/usr" << false << "/tmp/site" << false //
                                            << "/tmp/site" << false << "/usr/share/kt40318/LANGUAGE"
                                            << "/usr/libexec/kt40318";
-        QTest::newRow("read-only program folder") << "/media/stick/KT" << none << false << none //
+        QTest::newRow("read-only program folder") << "/media/stick/KT" << none << false << none << true //
                                                   << user << true << "/media/stick/KT/LANGUAGE"
                                                   << "/media/stick/KT";
-        QTest::newRow("read-only program folder, --home") << "/media/stick/KT" << none << false << "/tmp/site" //
-                                                          << "/tmp/site" << false << "/media/stick/KT/LANGUAGE"
-                                                          << "/media/stick/KT";
+        QTest::newRow("read-only program folder, --home")
+            << "/media/stick/KT" << none << false << "/tmp/site" << true //
+            << "/tmp/site" << false << "/media/stick/KT/LANGUAGE"
+            << "/media/stick/KT";
     }
     void plan()
     {
@@ -89,6 +98,8 @@ private slots:
         in.installPrefix = prefix;
         in.exeDirWritable = writable;
         in.home = home;
+        QFETCH(bool, homeHasUpdater);
+        in.homeHasUpdater = homeHasUpdater;
         in.userDataDir = QStringLiteral("/home/ann/.local/share/KT40318");
         const FolderPlan p = kt::planFolders(in);
         QTEST(p.home, "expHome");

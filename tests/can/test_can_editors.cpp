@@ -89,6 +89,8 @@ private slots:
     void hints_data();
     void hints();
     void okWritesTypedText();
+    void droppedRulesQuestionDefaultsToNo_data();
+    void droppedRulesQuestionDefaultsToNo();
     void okRefusesFirstError_data();
     void okRefusesFirstError();
     void cancelWritesNothing_data() { addEditors(); }
@@ -277,7 +279,7 @@ void TestCanEditors::okWritesTypedText()
     env.messages.answers = {true};
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QCOMPARE(env.messages.texts(), QStringList{"1 rule below the empty row 3 will not be saved. Save anyway?"});
+    QCOMPARE(env.messages.texts(), QStringList{"1 rule below the empty row 3 will not be saved (row 4). Save anyway?"});
     const QByteArray expected =
         "<Receive_Frames>"
         "<row Enable=\"Y\" COBID=\"$1FFFFFFF\" CAN_Type=\"\" Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"None\" "
@@ -293,6 +295,38 @@ void TestCanEditors::okWritesTypedText()
     QCOMPARE(g.rowData(1), first);
     QCOMPARE(g.rowData(2), second);
     QCOMPARE(g.rowData(4), emptyRule(Rec_ColCount));
+}
+
+void TestCanEditors::droppedRulesQuestionDefaultsToNo_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::addColumn<QList<int>>("rules");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("receive, one rule") << false << QList<int>{1, 2, 4}
+                                       << "1 rule below the empty row 3 will not be saved (row 4). Save anyway?";
+    QTest::newRow("transmit, runs") << true << QList<int>{1, 3, 4, 5, 7}
+                                    << "4 rules below the empty row 2 will not be saved (rows 3 .. 5, 7). Save anyway?";
+}
+
+void TestCanEditors::droppedRulesQuestionDefaultsToNo()
+{
+    QFETCH(bool, transmit);
+    QFETCH(QList<int>, rules);
+    QFETCH(QString, question);
+    test::TestEnv env;
+    env.openProject();
+    Editor e = makeEditor(transmit);
+    QVERIFY(e.dialog->FormShow());
+    for (int r : rules)
+        e.setRule(r, QStringLiteral("$%1").arg(0x100 + r, 0, 16));
+    e.dialog->setResult(-1);
+    // Unanswered, the question takes its default button: No.
+    QTest::mouseClick(e.button("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList{question});
+    QCOMPARE(env.messages.entries[0].kind, RecordingMessages::Entry::Question);
+    QVERIFY(env.messages.entries[0].defaultNo);
+    QCOMPARE(e.dialog->result(), -1);
+    QVERIFY(!QFile::exists(e.file()));
 }
 
 void TestCanEditors::okRefusesFirstError_data()
@@ -348,7 +382,10 @@ void TestCanEditors::cancelWritesNothing()
     e.dialog->show();
     QCOMPARE(e.grid().cell(2, 1), QStringLiteral("7"));
     e.grid().setCell(2, 1, QStringLiteral("8"));
+    // The change is asked about; Discard leaves it.
+    env.messages.saveAnswers = {SaveChoice::Discard};
     QTest::mouseClick(e.button("Btn_Cancel"), Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList{"Save changes?"});
     QCOMPARE(e.dialog->result(), int(QDialog::Rejected));
     QVERIFY(!e.dialog->isVisible());
     QCOMPARE(test::TestEnv::readFile(e.file()), before);

@@ -111,6 +111,8 @@ private slots:
     void enlargedThenDesignedAgain_data();
     void enlargedThenDesignedAgain();
     void unreadableFileNeverOverwritten();
+    void leavingAsksAboutChanges_data();
+    void leavingAsksAboutChanges();
 };
 
 void TestTableEditorWindow::pagesOnTabs()
@@ -416,6 +418,74 @@ void TestTableEditorWindow::unreadableFileNeverOverwritten()
     click(w, "Btn_OK");
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(test::TestEnv::readFile(SNMP_Trap_File).startsWith("<SNMP_Trap>"));
+}
+
+void TestTableEditorWindow::leavingAsksAboutChanges_data()
+{
+    QTest::addColumn<QString>("way");    // cancel, escape, close
+    QTest::addColumn<QString>("change"); // none, edited, undone (edited back to the shown text)
+    QTest::addColumn<int>("answer");     // SaveChoice; -1: no question expected
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    const int save = int(SaveChoice::Save), discard = int(SaveChoice::Discard), cancel = int(SaveChoice::Cancel);
+    for (const char *way : {"cancel", "escape", "close"}) {
+        const QString w = QString::fromLatin1(way);
+        QTest::addRow("%s, no change", way) << w << "none" << -1 << true << false;
+        QTest::addRow("%s, changed back", way) << w << "undone" << -1 << true << false;
+        QTest::addRow("%s, changed, Save", way) << w << "edited" << save << true << true;
+        QTest::addRow("%s, changed, Discard", way) << w << "edited" << discard << true << false;
+        QTest::addRow("%s, changed, Cancel", way) << w << "edited" << cancel << false << false;
+    }
+}
+
+void TestTableEditorWindow::leavingAsksAboutChanges()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    test::TestEnv env;
+    env.openProject();
+    const QByteArray before = test::TestEnv::readFile(QStringLiteral(KT_FIXTURES "/project/SNMP_Trap.xml"));
+    QVERIFY(before.contains("Community_Name=\"public\""));
+    QVERIFY(test::TestEnv::writeFile(SNMP_Trap_File, before));
+    TwoPageEditor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(names(w, 0).first(), QStringLiteral("public"));
+    RuleTableView *v = w.view(0);
+    if (change != u"none") {
+        v->ruleModel()->setData(v->ruleModel()->index(0, RD_Community - 1), QStringLiteral("private"), Qt::EditRole);
+        QCOMPARE(names(w, 0).first(), QStringLiteral("private"));
+    }
+    if (change == u"undone")
+        v->ruleModel()->setData(v->ruleModel()->index(0, RD_Community - 1), QStringLiteral("public"), Qt::EditRole);
+    if (answer >= 0)
+        env.messages.saveAnswers.push_back(SaveChoice(answer));
+    if (way == u"cancel")
+        click(w, "Btn_Cancel");
+    else if (way == u"escape")
+        QTest::keyClick(v, Qt::Key_Escape);
+    else
+        w.close();
+    if (answer < 0) {
+        QCOMPARE(env.messages.entries.size(), size_t(0));
+    } else {
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries[0].kind, RecordingMessages::Entry::SaveQuestion);
+        QCOMPARE(env.messages.entries[0].text, QStringLiteral("Save changes?"));
+    }
+    QCOMPARE(!w.isVisible(), closed);
+    if (closed)
+        QCOMPARE(w.result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
+    const QByteArray after = test::TestEnv::readFile(SNMP_Trap_File);
+    QCOMPARE(after.contains("<SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"private\""), saved);
+    if (!saved)
+        QCOMPARE(after, before);
+    // Kept open: the edit is still there.
+    if (!closed)
+        QCOMPARE(names(w, 0).first(), QStringLiteral("private"));
 }
 
 QTEST_MAIN(TestTableEditorWindow)

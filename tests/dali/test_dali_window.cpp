@@ -295,8 +295,25 @@ private slots:
         QCOMPARE(TestEnv::readFile(DALI_Access_File), kNoneSelected);
     }
 
-    void cancelWritesNothing()
+    // Leaving with changes asks "Save changes?": Save writes as OK does,
+    // Discard writes nothing (the next showing shows the file), Cancel keeps
+    // the dialog open with its ticks.
+    void leavingWithChanges_data()
     {
+        QTest::addColumn<bool>("escape"); // else the Cancel button
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Cancel button, Discard") << false << int(kt::SaveChoice::Discard) << true << false;
+        QTest::newRow("Cancel button, Save") << false << int(kt::SaveChoice::Save) << true << true;
+        QTest::newRow("Escape, Cancel") << true << int(kt::SaveChoice::Cancel) << false << false;
+    }
+    void leavingWithChanges()
+    {
+        QFETCH(bool, escape);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
         TestEnv env;
         env.openProject();
         QVERIFY(TestEnv::writeFile(DALI_Access_File, kSome));
@@ -304,14 +321,25 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         press(w, "Btn_SelectAll");
-        QTest::mouseClick(w.findChild<QPushButton *>("Btn_Cancel"), Qt::LeftButton);
-        QVERIFY(!w.isVisible());
-        QCOMPARE(w.result(), int(QDialog::Rejected));
-        QCOMPARE(env.messages.entries.size(), size_t(0));
-        QCOMPARE(TestEnv::readFile(DALI_Access_File), kSome);
+        env.messages.saveAnswers = {kt::SaveChoice(answer)};
+        if (escape)
+            QTest::keyClick(w.findChild<kt::RuleTableView *>("ACG_DALI_Device"), Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.findChild<QPushButton *>("Btn_Cancel"), Qt::LeftButton);
+        QCOMPARE(env.messages.texts(), QStringList{"Save changes?"});
+        QCOMPARE(!w.isVisible(), closed);
+        kt::DALI_Selection sel{};
+        QCOMPARE(kt::loadDaliAccess(DALI_Access_File, sel), QString());
+        QCOMPARE(std::all_of(sel.begin(), sel.end(), [](bool b) { return b; }), saved);
+        if (!saved)
+            QCOMPARE(TestEnv::readFile(DALI_Access_File), kSome);
+        if (!closed) {
+            QCOMPARE(enableColumn(w), QString(64, u'Y'));
+            return;
+        }
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(enableColumn(w), withY({0, 7, 63}));
+        QCOMPARE(enableColumn(w), saved ? QString(64, u'Y') : withY({0, 7, 63}));
     }
 
     void okDropsOptionElements()

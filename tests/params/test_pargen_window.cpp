@@ -1,5 +1,6 @@
 // The communication parameters dialog: group layout figures, collapse and
-// expand, the key filter, the change mark and Cancel, OK and its failures.
+// expand, the key filter, the change mark and leaving with or without
+// changes, OK and its failures.
 #include "params/gui/UParGen.h"
 
 #include "common/DiskFull.h"
@@ -336,55 +337,84 @@ private slots:
         QCOMPARE(w.findChild<QLineEdit *>(field)->text(), text);
     }
 
-    void cancel_data()
+    void leavingAsksAboutChanges_data()
     {
+        QTest::addColumn<QString>("way"); // cancel, escape, close
         QTest::addColumn<bool>("edit");
-        QTest::addColumn<bool>("answer");
-        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("answer"); // SaveChoice; -1: no question expected
         QTest::addColumn<bool>("closed");
-        QTest::newRow("untouched closes at once") << false << false << 0 << true;
-        QTest::newRow("changed, No stays") << true << false << 1 << false;
-        QTest::newRow("changed, Yes closes") << true << true << 1 << true;
+        QTest::addColumn<bool>("saved");
+        const int save = int(kt::SaveChoice::Save), discard = int(kt::SaveChoice::Discard),
+                  cancel = int(kt::SaveChoice::Cancel);
+        for (const char *way : {"cancel", "escape", "close"}) {
+            const QString w = QString::fromLatin1(way);
+            QTest::addRow("%s, untouched", way) << w << false << -1 << true << false;
+            QTest::addRow("%s, changed, Save", way) << w << true << save << true << true;
+            QTest::addRow("%s, changed, Discard", way) << w << true << discard << true << false;
+            QTest::addRow("%s, changed, Cancel", way) << w << true << cancel << false << false;
+        }
     }
-    void cancel()
+    void leavingAsksAboutChanges()
     {
+        QFETCH(QString, way);
         QFETCH(bool, edit);
-        QFETCH(bool, answer);
+        QFETCH(int, answer);
         QFETCH(bool, closed);
+        QFETCH(bool, saved);
         TestEnv env;
         env.openProject();
-        QVERIFY(TestEnv::writeFile(ParGen_File, kSaved));
         TFParGen w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        if (edit)
-            QTest::keyClicks(w.findChild<QLineEdit *>("E_IP2"), "5");
-        env.messages.answers.push_back(answer);
-        QTest::mouseClick(w.findChild<QPushButton *>("Btn_Cancel"), Qt::LeftButton);
-        QTEST(int(env.messages.entries.size()), "questions");
-        if (!env.messages.entries.empty()) {
-            QCOMPARE(env.messages.entries[0].kind, kt::RecordingMessages::Entry::Question);
-            QCOMPARE(env.messages.entries[0].text, QStringLiteral("Do you want to exit without saving changes?"));
+        auto *ip2 = w.findChild<QLineEdit *>("E_IP2");
+        if (edit) {
+            ip2->setFocus();
+            ip2->selectAll();
+            QTest::keyClicks(ip2, "7");
+            QVERIFY(w.isChanged());
+        }
+        if (answer >= 0)
+            env.messages.saveAnswers.push_back(kt::SaveChoice(answer));
+        if (way == u"cancel")
+            QTest::mouseClick(w.findChild<QPushButton *>("Btn_Cancel"), Qt::LeftButton);
+        else if (way == u"escape")
+            QTest::keyClick(ip2, Qt::Key_Escape);
+        else
+            w.close();
+        if (answer < 0) {
+            QCOMPARE(env.messages.entries.size(), size_t(0));
+        } else {
+            QCOMPARE(env.messages.entries.size(), size_t(1));
+            QCOMPARE(env.messages.entries[0].kind, kt::RecordingMessages::Entry::SaveQuestion);
+            QCOMPARE(env.messages.entries[0].text, QStringLiteral("Save changes?"));
         }
         QCOMPARE(!w.isVisible(), closed);
         if (closed)
-            QCOMPARE(w.result(), int(QDialog::Rejected));
-        QCOMPARE(TestEnv::readFile(ParGen_File), kSaved);
+            QCOMPARE(w.result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(QFile::exists(ParGen_File), saved);
+        if (saved)
+            QVERIFY(TestEnv::readFile(ParGen_File).contains("<MTCPs_IP2>7</MTCPs_IP2>"));
+        if (!closed)
+            QCOMPARE(ip2->text(), QStringLiteral("7"));
     }
 
-    void closeBoxAsksNothing()
+    void saveAnswerStaysOpenOnAnError()
     {
+        // Save runs OK's check: a refused field keeps the dialog open.
         TestEnv env;
         env.openProject();
         TFParGen w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::keyClicks(w.findChild<QLineEdit *>("E_IP2"), "5");
-        QVERIFY(w.isChanged());
-        QVERIFY(w.close());
-        QVERIFY(!w.isVisible());
-        QCOMPARE(w.result(), int(QDialog::Rejected));
-        QCOMPARE(env.messages.entries.size(), size_t(0));
+        auto *ip2 = w.findChild<QLineEdit *>("E_IP2");
+        ip2->setFocus();
+        ip2->selectAll();
+        QTest::keyClicks(ip2, "300");
+        env.messages.saveAnswers.push_back(kt::SaveChoice::Save);
+        QVERIFY(!w.close());
+        QCOMPARE(env.messages.entries.size(), size_t(2));
+        QCOMPARE(env.messages.entries[1].kind, kt::RecordingMessages::Entry::Error);
+        QVERIFY(w.isVisible());
         QVERIFY(!QFile::exists(ParGen_File));
     }
 

@@ -1,10 +1,11 @@
 // The commissioning report: what the PDF (read back with pdftotext) and the
 // HTML say about a project, the checksum and SHA-256 values against the bank
 // files written by `kt40318-cli compile`, page numbers and repeated table
-// headers, a project that does not compile, and an unreadable project file.
+// headers, no heading alone at a page foot, a project that does not compile,
+// and an unreadable project file.
 #include "common/TestEnv.h"
-#include "report/draw/ReportDocument.h"
 #include "report/ReportFixtures.h"
+#include "report/draw/ReportDocument.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -196,6 +197,49 @@ private slots:
         kt::ReportContent content;
         const QString err = kt::buildReportContent(dir, Project_Name, content);
         QVERIFY2(err.contains(file), qPrintable(err));
+    }
+
+    // However many rules push the sections down, no page ends with a
+    // heading: its content starts on the same page.
+    void noHeadingAloneAtThePageFoot_data()
+    {
+        QTest::addColumn<int>("rules");
+        for (int n = 0; n <= 90; n += 3)
+            QTest::addRow("%d receive rules", n) << n;
+    }
+    void noHeadingAloneAtThePageFoot()
+    {
+        QFETCH(int, rules);
+        TestEnv env;
+        const QString dir = env.openProject();
+        QByteArray rows;
+        for (int i = 0; i < rules; ++i)
+            rows += "<row Enable=\"Y\" COBID=\"" + QByteArray::number(0x100 + i) +
+                    "\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" TimeOut=\"0\" Byte1=\"" + QByteArray::number(i % 132) +
+                    "\"/>";
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, "<Receive_Frames>" + rows + "</Receive_Frames>"));
+        kt::ReportContent content;
+        QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
+        const QString pdf = env.home.filePath(QStringLiteral("r.pdf"));
+        QCOMPARE(kt::saveReport(pdf, content), QString());
+        // The headings, as the page text shows them.
+        QStringList headings;
+        const QRegularExpression h(QStringLiteral("<h[1-6][^>]*>(.*?)</h[1-6]>"));
+        for (const auto &m : h.globalMatch(kt::reportHtml(content, QString())))
+            headings << squeezed(m.captured(1));
+        QVERIFY(headings.size() >= 5);
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("Page 1 of (\\d+)")).match(pdfText(pdf));
+        QVERIFY(pages.hasMatch());
+        for (int p = 1; p <= pages.captured(1).toInt(); ++p) {
+            QStringList lines;
+            for (const QString &line : pdfText(pdf, p).split(u'\n'))
+                if (!squeezed(line).isEmpty() && !line.contains(QStringLiteral("Page %1 of").arg(p)))
+                    lines << squeezed(line);
+            QVERIFY(!lines.isEmpty());
+            QVERIFY2(!headings.contains(lines.last()),
+                     qPrintable(QStringLiteral("page %1 ends with the heading %2").arg(p).arg(lines.last())));
+        }
     }
 
     void nameDecidesTheKind()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +140,27 @@ private slots:
                                        "Written: %1\n")
                             .arg(QDir::toNativeSeparators(p.file(f.name))));
         QCOMPARE(r.exitCode, 0);
+    }
+
+    // --append: the rules the file held stay first, the text's rules follow.
+    void appendKeepsTheRules()
+    {
+        const kt::test::ProjectFile f = kt::test::projectFiles().at(1);
+        Project p(f.name, f.bytes);
+        const QString csv = p.tmp.path() + "/in.csv";
+        QVERIFY(TestEnv::writeFile(csv, "COBID;Dim;Byte1\r\n0x10;1;5\r\n0x11;1;6\r\n"));
+        const Run r = p.csv({"import", "--append", p.dir, "receive", csv});
+        QCOMPARE(r.err, QString());
+        QVERIFY2(r.out.startsWith(QStringLiteral("Table receive: 2 rows appended in its empty rows (3 .. 4), keeping "
+                                                 "the 2 rows it held.\n")),
+                 qPrintable(r.out));
+        QCOMPARE(r.exitCode, 0);
+        const QString saved = QString::fromUtf8(TestEnv::readFile(p.file(f.name)));
+        QStringList cobIds;
+        const QRegularExpression cob(QStringLiteral(" COBID=\"([^\"]*)\""));
+        for (const auto &m : cob.globalMatch(saved))
+            cobIds << m.captured(1);
+        QCOMPARE(cobIds, (QStringList{"0x181", "$1FFFFFFF", "0x10", "0x11"}));
     }
 
     // Every refusal: the reason with its line, exit 1, the file as it was.

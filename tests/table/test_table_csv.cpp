@@ -393,6 +393,12 @@ private slots:
             << "receive" << QByteArray("COBID,Mnemonic\n0x1,a\n ,b\n0x3,c\n")
             << "line 3: the key column 'COBID' is empty, so the table ends here and the rule on line 4 below it "
                "would not be saved";
+        QTest::newRow("every refused line")
+            << "receive" << QByteArray("COBID,CAN_Type,Byte1\n0x1,2.0C,0\n0x2,,132\n0x3,,0\n0x4,2.0D,200\n")
+            << "line 2: column CAN_Type: '2.0C' is not one of its items (2.0A (11 bits), 2.0B (29 bits))\n"
+               "line 3: column Byte1: '132' is not one of its items (None, 0 .. 131)\n"
+               "line 5: column CAN_Type: '2.0D' is not one of its items (2.0A (11 bits), 2.0B (29 bits))\n"
+               "line 5: column Byte1: '200' is not one of its items (None, 0 .. 131)";
         QTest::newRow("dali value") << "dali" << QByteArray("DALI_ID_DEVICE_0\n2\n")
                                     << "line 2: column DALI_ID_DEVICE_0: '2' is neither 1 (present) nor 0 (absent)";
         QTest::newRow("dali second line") << "dali" << QByteArray("DALI_ID_DEVICE_0\n1\n0\n")
@@ -415,6 +421,73 @@ private slots:
         QCOMPARE(import.error, error);
         QVERIFY(import.cells.empty());
         QCOMPARE(l.page().rowData(1), before);
+    }
+
+    // Append: the text's rows go into the rows whose key is empty, in order;
+    // every other row keeps its cells.
+    void append_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QList<int>>("used"); // rows holding a key before
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QList<int>>("rows"); // rows the text's lines go into
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("after the rules")
+            << "receive" << QList<int>{1, 2} << QByteArray("COBID\n0x701\n0x702\n") << QList<int>{3, 4} << ""
+            << "Table receive: 2 rows appended in its empty rows (3 .. 4), keeping the 2 rows it held.";
+        QTest::newRow("into the gap first")
+            << "transmit" << QList<int>{1, 2, 4} << QByteArray("COBID;Dim\n0x701;1\n0x702;2\n") << QList<int>{3, 5}
+            << ""
+            << "Table transmit: 2 rows appended in its empty rows (3, 5), keeping the 2 rows it held.";
+        QList<int> full;
+        for (int r = 1; r <= 255; ++r)
+            full << r;
+        QTest::newRow("too few empty rows")
+            << "snmp-write" << full << QByteArray("Community_Name\na\nb\n") << QList<int>{}
+            << "line 3: more rows than the table snmp-write holds (2 rows in the text, empty rows left: 1)"
+            << "";
+        QTest::newRow("dali has no empty rows")
+            << "dali" << QList<int>{} << QByteArray("DALI_ID_DEVICE_0\n1\n") << QList<int>{}
+            << "the table dali has no empty rows to append to: import it as a whole"
+            << "";
+    }
+    void append()
+    {
+        QFETCH(QString, table);
+        QFETCH(QList<int>, used);
+        QFETCH(QByteArray, csv);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, error);
+        QFETCH(QString, summary);
+        TestEnv env;
+        const QString dir = env.home.path() + "/P";
+        QVERIFY(writeProject(dir));
+        Loaded l = load(dir, table);
+        const int key = l.table.keyColumn;
+        for (int r : used)
+            l.page().setCell(key, r, QStringLiteral("k%1").arg(r));
+        std::vector<QStringList> before;
+        for (int r = 1; r < l.page().RowCount(); ++r)
+            before.push_back(l.page().rowData(r));
+        const kt::TablePages fresh = l.table.format->makePages();
+        const kt::TableImport import = kt::readTableCsv(*l.table.kind, l.page(), *fresh.at(size_t(l.table.kind->page)),
+                                                        key, csv, kt::CsvImportMode::Append);
+        QCOMPARE(import.error, error);
+        if (!error.isEmpty()) {
+            QVERIFY(import.cells.empty());
+            return;
+        }
+        QCOMPARE(QList<int>(import.rows.begin(), import.rows.end()), rows);
+        const QStringList keys{"0x701", "0x702"};
+        for (int r = 1; r < l.page().RowCount(); ++r) {
+            const QStringList &after = import.cells[size_t(r - 1)];
+            if (const qsizetype i = rows.indexOf(r); i >= 0)
+                QCOMPARE(after.at(key - 1), keys.at(i));
+            else
+                QCOMPARE(after, before[size_t(r - 1)]);
+        }
+        QCOMPARE(kt::tableImportSummary(*l.table.kind, import).section(u'\n', 0, 0), summary);
     }
 };
 

@@ -116,6 +116,7 @@ private slots:
         const QString bad = env.home.path() + "/bad.csv";
         QVERIFY(TestEnv::writeFile(bad, "COBID,Dim,Colour\n0x5,1,red\n"));
         kt::setNextFile(bad);
+        env.messages.choiceAnswers = {0};
         action(&w, "Act_ImportCsv")->trigger();
         QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Error);
         QVERIFY(env.messages.last().contains("line 1: unknown column 'Colour'"));
@@ -128,6 +129,7 @@ private slots:
                                        "COBID;Dim;Byte1;Mnemonic\r\n0x20;1;9;\"x;y\"\r\n"));
         QSignalSpy edited(&w, &kt::TableEditorWindow::tableEdited);
         kt::setNextFile(in);
+        env.messages.choiceAnswers = {0};
         action(&w, "Act_ImportCsv")->trigger();
         QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Information);
         QVERIFY(env.messages.last().contains("Table receive: 1 rows imported, replacing the 2 rows it held."));
@@ -146,6 +148,64 @@ private slots:
                  QByteArray("<Receive_Frames><row Enable=\"Y\" COBID=\"0x20\" CAN_Type=\"\" Dim=\"1\" TimeOut=\"0\" "
                             "Byte1=\"9\" Byte2=\"\" Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" "
                             "Mnemonic=\"x;y\"/></Receive_Frames><!--SW_VERSION = 1.000-->"));
+    }
+
+    // Import CSV asks Replace or Append first; every refused line in one
+    // message; an import is one undo step.
+    void importChoice_data()
+    {
+        QTest::addColumn<int>("answer"); // 0 Replace, 1 Append, -1 Cancel
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("keys"); // COBID of rows 1 .. 3 after
+        QTest::addColumn<QString>("message");  // the last message, "" for none after the question
+        const QStringList canonical{"0x181", "$1FFFFFFF", ""};
+        QTest::newRow("replace") << 0 << QByteArray("COBID\n0x20\n") << QStringList{"0x20", "", ""}
+                                 << "Table receive: 1 rows imported, replacing the 2 rows it held.";
+        QTest::newRow("append") << 1 << QByteArray("COBID\n0x20\n") << QStringList{"0x181", "$1FFFFFFF", "0x20"}
+                                << "Table receive: 1 rows appended in its empty rows (3), keeping the 2 rows it "
+                                   "held.";
+        QTest::newRow("cancel") << -1 << QByteArray("COBID\n0x20\n") << canonical << "";
+        QTest::newRow("every refused line") << 1 << QByteArray("COBID,Byte1\n0x20,132\n0x21,0\n0x22,140\n") << canonical
+                                            << "line 2: column Byte1: '132' is not one of its items (None, 0 .. 131)\n"
+                                               "line 4: column Byte1: '140' is not one of its items (None, 0 .. 131)";
+    }
+    void importChoice()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, message);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kCanonical));
+        TFReceiveCAN w;
+        kt::addTableExchange(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString in = env.home.path() + "/in.csv";
+        QVERIFY(TestEnv::writeFile(in, csv));
+        kt::setNextFile(in);
+        env.messages.choiceAnswers = {answer};
+        action(&w, "Act_ImportCsv")->trigger();
+        QVERIFY(!env.messages.entries.empty());
+        const auto &question = env.messages.entries.front();
+        QCOMPARE(question.kind, kt::RecordingMessages::Entry::Choice);
+        QCOMPARE(question.buttons, (QStringList{"Replace", "Append"}));
+        QVERIFY(question.text.startsWith("Import CSV: replace every rule"));
+        QCOMPARE(env.messages.entries.size(), size_t(message.isEmpty() ? 1 : 2));
+        if (!message.isEmpty())
+            QVERIFY2(env.messages.last().endsWith(message), qPrintable(env.messages.last()));
+        kt::RuleGrid &grid = *w.pages().at(0);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(grid.cell(kt::Rec_COBID, r), keys.at(r - 1));
+        const bool imported = keys.at(0) != u"0x181" || keys.at(2) != u"";
+        QCOMPARE(w.undoStack()->count(), imported ? 1 : 0);
+        if (imported) {
+            w.undoStack()->undo();
+            QCOMPARE(grid.cell(kt::Rec_COBID, 1), QStringLiteral("0x181"));
+            QCOMPARE(grid.cell(kt::Rec_COBID, 2), QStringLiteral("$1FFFFFFF"));
+            QCOMPARE(grid.cell(kt::Rec_COBID, 3), QString());
+        }
     }
 
     // The DALI devices: one line of "1" / "0", no CAN database entry.

@@ -100,6 +100,8 @@ private slots:
     void jobWriteFailureStopsTheUpdate();
     void standInUpdaterRuns();
     void missingUpdaterReported();
+    void howTheUpdaterEndedIsSaid_data();
+    void howTheUpdaterEndedIsSaid();
     void serialLayoutStoresOptionsOnly();
     void optionsKeptForTheRunOnly();
     void cancelDuringTheTest();
@@ -336,7 +338,11 @@ void TestBootWindow::updateButton()
     QCOMPARE(fakes.client->hosts.first(), QStringLiteral("127.0.0.02"));
     const RecordingMessages &m = m_env->messages;
     if (message == 0) {
-        QCOMPARE(m.entries.size(), size_t(0));
+        // How the updater ended is said.
+        QCOMPARE(m.entries.size(), size_t(1));
+        QCOMPARE(m.entries.front().kind, RecordingMessages::Entry::Information);
+        QCOMPARE(m.entries.front().text, QStringLiteral("The updater %1 ended with exit code 0.")
+                                             .arg(QDir::toNativeSeparators(kt::updaterProgram())));
         QCOMPARE(Last_IP_Address, QStringLiteral("127.0.0.02"));
         QCOMPARE(Update_Option, 2);
         QCOMPARE(Update_Read_Back, false);
@@ -391,7 +397,8 @@ void TestBootWindow::standInUpdaterRuns()
     w.show();
     ctl<QComboBox>(&w, "CB_Update_Options")->setCurrentIndex(0);
     QTest::mouseClick(ctl<QPushButton>(&w, "Btn_Update"), Qt::LeftButton);
-    QVERIFY2(m_env->messages.entries.empty(), qPrintable(m_env->messages.texts().join(u'\n')));
+    QCOMPARE(m_env->messages.texts(), QStringList{QStringLiteral("The updater %1 ended with exit code 0.")
+                                                      .arg(QDir::toNativeSeparators(kt::updaterProgram()))});
     QCOMPARE(w.lastLaunch().status, kt::LaunchResult::Finished);
     QCOMPARE(w.lastLaunch().exitCode, 0);
     const QString out = QString::fromUtf8(w.lastLaunch().output);
@@ -415,6 +422,50 @@ void TestBootWindow::missingUpdaterReported()
     QVERIFY(m_env->messages.last().contains(QStringLiteral("was not found")));
     // The job was written before the start was tried.
     QVERIFY(QFileInfo::exists(kt::updateJobFile()));
+}
+
+void TestBootWindow::howTheUpdaterEndedIsSaid_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("errorOutput");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text"); // %1: the updater's path
+    QTest::newRow("exit code 0") << int(kt::LaunchResult::Finished) << 0 << QByteArray("ignored") //
+                                 << int(RecordingMessages::Entry::Information)
+                                 << "The updater %1 ended with exit code 0.";
+    QTest::newRow("exit code 3") << int(kt::LaunchResult::Finished) << 3 << QByteArray("bank 2 refused\n")
+                                 << int(RecordingMessages::Entry::Error)
+                                 << "The updater %1 ended with exit code 3.\nbank 2 refused";
+    QTest::newRow("stopped waiting at 150 s")
+        << int(kt::LaunchResult::TimedOut) << -1 << QByteArray() << int(RecordingMessages::Entry::Warning)
+        << "The updater %1 is still running after 150 s. It goes on by itself; wait for it to end before using the "
+           "device.";
+}
+
+void TestBootWindow::howTheUpdaterEndedIsSaid()
+{
+    QFETCH(int, status);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, errorOutput);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    TFBoot w;
+    installFakes(w, {}, FakeEchoClient::answer());
+    w.setUpdaterLauncher([&](const QString &, const QString &, bool) {
+        kt::LaunchResult r;
+        r.status = kt::LaunchResult::Status(status);
+        r.exitCode = exitCode;
+        r.errorOutput = errorOutput;
+        r.elapsedMs = kt::kUpdaterWaitMs;
+        return r;
+    });
+    w.show();
+    w.Btn_UpdateClick();
+    QCOMPARE(m_env->messages.entries.size(), size_t(1));
+    QCOMPARE(int(m_env->messages.entries.front().kind), kind);
+    QCOMPARE(m_env->messages.last(), text.arg(QDir::toNativeSeparators(kt::updaterProgram())));
+    QVERIFY(w.isVisible());
 }
 
 void TestBootWindow::serialLayoutStoresOptionsOnly()

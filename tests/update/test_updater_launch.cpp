@@ -76,7 +76,10 @@ void TestUpdaterLaunch::standInCarriesOutTheJob()
     const LaunchResult r = kt::Start_Program(program, QString(), false, 30000);
     QCOMPARE(r.status, LaunchResult::Finished);
     QVERIFY2(r.exitCode == 0, r.errorOutput.constData());
-    QCOMPARE(kt::launchMessage(r, program), QString());
+    bool isError = true;
+    QCOMPARE(kt::launchMessage(r, program, &isError),
+             QStringLiteral("The updater %1 ended with exit code 0.").arg(QDir::toNativeSeparators(program)));
+    QVERIFY(!isError);
 
     QStringList lines = QString::fromUtf8(r.output).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() >= 3);

@@ -1,6 +1,7 @@
 #pragma once
 // The message service of the running program: modal message boxes over the
-// active window (error icon + OK, confirmation icon + Yes/No or Yes/No/Cancel).
+// active window (error icon + OK, confirmation icon + Yes/No or Yes/No/Cancel,
+// Save/Discard/Cancel with the texts of the text table).
 
 #include "core/Messages.h"
 
@@ -15,6 +16,10 @@ public:
     void information(const QString &text) override;
     bool askYesNo(const QString &text) override;
     bool askYesNoCancel(const QString &text) override;
+    bool askYesNoDefaultNo(const QString &text) override;
+    SaveChoice askSaveChanges(const QString &text) override;
+    int askChoice(const QString &text, const QStringList &buttons) override;
+    void errorList(const QString &text, const QStringList &lines) override;
 };
 
 } // namespace kt

@@ -33,7 +33,7 @@ bool checkTablePages(const TableFormat &format, const TablePages &pages)
 bool confirmDroppedRules(const TableFormat &format, const TablePages &pages)
 {
     for (const DroppedRules &d : droppedRules(format, pages)) {
-        if (!askYesNo(droppedRulesQuestion(d)))
+        if (!askYesNoDefaultNo(droppedRulesQuestion(d)))
             return false;
     }
     return true;

@@ -20,8 +20,8 @@ bool loadTablePages(const TableFormat &format, const QString &path, TablePages &
 bool checkTablePages(const TableFormat &format, const TablePages &pages);
 // Before OK writes a table only down to an empty key cell: asks, for each
 // table with rules below that row, whether to save anyway ("3 rules below
-// the empty row 2 will not be saved. Save anyway?"). Returns false at the
-// first No: the editor stays open.
+// the empty row 2 will not be saved (rows 4 .. 6). Save anyway?"), with No as
+// the default button. Returns false at the first No: the editor stays open.
 bool confirmDroppedRules(const TableFormat &format, const TablePages &pages);
 // Writes the file; shows the error and returns false when it fails.
 bool saveTablePages(const TableFormat &format, const QString &path, const TablePages &pages);

@@ -348,6 +348,9 @@ bool TableEditorWindow::FormShow()
     if (v && v->focusPolicy() != Qt::NoFocus)
         v->setFocus();
     emit tableLoaded();
+    m_shown.clear();
+    for (const auto &page : m_pages)
+        m_shown.push_back(page->cellsSnapshot());
     return true;
 }
 
@@ -365,6 +368,46 @@ void TableEditorWindow::setVisible(bool visible)
         resize(m_designed.width(), m_designed.height() + open);
     }
     QDialog::setVisible(visible);
+}
+
+bool TableEditorWindow::hasChanges() const
+{
+    if (!m_loadError.isEmpty() || m_shown.size() != m_pages.size())
+        return false;
+    for (size_t p = 0; p < m_pages.size(); ++p) {
+        const RuleGrid &g = *m_pages[p];
+        const QList<QString> &shown = m_shown[p];
+        const int n = g.FullColCount();
+        if (shown.size() != qsizetype(g.RowCount()) * n)
+            return true;
+        // Data cells only: the row numbers and titles follow the language.
+        for (int r = 1; r < g.RowCount(); ++r)
+            for (int c = 1; c < n; ++c)
+                if (g.cell(c, r) != shown.at(qsizetype(r) * n + c))
+                    return true;
+    }
+    return false;
+}
+
+void TableEditorWindow::reject()
+{
+    // Text typed into a cell counts as a change.
+    for (RuleTableView *v : m_views)
+        v->commitEditing();
+    if (!hasChanges()) {
+        QDialog::reject();
+        return;
+    }
+    switch (askSaveChanges(S(140))) {
+    case SaveChoice::Save:
+        Btn_OKClick(); // closes only when the tables were saved
+        break;
+    case SaveChoice::Discard:
+        QDialog::reject();
+        break;
+    case SaveChoice::Cancel:
+        break;
+    }
 }
 
 void TableEditorWindow::showEvent(QShowEvent *event)

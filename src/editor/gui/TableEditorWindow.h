@@ -13,7 +13,11 @@
 //              being edited is committed, the format's check
 //              shows its first problem (Controllo_dati) or the file is saved;
 //              a failed save is shown and the window stays open.
-//   Cancel   : closes, writes nothing.
+//   Cancel, Escape, the close box: with no change since the showing, close
+//              and write nothing; with changes, ask "Save changes?": Save
+//              runs OK (which stays open on a problem), Discard closes
+//              writing nothing, Cancel keeps editing. A change undone back
+//              to the shown cells is no change.
 //   row buttons of the page shown: Delete Row (asks), Insert Row, Copy Row,
 //              Paste Row (asks before overwriting a used row), Select All /
 //              Deselect All (fill one check column), through RowCommands.
@@ -143,6 +147,11 @@ public:
     // row 1 (another window opens the editor at a given rule). Used once;
     // out-of-range values are brought into the table.
     void selectAtShow(int row, int col = 1, int page = 0);
+    // The cells differ from those the showing loaded (a cell still being
+    // edited is not looked at).
+    bool hasChanges() const;
+    // Cancel, Escape and the close box (see above).
+    void reject() override;
 
     // ---- Extension ---------------------------------------------------------
     int pageCount() const { return int(m_pages.size()); }
@@ -255,6 +264,8 @@ private:
     std::vector<QWidget *> m_below; // panels under the table (addBelowTable)
     QSize m_designed;               // at the first showing, panels under the table closed
     bool m_startAsked = false;      // selectAtShow named the page
+    QString m_loadError;                 // the last showing could not read the file
+    std::vector<QList<QString>> m_shown; // every page's cells as the showing loaded them
     int m_startPage = 0;
     int m_startRow = 1;
     int m_startCol = 1;

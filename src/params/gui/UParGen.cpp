@@ -426,9 +426,22 @@ void TFParGen::Btn_OKClick()
 
 void TFParGen::Btn_CancelClick()
 {
-    if (Is_Change && !askYesNo(S(424)))
+    // Unsaved changes are asked about: Save runs OK (which stays open on an
+    // error), Discard closes writing nothing, Cancel keeps editing.
+    if (!Is_Change) {
+        reject();
         return;
-    reject();
+    }
+    switch (askSaveChanges(S(140))) {
+    case kt::SaveChoice::Save:
+        Btn_OKClick();
+        break;
+    case kt::SaveChoice::Discard:
+        reject();
+        break;
+    case kt::SaveChoice::Cancel:
+        break;
+    }
 }
 
 void TFParGen::showEvent(QShowEvent *event)
@@ -458,7 +471,14 @@ void TFParGen::changeEvent(QEvent *event)
 
 void TFParGen::closeEvent(QCloseEvent *event)
 {
-    // The close box leaves without a question and writes nothing.
+    // The close box asks as Cancel does; the dialog stays open when the
+    // answer keeps editing or OK refused the fields.
+    if (Is_Change && isVisible()) {
+        Btn_CancelClick();
+        if (isVisible())
+            event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 

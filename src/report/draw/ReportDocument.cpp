@@ -204,6 +204,30 @@ QString problemsSection(const ReportContent &c)
     return h + QStringLiteral("</ul>\n");
 }
 
+// A heading whose following content starts on a later page moves to that
+// page: no heading is left alone at the foot of a page. Works in document
+// order, so each move is seen by the headings after it.
+void keepHeadingsWithNext(QTextDocument &doc, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() == 0)
+            continue;
+        QTextBlock next = b.next();
+        while (next.isValid() && next.text().trimmed().isEmpty() && !QTextCursor(next).currentTable())
+            next = next.next();
+        if (!next.isValid())
+            continue;
+        const int headingPage = int(layout->blockBoundingRect(b).top() / pageHeight);
+        const int nextPage = int(layout->blockBoundingRect(next).top() / pageHeight);
+        if (nextPage <= headingPage)
+            continue;
+        QTextBlockFormat f = b.blockFormat();
+        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(b).setBlockFormat(f);
+    }
+}
+
 QString footerText(const ReportContent &c, int page, int pages)
 {
     return QStringLiteral("%1 - %2 - Page %3 of %4").arg(c.deviceCode, c.projectName).arg(page).arg(pages);
@@ -291,6 +315,7 @@ QByteArray reportPdfBytes(const ReportContent &c)
         const QRectF body = writer.pageLayout().paintRectPixels(kPdfDpi);
         const qreal pageHeight = body.height() - kFooterHeight;
         doc.setPageSize(QSizeF(body.width(), pageHeight));
+        keepHeadingsWithNext(doc, pageHeight);
         const int pages = doc.pageCount();
 
         QPainter p(&writer);

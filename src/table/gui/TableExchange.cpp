@@ -111,12 +111,20 @@ void importCsv(TableEditorWindow *w)
         showError(S(2082) + u'\n' + shown + QStringLiteral(": ") + err);
         return;
     }
+    const int key = tableKeyColumn(*kind, w->projectFile());
+    CsvImportMode mode = CsvImportMode::Replace;
+    if (key >= 0 && kind->shape != TableShape::OneLine) {
+        // Replace the table's rules, or add the file's to its empty rows.
+        const int answer = askChoice(S(146), {S(147), S(148)});
+        if (answer < 0)
+            return;
+        mode = answer == 1 ? CsvImportMode::Append : CsvImportMode::Replace;
+    }
     const std::shared_ptr<RuleGrid> page = w->pages().at(size_t(p));
     const TablePages fresh = w->format().makePages();
-    const TableImport import =
-        readTableCsv(*kind, *page, *fresh.at(size_t(p)), tableKeyColumn(*kind, w->projectFile()), bytes);
+    const TableImport import = readTableCsv(*kind, *page, *fresh.at(size_t(p)), key, bytes, mode);
     if (!import.ok()) {
-        showError(S(2082) + u'\n' + shown + QStringLiteral(": ") + import.error);
+        showErrorList(S(2082) + u'\n' + shown + QStringLiteral(":"), import.refusals);
         return;
     }
     replaceRows(w, page, import.cells, S(2084));

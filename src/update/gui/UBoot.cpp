@@ -1,8 +1,8 @@
 #include "update/gui/UBoot.h"
 
-#include "core/gui/EditorChrome.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
+#include "core/gui/EditorChrome.h"
 #include "lang/ULanguage.h"
 #include "update/ComPorts.h"
 #include "update/UpdateJob.h"
@@ -349,14 +349,16 @@ void TFBoot::Btn_UpdateClick()
 
     const QString program = kt::updaterProgram();
     Last_Launch = m_launcher(program, QString(), false);
+    // How the updater ended is always said: the exit code, or that the wait
+    // ended while it was still running.
     bool isError = true;
     const QString message = kt::launchMessage(Last_Launch, program, &isError);
-    if (message.isEmpty())
-        return;
     if (isError)
         showError(message);
-    else
+    else if (Last_Launch.status == kt::LaunchResult::TimedOut)
         showWarning(message);
+    else
+        showInfo(message);
 }
 
 void TFBoot::reject()
