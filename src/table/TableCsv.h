@@ -16,7 +16,8 @@
 // the page holds, a check cell that is not "Y", "N" or empty, a list cell
 // that is not one of its items (nor empty), a text longer than its column
 // takes, a broken quote (CsvCodec), and a rule below an empty key cell (the
-// file would silently lose it).
+// file would silently lose it). A refused cell is shown cut at 80 characters.
+// Cells guarded against spreadsheet formulas lose their guard (guardCsvCell).
 
 #include "editor/RuleGrid.h"
 #include "table/CsvCodec.h"
@@ -33,8 +34,17 @@ namespace kt
 
 // The lines of a page as its file holds them, without the header.
 std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page, int keyColumn);
-// The whole CSV text of a page.
-QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter = ',');
+// A cell a spreadsheet would run as a formula (its text, after any leading
+// apostrophes, starts with =, +, - or @ and is no number) gets one more
+// leading apostrophe on export; import takes one such apostrophe off again,
+// so export then import gives back every cell exactly.
+QString guardCsvCell(const QString &cell);
+QString unguardCsvCell(const QString &cell);
+enum class CsvCells { Guarded, Raw };
+
+// The whole CSV text of a page; `Raw` writes every cell as the file holds it.
+QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter = ',',
+                          CsvCells cells = CsvCells::Guarded);
 
 struct TableImport {
     // Empty when the text may be imported; else "line N: reason" and
