@@ -30,14 +30,6 @@ int rowsHeld(const RuleGrid &page, int keyColumn)
     return n;
 }
 
-// A list shown in a message: every item, or the first and last of a long one.
-QString itemsText(const QStringList &items)
-{
-    if (items.size() <= 8)
-        return items.join(QStringLiteral(", "));
-    return QStringLiteral("%1, %2 .. %3").arg(items.at(0), items.at(1), items.last());
-}
-
 // A cell as a message shows it: at most 80 characters, a longer one cut
 // with "…" (a refused 15 MB cell is not echoed whole).
 QString shown(const QString &cell)
@@ -50,7 +42,7 @@ QString shown(const QString &cell)
 bool spreadsheetNumber(QStringView text)
 {
     bool ok = false;
-    text.trimmed().toDouble(&ok);
+    (void)text.trimmed().toDouble(&ok);
     return ok;
 }
 
@@ -77,9 +69,6 @@ QString cellProblem(const TableKind &kind, const ColumnDesc &desc, const QString
     }
     if (desc.kind == ColKind::Check && !cell.isEmpty() && cell != kY && cell != kN)
         return QStringLiteral("column %1: '%2' is not a check value (Y, N or empty)").arg(name, shown(cell));
-    if (desc.kind == ColKind::List && !desc.freeText && !cell.isEmpty() && !desc.items.contains(cell))
-        return QStringLiteral("column %1: '%2' is not one of its items (%3)")
-            .arg(name, shown(cell), itemsText(desc.items));
     if (desc.maxLength > 0 && cell.size() > desc.maxLength)
         return QStringLiteral("column %1: '%2' has %3 characters, the column takes at most %4")
             .arg(name, shown(cell))

@@ -13,10 +13,11 @@
 // the contents of a new editor's page. The whole text is refused, with
 // "line N: reason", for an unknown or repeated column name, a missing key
 // column, a row with another number of cells than the header, more rows than
-// the page holds, a check cell that is not "Y", "N" or empty, a list cell
-// that is not one of its items (nor empty), a text longer than its column
-// takes, a broken quote (CsvCodec), and a rule below an empty key cell (the
-// file would silently lose it). A refused cell is shown cut at 80 characters.
+// the page holds, a check cell that is not "Y", "N" or empty, a text longer
+// than its column takes, a broken quote (CsvCodec), and a rule below an empty key cell (the
+// file would silently lose it). A drop-down cell may hold any text, as a
+// loaded file may: the editor's check, run before the rows are saved,
+// decides, so every value the check accepts imports. A refused cell is shown cut at 80 characters.
 // Cells guarded against spreadsheet formulas lose their guard (guardCsvCell).
 
 #include "editor/RuleGrid.h"

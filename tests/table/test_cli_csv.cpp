@@ -156,8 +156,6 @@ private slots:
                                      << "line 1: the key column 'COBID' is missing";
         QTest::newRow("too many rows") << "dmx" << QByteArray("Default_Value\n1\n2\n3\n4\n5\n")
                                        << "line 6: more rows than the table dmx holds";
-        QTest::newRow("not an item") << "receive" << QByteArray("COBID,CAN_Type\n0x2,CAN FD\n")
-                                     << "line 2: column CAN_Type: 'CAN FD' is not one of its items";
         QTest::newRow("too long") << "snmp-write" << QByteArray("Community_Name\nabcdefghijklmnopq\n")
                                   << "line 2: column Community_Name: 'abcdefghijklmnopq' has 17 characters";
         QTest::newRow("broken quote") << "receive" << QByteArray("COBID,Mnemonic\r\n0x1,a\"b\r\n")
