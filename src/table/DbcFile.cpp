@@ -325,22 +325,17 @@ private:
     }
 };
 
-// The text as the grammar reads it: UTF-16 with a byte-order mark as UTF-8,
-// a UTF-8 byte-order mark dropped, a CR alone (old line ends) as LF; CR LF
-// stays. Lines keep their numbers. Empty with `error` set when UTF-16 text
-// does not decode.
-QByteArray grammarText(const QByteArray &bytes, QString &error)
+// The text as the grammar reads it: UTF-16 with a byte-order mark as UTF-8
+// (a unit that is no character becomes U+FFFD, which no name holds), a UTF-8
+// byte-order mark dropped, a CR alone (old line ends) as LF; CR LF stays.
+// Lines keep their numbers.
+QByteArray grammarText(const QByteArray &bytes)
 {
     QByteArray text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                                QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder.decode(QByteArrayView(bytes).sliced(2));
-        if (decoder.hasError()) {
-            error = QStringLiteral("the text begins as UTF-16 but is not UTF-16 throughout");
-            return {};
-        }
-        text = decoded.toUtf8();
+        text = QString(decoder.decode(QByteArrayView(bytes).sliced(2))).toUtf8();
     } else {
         text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
     }
@@ -361,10 +356,7 @@ DbcRead readDbc(const QByteArray &bytes)
                       .arg(bytes.size());
         return r;
     }
-    const QByteArray text = grammarText(bytes, r.error);
-    if (!r.ok())
-        return r;
-    r = Reader(text).run();
+    r = Reader(grammarText(bytes)).run();
     if (r.ok() && r.messages.empty())
         r.error = QStringLiteral("no message found: is this a CAN database?");
     return r;

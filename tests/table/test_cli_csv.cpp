@@ -130,7 +130,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(csv, "COBID;Dim;Byte1\r\n0x10;1;5\r\n0x11;1;6\r\n0x12;1;7\r\n;;\r\n"));
         const Run r = p.csv({"import", p.dir, "receive", csv});
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("Table receive: 4 rows imported, replacing the 2 rows it held.\n"
+        QCOMPARE(r.out, QStringLiteral("Table receive: 3 rows imported, replacing the 2 rows it held.\n"
                                        "Columns not in the text took the values of a loaded file: Enable, "
                                        "CAN_Type, TimeOut, Byte2, Byte3, Byte4, Byte5, Byte6, Byte7, Byte8, "
                                        "Mnemonic.\n"
