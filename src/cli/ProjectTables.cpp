@@ -12,7 +12,8 @@
 namespace kt::cli
 {
 
-int loadProjectTable(const QString &home, const QString &projectDir, const QString &name, LoadedTable &out)
+int loadProjectTable(const QString &home, const QString &projectDir, const QString &name, LoadedTable &out,
+                     TableUse use)
 {
     const TableKind *kind = findTableKind(name);
     if (!kind) {
@@ -31,6 +32,13 @@ int loadProjectTable(const QString &home, const QString &projectDir, const QStri
     if (!out.table.error.isEmpty()) {
         writeErr(out.table.error + QStringLiteral("\nNothing was written.\n"));
         return 1;
+    }
+    if (use == TableUse::Change) {
+        out.lock = std::make_unique<FileLock>(out.table.path);
+        if (!out.lock->locked()) {
+            writeErr(out.lock->error() + QStringLiteral("\nNothing was written.\n"));
+            return 1;
+        }
     }
     out.pages = out.table.format->makePages();
     const TableResult loaded = out.table.format->load(out.table.path, out.pages);
@@ -60,7 +68,10 @@ int checkAndSave(const LoadedTable &t, const QString &summary)
         writeErr(saved.error + u'\n');
         return 1;
     }
-    writeOut(summary + QStringLiteral("\nWritten: %1\n").arg(QDir::toNativeSeparators(t.table.path)));
+    QString out = summary + QStringLiteral("\nWritten: %1\n").arg(QDir::toNativeSeparators(t.table.path));
+    for (const TableProblem &p : checked.warnings)
+        out += problemLine(format.fileName() + QStringLiteral(": warning"), t.pages, p) + u'\n';
+    writeOut(out);
     return 0;
 }
 

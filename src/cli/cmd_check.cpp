@@ -8,7 +8,7 @@
 //   FILE: warning: row R, COLUMN: message a warning (never an error)
 // The check only reads: it creates no folder and writes no file.
 // Exit code 0 when every file passes (warnings alone included), 1 when any
-// has an error, 2 on usage.
+// has an error or the folder holds no project file, 2 on usage.
 
 #include "cli/Commands.h"
 #include "core/UComon.h"
@@ -33,8 +33,14 @@ int cmdCheck(QStringList args)
     if (const int rc = openProjectFolder(home, projectDir))
         return rc;
 
+    const std::vector<FileCheckResult> results = checkProjectFiles(Project_Dir, all);
+    if (results.empty()) {
+        writeErr(
+            QStringLiteral("No project file in %1: nothing was checked\n").arg(QDir::toNativeSeparators(Project_Dir)));
+        return 1;
+    }
     int errors = 0;
-    for (const FileCheckResult &r : checkProjectFiles(Project_Dir, all)) {
+    for (const FileCheckResult &r : results) {
         if (r.lines.isEmpty() && r.warnings.isEmpty())
             writeOut(r.file + QStringLiteral(": OK\n"));
         for (const QString &line : r.lines)

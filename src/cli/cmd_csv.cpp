@@ -1,14 +1,20 @@
-// kt40318-cli csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE]
+// kt40318-cli csv export [--home DIR] [--delimiter ;] [--raw] PROJECT_DIR TABLE [FILE]
 // kt40318-cli csv import [--home DIR] [--append] PROJECT_DIR TABLE FILE
 // kt40318-cli csv --help
 // Export writes the rules a table's file holds as CSV text (to FILE, or to
-// standard output). Import replaces a table's rows with those of a CSV file
-// (with --append: puts them into the rows whose key is empty), then runs the editor's check: when OK would refuse the
-// rows, every problem is printed as `check --all` prints it, exit 1 and nothing is written; otherwise the project file
-// is rewritten as OK writes it and a summary is printed. Exit 0 on success, 1 when the work fails, 2 on usage.
+// standard output); a cell a spreadsheet would run as a formula gets a
+// leading apostrophe, which import removes again (--raw: every cell exactly
+// as the file holds it). FILE is never one of the project's own files.
+// Import replaces a table's rows with those of a CSV file (with --append:
+// puts them into the rows whose key is empty), then runs the editor's check:
+// when OK would refuse the rows, every problem is printed as `check --all`
+// prints it, exit 1 and nothing is written; otherwise the project file is
+// rewritten as OK writes it and a summary is printed. Exit 0 on success, 1
+// when the work fails, 2 on usage.
 
 #include "cli/Commands.h"
 #include "cli/ProjectTables.h"
+#include "core/ProjectOutput.h"
 #include "report/ProjectCheck.h"
 #include "table/TableCsv.h"
 #include "xml/AtomicSave.h"
@@ -25,7 +31,8 @@ namespace kt::cli
 namespace
 {
 
-const char *const kUsage = "usage: kt40318-cli csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE]\n"
+const char *const kUsage = "usage: kt40318-cli csv export [--home DIR] [--delimiter ;] [--raw] PROJECT_DIR TABLE "
+                           "[FILE]\n"
                            "       kt40318-cli csv import [--home DIR] [--append] PROJECT_DIR TABLE FILE\n"
                            "       kt40318-cli csv --help\n";
 
@@ -55,16 +62,23 @@ int exportTable(QStringList args, const QString &home)
         delimiter = *d;
         args.remove(i, 2);
     }
+    const CsvCells cells = args.removeAll(QStringLiteral("--raw")) > 0 ? CsvCells::Raw : CsvCells::Guarded;
     if (args.size() != 2 && args.size() != 3)
         return usage();
+    if (args.size() == 3) {
+        if (const QString refusal = refuseProjectOutput(args.at(0), args.at(2)); !refusal.isEmpty()) {
+            writeErr(refusal + u'\n');
+            return 1;
+        }
+    }
     LoadedTable t;
-    if (const int rc = loadProjectTable(home, args.at(0), args.at(1), t); rc != 0)
+    if (const int rc = loadProjectTable(home, args.at(0), args.at(1), t, TableUse::Read); rc != 0)
         return rc;
     const QByteArray bytes =
-        exportTableCsv(*t.table.kind, *t.pages.at(size_t(t.table.kind->page)), t.table.keyColumn, delimiter);
+        exportTableCsv(*t.table.kind, *t.pages.at(size_t(t.table.kind->page)), t.table.keyColumn, delimiter, cells);
     if (args.size() == 2) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        return 0;
+        return 0; // main checks that standard output took it
     }
     if (const QString err = saveFileAtomic(args.at(2), bytes); !err.isEmpty()) {
         writeErr(err + u'\n');
@@ -84,7 +98,7 @@ int importTable(QStringList args, const QString &home)
     if (args.size() != 3)
         return usage();
     LoadedTable t;
-    if (const int rc = loadProjectTable(home, args.at(0), args.at(1), t); rc != 0)
+    if (const int rc = loadProjectTable(home, args.at(0), args.at(1), t, TableUse::Change); rc != 0)
         return rc;
     QByteArray bytes;
     const QString csvName = QDir::toNativeSeparators(args.at(2));
@@ -110,7 +124,7 @@ int importTable(QStringList args, const QString &home)
 int cmdCsv(QStringList args)
 {
     const QString home = takeHome(args);
-    if (args.size() == 1 && (args.at(0) == u"--help" || args.at(0) == u"-h" || args.at(0) == u"help"))
+    if (args.contains(u"--help") || args.contains(u"-h") || (args.size() == 1 && args.at(0) == u"help"))
         return help();
     if (args.isEmpty())
         return usage();

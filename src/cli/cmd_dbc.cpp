@@ -2,14 +2,17 @@
 // Prints the messages of a CAN database, one line each: identifier in hex,
 // name, length, transmitting node, number of signals. A message that cannot
 // become a CAN rule is followed by the reason. Exit 0; 1 when the file cannot
-// be read (the reason, with its line, on standard error); 2 on usage.
+// be read or holds no message (the reason, with its line, on standard
+// error); 2 on usage.
 //
 // kt40318-cli dbc import [--home DIR] [--start POS] [--only ID,ID...]
 //                        PROJECT_DIR receive|transmit FILE.dbc
 // Adds one enabled rule per message (or per message --only names) in the
 // table's first empty rows, then ends as the editor's OK: the check's
 // problems printed (exit 1, nothing written) or the file rewritten and a
-// summary printed. A refused import prints every reason as "line N: ...".
+// summary printed, then the check's warnings. The project file's lock is held
+// from reading it to writing it. A refused import prints every reason as
+// "line N: ..."; an import that adds no rule writes nothing.
 
 #include "cli/Commands.h"
 #include "cli/ProjectTables.h"
@@ -84,7 +87,7 @@ int importMessages(QStringList args)
     }
 
     LoadedTable t;
-    if (const int rc = loadProjectTable(home, args.at(0), table, t); rc != 0)
+    if (const int rc = loadProjectTable(home, args.at(0), table, t, TableUse::Change); rc != 0)
         return rc;
     const QString dbcName = QDir::toNativeSeparators(args.at(2));
     const DbcRead read = readDbcFile(args.at(2));
@@ -111,11 +114,16 @@ int importMessages(QStringList args)
         writeErr(out + QStringLiteral("Nothing was written.\n"));
         return 1;
     }
-    writeDbcImport(page, import);
     DbcSkipped skipped;
     skipped.notChosen = int(read.messages.size() - chosen.size());
     skipped.pseudoLines = read.skippedLines;
-    return checkAndSave(t, QStringLiteral("Table %1: ").arg(table) + dbcImportSummary(import, skipped));
+    const QString summary = QStringLiteral("Table %1: ").arg(table) + dbcImportSummary(import, skipped);
+    if (import.plan.rules.empty()) {
+        writeOut(summary + QStringLiteral("\nNothing was written.\n")); // the file stays as it was
+        return 0;
+    }
+    writeDbcImport(page, import);
+    return checkAndSave(t, summary);
 }
 
 int listMessages(const QString &path)

@@ -3,15 +3,17 @@
 // file-name dialog would name it today. An existing file of that name is
 // replaced. Prints the path written; exit 0, or a message and 1 (2 on usage).
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
+#include "core/ProjectOutput.h"
+#include "core/UComon.h"
 #include "sibling/UProfinetXML.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 int cmdGsdml(QStringList args)
 {
@@ -34,12 +36,16 @@ int cmdGsdml(QStringList args)
     Project_Dir = project.absoluteFilePath();
     kt::Set_Files();
     const QString name = kt::composeGsdmlName(kt::gsdmlFixedPart1(), args.size() == 3 ? args.at(2) : QString(),
-                                                kt::gsdmlFixedPart2(QDate::currentDate()));
+                                              kt::gsdmlFixedPart2(QDate::currentDate()));
     if (const QString bad = kt::checkGsdmlName(name); !bad.isEmpty()) {
         writeErr(bad + u'\n');
         return 1;
     }
     const QString target = folder.absoluteFilePath() + u'/' + name;
+    if (const QString refusal = kt::refuseProjectOutput(args.at(0), target); !refusal.isEmpty()) {
+        writeErr(refusal + u'\n');
+        return 1;
+    }
     const QString err = Write_GSDML_File(target, ParGen_File, DALI_Access_File);
     if (!err.isEmpty()) {
         writeErr(err + u'\n');

@@ -7,6 +7,7 @@
 // written then), 2 on usage.
 
 #include "cli/Commands.h"
+#include "core/ProjectOutput.h"
 #include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "report/draw/MapPicture.h"
@@ -27,6 +28,10 @@ int cmdMap(QStringList args)
     }
     if (const int rc = openProjectFolder(home, args.at(0)))
         return rc;
+    if (const QString refusal = kt::refuseProjectOutput(args.at(0), args.at(1)); !refusal.isEmpty()) {
+        writeErr(refusal + u'\n');
+        return 1;
+    }
 
     kt::DataMap map;
     QString err = kt::readDataMap(CAN_Rec_Frames_File, CAN_Send_Frames_File, DALI_Access_File, map);

@@ -4,14 +4,16 @@
 // an existing file, exactly as the main window's export does.
 // Exit code 0 when written, 1 on a read or write error, 2 on usage.
 
-#include "core/UComon.h"
 #include "cli/Commands.h"
+#include "core/ProjectOutput.h"
+#include "core/UComon.h"
 #include "sibling/USNMP_MIB.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace kt::cli {
+namespace kt::cli
+{
 
 int cmdMib(QStringList args)
 {
@@ -25,6 +27,10 @@ int cmdMib(QStringList args)
         return 2;
     }
     Project_Dir = QFileInfo(projectDir).absoluteFilePath();
+    if (const QString refusal = kt::refuseProjectOutput(projectDir, args.at(1)); !refusal.isEmpty()) {
+        writeErr(refusal + u'\n');
+        return 1;
+    }
     kt::Set_Files();
     MibObjects objects;
     QString error = Collect_MIB_Objects(SNMP_Trap_File, objects);

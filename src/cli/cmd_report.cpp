@@ -7,6 +7,7 @@
 // (nothing is written then), 2 on usage.
 
 #include "cli/Commands.h"
+#include "core/ProjectOutput.h"
 #include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "report/draw/ReportDocument.h"
@@ -28,6 +29,10 @@ int cmdReport(QStringList args)
     }
     if (const int rc = openProjectFolder(home, args.at(0)))
         return rc;
+    if (const QString refusal = kt::refuseProjectOutput(args.at(0), args.at(1)); !refusal.isEmpty()) {
+        writeErr(refusal + u'\n');
+        return 1;
+    }
 
     kt::ReportContent content;
     QString err = kt::buildReportContent(Project_Dir, Project_Name, content);

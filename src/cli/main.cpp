@@ -3,7 +3,13 @@
 //   strings --english                        the built-in English table (translator template)
 // Further commands live in files of their own (cmd_*.cpp) and are listed,
 // with their one-line usage, in the table below. Without arguments or with
-// --help the tool lists them; --version prints the version.
+// --help the tool lists them; --version prints the version; COMMAND --help
+// prints that command's usage.
+//
+// Standard output is checked: when a write to it or its closing fails (a
+// full disk, a closed pipe, no standard output at all) the tool says so and
+// exits 1, whatever the command did. Qt's own diagnostics (platform notes
+// such as XDG_RUNTIME_DIR) are not printed: the tool's messages are its own.
 
 #include "cli/Commands.h"
 #include "core/UComon.h"
@@ -18,9 +24,15 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -29,6 +41,52 @@ int usage()
 {
     std::fputs("usage: kt40318-cli strings [--home DIR] [--language NAME] | strings --english\n", stderr);
     return 2;
+}
+
+// A standard stream the tool was started without (closed) is held by
+// /dev/null opened for reading: a file the tool opens never takes its
+// number (and gets the tool's output written into it), and a write to it
+// fails, which the end of main reports.
+void holdClosedStandardStreams()
+{
+#ifdef Q_OS_UNIX
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_RDONLY | O_CLOEXEC);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+#endif
+}
+
+// Qt's warnings and notes (platform plugin, runtime folder, fonts) are not
+// the tool's output; fatal messages still end the program with their text.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+void sayLockWait(const QString &lockPath)
+{
+    kt::cli::writeErr(QStringLiteral("Waiting for the lock %1 (another program is saving the file)\n")
+                          .arg(QDir::toNativeSeparators(lockPath)));
+}
+
+// 0, or 1 after saying why standard output did not take everything.
+int finishStandardOutput()
+{
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const int flushErrno = errno;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    if (!failed && !closeFailed)
+        return 0;
+    std::fprintf(stderr, "kt40318-cli: cannot write the standard output: %s\n",
+                 std::strerror(failed ? flushErrno : errno));
+    return 1;
 }
 
 } // namespace
@@ -151,6 +209,13 @@ const struct Command {
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 
+// "usage: kt40318-cli " and the command's usage line, on standard output.
+int commandHelp(const Command &c)
+{
+    kt::cli::writeOut(QStringLiteral("usage: kt40318-cli %1\n").arg(QString::fromUtf8(c.usage)));
+    return 0;
+}
+
 QByteArray helpText()
 {
     QByteArray text = "usage: kt40318-cli COMMAND [ARGUMENTS] | --help | --version\ncommands:\n";
@@ -166,12 +231,27 @@ int listCommands()
     return 2;
 }
 
+int run(int argc, char *argv[]);
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    holdClosedStandardStreams();
     // A write beyond the file-size limit fails and is reported like a full disk.
     kt::ignoreFileSizeSignal();
+    qInstallMessageHandler(quietQtMessages);
+    kt::setLockWaitNotice(sayLockWait);
+    const int rc = run(argc, argv);
+    const int outRc = finishStandardOutput();
+    return rc != 0 ? rc : outRc;
+}
+
+namespace
+{
+
+int run(int argc, char *argv[])
+{
     // The map and the report paint pictures and lay out text, which needs the
     // fonts of a GUI application; they never show a window.
     const bool draws = argc > 1 && (std::strcmp(argv[1], "map") == 0 || std::strcmp(argv[1], "report") == 0);
@@ -189,8 +269,16 @@ int main(int argc, char *argv[])
     }
     if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h"))
         return cmdHelp(args);
-    for (const Command &c : kCommands)
-        if (cmd == QLatin1String(c.name))
-            return c.run(args);
+    const bool wantsHelp = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+    for (const Command &c : kCommands) {
+        if (cmd != QLatin1String(c.name))
+            continue;
+        // csv --help lists the tables as well.
+        if (wantsHelp && cmd != QLatin1String("csv"))
+            return commandHelp(c);
+        return c.run(args);
+    }
     return listCommands();
 }
+
+} // namespace

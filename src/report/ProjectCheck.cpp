@@ -96,8 +96,9 @@ std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool a
     for (const EditorCheck &c : kChecks) {
         const QString file = QString::fromLatin1(c.file);
         const QString path = projectDir + u'/' + file;
-        if (!QFileInfo(path).isFile())
-            continue;
+        const QFileInfo fi(path);
+        if (!fi.exists() && !fi.isSymLink())
+            continue; // a folder or device in a file's place is checked (and refused)
         FileCheckResult r;
         r.file = file;
         if (all) {

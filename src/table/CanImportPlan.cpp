@@ -1,7 +1,7 @@
 #include "table/CanImportPlan.h"
 
-#include "core/IntText.h"
 #include "can/CanFrameFiles.h"
+#include "core/IntText.h"
 
 #include <QRegularExpression>
 
@@ -58,6 +58,12 @@ CanImportPlan planCanImport(const std::vector<DbcMessage> &messages, const CanIm
 {
     CanImportPlan plan;
     const int last = limits.positionCount - 1;
+    if (!limits.startGiven && limits.start > last) {
+        plan.refusals.append(QStringLiteral("the table's positions are used up: its rules reach position %1, the "
+                                            "last one; choose a start position")
+                                 .arg(last));
+        return plan;
+    }
     if (limits.start < 0 || limits.start > last) {
         plan.refusals.append(
             QStringLiteral("start position %1 is outside the table's positions 0 .. %2").arg(limits.start).arg(last));

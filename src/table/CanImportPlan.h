@@ -43,6 +43,7 @@ DbcChoice chooseDbcMessages(const std::vector<DbcMessage> &all, const std::vecto
 
 struct CanImportLimits {
     int start = 0;             // position of the first message's byte 1
+    bool startGiven = true;    // false: `start` follows the rules the table holds
     int positionCount = 0;     // positions of the table (0 .. positionCount - 1)
     int freeRows = -1;         // empty rows for the new rules; -1: not checked
     int mnemonicMaxLength = 0; // length of the Mnemonic column; 0: no limit

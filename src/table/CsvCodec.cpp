@@ -147,6 +147,22 @@ std::optional<char> csvDelimiterFromText(const QString &text)
     return std::nullopt;
 }
 
+namespace
+{
+// Where the line beginning at `pos` ends, its break included: LF, CR LF, or
+// a CR alone (the line end of old spreadsheet programs).
+qsizetype lineEnd(QByteArrayView text, qsizetype pos)
+{
+    for (qsizetype i = pos; i < text.size(); ++i) {
+        if (text.at(i) == '\n')
+            return i + 1;
+        if (text.at(i) == '\r')
+            return i + 1 < text.size() && text.at(i + 1) == '\n' ? i + 2 : i + 1;
+    }
+    return text.size();
+}
+} // namespace
+
 CsvTable readCsv(const QByteArray &bytes)
 {
     if (bytes.size() > kCsvMaxBytes)
@@ -174,9 +190,7 @@ CsvTable readCsv(const QByteArray &bytes)
     qsizetype headerStart = 0;
     while (headerStart < text.size() && (text.at(headerStart) == '\r' || text.at(headerStart) == '\n'))
         ++headerStart;
-    qsizetype headerEnd = text.indexOf('\n', headerStart);
-    if (headerEnd < 0)
-        headerEnd = text.size();
+    const qsizetype headerEnd = lineEnd(text, headerStart);
     const char delimiter = detectCsvDelimiter(text.sliced(headerStart, headerEnd - headerStart).toByteArray());
 
     Parser parser;
@@ -191,8 +205,7 @@ CsvTable readCsv(const QByteArray &bytes)
     bool between = true; // no record is open at the start of the line
     for (qsizetype pos = 0; pos < text.size();) {
         ++line;
-        const qsizetype nl = text.indexOf('\n', pos);
-        const qsizetype end = nl < 0 ? text.size() : nl + 1;
+        const qsizetype end = lineEnd(text, pos);
         if (between)
             c.recordLine = line;
         c.ended = false;

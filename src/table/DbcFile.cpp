@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <iterator>
@@ -324,18 +325,41 @@ private:
     }
 };
 
+// The text as the grammar reads it: UTF-16 with a byte-order mark as UTF-8
+// (a unit that is no character becomes U+FFFD, which no name holds), a UTF-8
+// byte-order mark dropped, a CR alone (old line ends) as LF; CR LF stays.
+// Lines keep their numbers.
+QByteArray grammarText(const QByteArray &bytes)
+{
+    QByteArray text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        text = QString(decoder.decode(QByteArrayView(bytes).sliced(2))).toUtf8();
+    } else {
+        text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == '\r' && (i + 1 == text.size() || text.at(i + 1) != '\n'))
+            text[i] = '\n';
+    return text;
+}
+
 } // namespace
 
 DbcRead readDbc(const QByteArray &bytes)
 {
+    DbcRead r;
     if (bytes.size() > kDbcMaxBytes) {
-        DbcRead r;
         r.error = QStringLiteral("the file is larger than %1 MiB (%2 bytes)")
                       .arg(kDbcMaxBytes / (1024 * 1024))
                       .arg(bytes.size());
         return r;
     }
-    return Reader(bytes).run();
+    r = Reader(grammarText(bytes)).run();
+    if (r.ok() && r.messages.empty())
+        r.error = QStringLiteral("no message found: is this a CAN database?");
+    return r;
 }
 
 DbcRead readDbcFile(const QString &path)

@@ -38,8 +38,11 @@
 //                 runs over lines included)
 //
 // The pseudo-message VECTOR__INDEPENDENT_SIG_MSG (a holder of signals that
-// belong to no message) is skipped with its signals. Lines end with LF or
-// CR LF. Names are ASCII; comments and other texts may be in any encoding.
+// belong to no message) is skipped with its signals. Lines end with LF,
+// CR LF or CR alone. The text is UTF-8 (a byte-order mark allowed), or UTF-16
+// with its byte-order mark; names are ASCII; comments and other texts may be
+// in any encoding. A text with no message (not a CAN database: the project
+// XML, a CSV file) is refused: "no message found: is this a CAN database?".
 //
 // The reader refuses, with "line N: reason", a malformed BO_ line, quoted
 // text that is never closed and a statement without its ";". A message with a

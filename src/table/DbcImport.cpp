@@ -55,7 +55,9 @@ DbcImport planDbcImport(const RuleGrid &page, CanDirection direction, const std:
         if (page.cell(cob, r).trimmed().isEmpty())
             empty.push_back(r);
 
-    out.plan = planCanImport(chosen, canImportLimits(page, direction, out.start));
+    CanImportLimits limits = canImportLimits(page, direction, out.start);
+    limits.startGiven = start.has_value();
+    out.plan = planCanImport(chosen, limits);
 
     for (size_t i = 0; i < out.plan.rules.size() && i < empty.size(); ++i) {
         const int r = empty[i];

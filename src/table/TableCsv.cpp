@@ -32,12 +32,33 @@ int rowsHeld(const RuleGrid &page, int keyColumn)
     return n;
 }
 
-// A list shown in a message: every item, or the first and last of a long one.
-QString itemsText(const QStringList &items)
+// A cell as a message shows it: at most 80 characters, a longer one cut
+// with "…" (a refused 15 MB cell is not echoed whole).
+QString shown(const QString &cell)
 {
-    if (items.size() <= 8)
-        return items.join(QStringLiteral(", "));
-    return QStringLiteral("%1, %2 .. %3").arg(items.at(0), items.at(1), items.last());
+    constexpr qsizetype kMax = 80;
+    return cell.size() <= kMax ? cell : cell.first(kMax) + QChar(0x2026);
+}
+
+// A number as a spreadsheet reads one ("-5", "+1.5e3", "-$1F" is not).
+bool spreadsheetNumber(QStringView text)
+{
+    bool ok = false;
+    (void)text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+// True when `cell`, after its leading apostrophes, starts with a character a
+// spreadsheet takes as the start of a formula and is no number.
+bool formulaLike(const QString &cell)
+{
+    qsizetype i = 0;
+    while (i < cell.size() && cell.at(i) == u'\'')
+        ++i;
+    if (i >= cell.size())
+        return false;
+    const QChar c = cell.at(i);
+    return (c == u'=' || c == u'+' || c == u'-' || c == u'@') && !spreadsheetNumber(QStringView(cell).sliced(i));
 }
 
 // Why a cell cannot go into its column, or "".
@@ -45,16 +66,14 @@ QString cellProblem(const TableKind &kind, const ColumnDesc &desc, const QString
 {
     if (oneLine(kind)) {
         if (cell != u"1" && cell != u"0")
-            return QStringLiteral("column %1: '%2' is neither 1 (present) nor 0 (absent)").arg(name, cell);
+            return QStringLiteral("column %1: '%2' is neither 1 (present) nor 0 (absent)").arg(name, shown(cell));
         return {};
     }
     if (desc.kind == ColKind::Check && !cell.isEmpty() && cell != kY && cell != kN)
-        return QStringLiteral("column %1: '%2' is not a check value (Y, N or empty)").arg(name, cell);
-    if (desc.kind == ColKind::List && !desc.freeText && !cell.isEmpty() && !desc.items.contains(cell))
-        return QStringLiteral("column %1: '%2' is not one of its items (%3)").arg(name, cell, itemsText(desc.items));
+        return QStringLiteral("column %1: '%2' is not a check value (Y, N or empty)").arg(name, shown(cell));
     if (desc.maxLength > 0 && cell.size() > desc.maxLength)
         return QStringLiteral("column %1: '%2' has %3 characters, the column takes at most %4")
-            .arg(name, cell)
+            .arg(name, shown(cell))
             .arg(cell.size())
             .arg(desc.maxLength);
     return {};
@@ -77,6 +96,16 @@ int lineOf(const QString &refusal)
 }
 
 } // namespace
+
+QString guardCsvCell(const QString &cell)
+{
+    return formulaLike(cell) ? u'\'' + cell : cell;
+}
+
+QString unguardCsvCell(const QString &cell)
+{
+    return cell.startsWith(u'\'') && formulaLike(cell) ? cell.mid(1) : cell;
+}
 
 std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page, int keyColumn)
 {
@@ -102,17 +131,25 @@ std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page,
     return lines;
 }
 
-QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter)
+QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter, CsvCells cells)
 {
-    return writeCsv(kind.columnNames(), tableLines(kind, page, keyColumn), delimiter);
+    std::vector<QStringList> lines = tableLines(kind, page, keyColumn);
+    if (cells == CsvCells::Guarded)
+        for (QStringList &line : lines)
+            for (QString &cell : line)
+                cell = guardCsvCell(cell);
+    return writeCsv(kind.columnNames(), lines, delimiter);
 }
 
 TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const RuleGrid &fresh, int keyColumn,
                          const QByteArray &bytes, CsvImportMode mode)
 {
-    const CsvTable csv = readCsv(bytes);
+    CsvTable csv = readCsv(bytes);
     if (!csv.ok())
         return refused(0, csv.error); // already "line N: ..."
+    for (CsvRecord &rec : csv.rows)
+        for (QString &cell : rec.cells)
+            cell = unguardCsvCell(cell);
 
     // Header: every name a column, none twice, the key present.
     const int line1 = csv.headerLine;
@@ -280,7 +317,7 @@ QString tableImportSummary(const TableKind &kind, const TableImport &import)
     } else {
         lines << QStringLiteral("Table %1: %2 rows imported, replacing the %3 rows it held.")
                      .arg(kind.name)
-                     .arg(import.imported)
+                     .arg(import.imported - import.unsaved)
                      .arg(import.replaced);
     }
     if (!import.defaulted.isEmpty() && !oneLine(kind))

@@ -13,11 +13,14 @@
 // the contents of a new editor's page. The whole text is refused, with
 // "line N: reason", for an unknown or repeated column name, a missing key
 // column, a row with another number of cells than the header, more rows than
-// the page holds, a check cell that is not "Y", "N" or empty, a list cell
-// that is not one of its items (nor empty), a text longer than its column
-// takes, a broken quote (CsvCodec), and a rule below an empty key cell (the
-// file would silently lose it). Every refused line is listed, each as
-// "line N: reason"; a broken header or quote is refused alone.
+// the page holds, a check cell that is not "Y", "N" or empty, a text longer
+// than its column takes, a broken quote (CsvCodec), and a rule below an empty
+// key cell (the file would silently lose it). Every refused line is listed,
+// each as "line N: reason"; a broken header or quote is refused alone. A
+// drop-down cell may hold any text, as a loaded file may: the editor's check,
+// run before the rows are saved, decides, so every value the check accepts
+// imports. A refused cell is shown cut at 80 characters. Cells guarded
+// against spreadsheet formulas lose their guard (guardCsvCell).
 //
 // Import (Append): the rows go, in order, into the page's rows whose key
 // cell is empty (the first empty rows); every other row keeps its cells. The
@@ -39,8 +42,17 @@ namespace kt
 
 // The lines of a page as its file holds them, without the header.
 std::vector<QStringList> tableLines(const TableKind &kind, const RuleGrid &page, int keyColumn);
-// The whole CSV text of a page.
-QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter = ',');
+// A cell a spreadsheet would run as a formula (its text, after any leading
+// apostrophes, starts with =, +, - or @ and is no number) gets one more
+// leading apostrophe on export; import takes one such apostrophe off again,
+// so export then import gives back every cell exactly.
+QString guardCsvCell(const QString &cell);
+QString unguardCsvCell(const QString &cell);
+enum class CsvCells { Guarded, Raw };
+
+// The whole CSV text of a page; `Raw` writes every cell as the file holds it.
+QByteArray exportTableCsv(const TableKind &kind, const RuleGrid &page, int keyColumn, char delimiter = ',',
+                          CsvCells cells = CsvCells::Guarded);
 
 enum class CsvImportMode { Replace, Append };
 

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -29,6 +31,11 @@ constexpr int kTokenLength = 16;
 // once; one whose owner cannot be told after kLockStaleMs.
 constexpr int kLockStaleMs = 10000;
 constexpr int kLockWaitMs = 15000;
+// A lock held by a program of another machine cannot be told stale: after
+// this wait the save gives up, naming the lock file.
+constexpr int kForeignLockWaitMs = 3000;
+// A save that waits longer than this for a lock says once which one.
+constexpr int kLockNoticeMs = 500;
 
 std::error_code realRename(const QString &from, const QString &to)
 {
@@ -39,6 +46,22 @@ std::error_code realRename(const QString &from, const QString &to)
 }
 
 RenameFunction g_rename = &realRename;
+LockWaitNotice g_lockNotice = nullptr;
+
+// The lock files FileLock objects of this program hold (absolute paths).
+QMutex g_heldMutex;
+QSet<QString> g_held;
+
+QString lockPathOf(const QString &target)
+{
+    return QFileInfo(target).absoluteFilePath() + QStringLiteral(".lock");
+}
+
+bool heldHere(const QString &lockPath)
+{
+    const QMutexLocker guard(&g_heldMutex);
+    return g_held.contains(lockPath);
+}
 
 bool isToken(QStringView s)
 {
@@ -109,20 +132,83 @@ void clearKilledLocks(const QString &lockPath)
     }
 }
 
+// The host name of the program holding the lock at `path` when it is not
+// this machine; empty otherwise.
+QString foreignHost(const QString &path)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (!QLockFile(path).getLockInfo(&pid, &host, &app) || host.isEmpty() || host == QSysInfo::machineHostName())
+        return {};
+    return host;
+}
+
+// Why a lock that could not be taken was not had, for a save's message.
+QString lockFailure(const QLockFile &lock, const QString &lockPath)
+{
+    if (lock.error() != QLockFile::LockFailedError)
+        return QStringLiteral("the folder cannot be written");
+    const QString host = foreignHost(lockPath);
+    const QString owner =
+        host.isEmpty() ? QStringLiteral("another program") : QStringLiteral("a program on the computer %1").arg(host);
+    return QStringLiteral("the lock file %1 is held by %2; if no program uses the project, remove that file")
+        .arg(QDir::toNativeSeparators(lockPath), owner);
+}
+
 } // namespace
+
+void setLockWaitNotice(LockWaitNotice notice)
+{
+    g_lockNotice = notice;
+}
 
 bool takeLock(QLockFile &lock, const QString &lockPath)
 {
     lock.setStaleLockTime(kLockStaleMs);
     QElapsedTimer waited;
     waited.start();
+    bool noticed = false;
     for (;;) {
         clearKilledLocks(lockPath);
         if (lock.tryLock(250))
             return true;
         if (lock.error() != QLockFile::LockFailedError || waited.elapsed() > kLockWaitMs)
             return false;
+        if (!noticed && g_lockNotice && waited.elapsed() > kLockNoticeMs) {
+            noticed = true;
+            g_lockNotice(lockPath);
+        }
+        if (waited.elapsed() > kForeignLockWaitMs && !foreignHost(lockPath).isEmpty())
+            return false;
     }
+}
+
+FileLock::FileLock(const QString &path)
+    : m_lock(std::make_unique<QLockFile>(lockPathOf(path))), m_lockPath(lockPathOf(path))
+{
+    if (heldHere(m_lockPath)) {
+        m_error = aside::cannotWrite(path, QStringLiteral("it is already being changed"));
+        m_lock.reset();
+        return;
+    }
+    if (!takeLock(*m_lock, m_lockPath)) {
+        m_error = aside::cannotWrite(path, lockFailure(*m_lock, m_lockPath));
+        m_lock.reset();
+        return;
+    }
+    const QMutexLocker guard(&g_heldMutex);
+    g_held.insert(m_lockPath);
+}
+
+FileLock::~FileLock()
+{
+    if (!m_lock)
+        return;
+    {
+        const QMutexLocker guard(&g_heldMutex);
+        g_held.remove(m_lockPath);
+    }
+    m_lock->unlock();
 }
 
 namespace aside
@@ -199,14 +285,12 @@ QString saveFileAtomic(const QString &path, const QByteArray &data)
     if (target.exists() && !target.isFile())
         return aside::cannotWrite(path, QStringLiteral("it is not a file"));
 
-    // One save of a file at a time; the second waits for the first.
-    const QString lockPath = path + QStringLiteral(".lock");
+    // One save of a file at a time; the second waits for the first, unless
+    // this program holds the lock from reading to writing (FileLock).
+    const QString lockPath = lockPathOf(path);
     QLockFile lock(lockPath);
-    if (!takeLock(lock, lockPath)) {
-        return aside::cannotWrite(path, lock.error() == QLockFile::LockFailedError
-                                            ? QStringLiteral("another save of it does not end")
-                                            : QStringLiteral("the folder cannot be written"));
-    }
+    if (!heldHere(lockPath) && !takeLock(lock, lockPath))
+        return aside::cannotWrite(path, lockFailure(lock, lockPath));
     for (const QString &left : aside::leftovers(path, aside::kNewSuffix))
         QFile::remove(left);
 

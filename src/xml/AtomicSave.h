@@ -14,6 +14,7 @@
 
 class QLockFile;
 
+#include <memory>
 #include <system_error>
 
 namespace kt
@@ -34,10 +35,38 @@ void setRenameFunction(RenameFunction rename);
 std::error_code renameFile(const QString &from, const QString &to);
 
 // Takes the lock of a save (`lockPath` is its file), waiting up to 15 s for
-// another save. A lock whose owner is gone is taken over, and so is what a
-// program killed while taking or clearing a lock left. Returns false when
-// the lock cannot be had; lock.error() tells why.
+// another save (3 s when the lock's owner runs on another computer, whose
+// programs cannot be seen). A lock whose owner is gone is taken over, and so
+// is what a program killed while taking or clearing a lock left. Returns
+// false when the lock cannot be had; lock.error() tells why.
 bool takeLock(QLockFile &lock, const QString &lockPath);
+// Called once per wait that lasts more than half a second, with the lock
+// file waited for (the command line says which lock it waits for); nullptr,
+// the default, says nothing.
+using LockWaitNotice = void (*)(const QString &lockPath);
+void setLockWaitNotice(LockWaitNotice notice);
+
+// Holds the lock saveFileAtomic takes for `path` from reading the file to
+// writing it back, so that no other program's save of it comes between (two
+// imports into one file each keep their rules). While it is held, saves of
+// `path` by this program go ahead without waiting for it. Waits as
+// takeLock does.
+class FileLock
+{
+public:
+    explicit FileLock(const QString &path);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    bool locked() const { return m_error.isEmpty(); }
+    // Why the lock cannot be had, naming the file; empty when locked.
+    const QString &error() const { return m_error; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    QString m_error;
+};
 
 // Building blocks of saves that replace more than one file together.
 namespace aside

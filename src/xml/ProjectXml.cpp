@@ -56,8 +56,16 @@ LoadResult load(pugi::xml_document &doc, const QString &path)
     doc.reset();
     LoadResult r;
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
+    if (!fi.exists() && !fi.isSymLink())
+        return r; // missing: the reader's defaults
+    if (!fi.isFile()) {
+        // A folder, a device or a broken link in the place of a file is no
+        // missing file: reading it as one would lose the user's rules.
+        r.exists = true;
+        r.error = QStringLiteral("Cannot read the file %1: it is not a file (a folder, a device or a broken link)")
+                      .arg(QDir::toNativeSeparators(path));
         return r;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         r.exists = true;
@@ -94,10 +102,10 @@ LoadResult load(pugi::xml_document &doc, const QString &path)
 
 pugi::xml_node container(const pugi::xml_document &doc)
 {
-    pugi::xml_node first = doc.first_child();
-    if (first.type() != pugi::node_element)
-        return {};
-    return first;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            return n;
+    return {};
 }
 
 pugi::xml_node child(pugi::xml_node parent, const char *name)

@@ -12,8 +12,8 @@ namespace kt::xml
 {
 
 // Outcome of loading a file. A missing file is not an error: readers use
-// their defaults. A file that is not well-formed gives an error text that
-// names the file and the parser's reason.
+// their defaults. A folder, a device or a broken link in its place is. A file that is not well-formed gives an error
+// text that names the file and the parser's reason.
 struct LoadResult {
     bool exists = false;
     bool ok = false; // parsed (implies exists)
@@ -25,9 +25,11 @@ struct LoadResult {
 LoadResult load(pugi::xml_document &doc, const QString &path);
 LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const QString &nameForMessages);
 
-// The container of a project file is its first top-level node, whatever its
-// name. When that node is not an element (a declaration or a comment in
-// front) the file has no container and every value takes its default.
+// The container of a project file is its first top-level element, whatever
+// its name. A declaration, comment, DOCTYPE or processing instruction in
+// front of it is passed over, so a file a user or another tool wrote with a
+// declaration reads as the same file without one; a file with no element
+// has no container and every value takes its default.
 pugi::xml_node container(const pugi::xml_document &doc);
 
 // First child element called `name` (exact case), or a null node.

@@ -32,10 +32,10 @@ private slots:
         QTest::newRow("declaration first")
             << QByteArray("<?xml version=\"1.0\"?><Conf_Settings><lastlang><language>Deutsch</language>"
                           "</lastlang></Conf_Settings>")
-            << "" << ip << "English" << "0000";
+            << "" << ip << "Deutsch" << "0000";
         QTest::newRow("comment first") << QByteArray("<!--x--><Conf_Settings><lastlang><language>Deutsch"
                                                      "</language></lastlang></Conf_Settings>")
-                                       << "" << ip << "English" << "0000";
+                                       << "" << ip << "Deutsch" << "0000";
         QTest::newRow("only language")
             << QByteArray("<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
             << "" << ip << "Deutsch" << "0000";

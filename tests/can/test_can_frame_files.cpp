@@ -164,11 +164,11 @@ void TestCanFrameFiles::containerAndRows()
     QCOMPARE(rows[0].at(Rec_COBID - 1), QStringLiteral("1"));
     QCOMPARE(rows[1].at(Rec_COBID - 1), QStringLiteral("2"));
 
-    // A comment in front of the root: no container, no rules.
+    // A comment in front of the root is passed over: the rules are read.
     const QString commented =
         writeTemp(env, "<!--c--><Receive_Frames><row COBID=\"1\"/></Receive_Frames>", QStringLiteral("g.xml"));
-    QCOMPARE(readCanRecRows(commented, rows).rowsInFile, 0);
-    QVERIFY(rows.empty());
+    QCOMPARE(readCanRecRows(commented, rows).rowsInFile, 1);
+    QCOMPARE(rows.at(0).at(Rec_COBID - 1), QStringLiteral("1"));
 }
 
 void TestCanFrameFiles::moreRulesThanRows_data()

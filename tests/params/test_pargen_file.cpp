@@ -136,9 +136,14 @@ private slots:
             << QByteArray("<Other><MTCPs_IP1>10</MTCPs_IP1></Other>")
             << with([](ParGen_Record &r) { r.MTCPs_IP[0] = QStringLiteral("10"); });
         QTest::newRow("comment before the root")
-            << QByteArray("<!--x--><Par_Gen><MTCPs_IP1>10</MTCPs_IP1><MTCPs_EN_GAT>1</MTCPs_EN_GAT></Par_Gen>") << d;
+            << QByteArray("<!--x--><Par_Gen><MTCPs_IP1>10</MTCPs_IP1><MTCPs_EN_GAT>1</MTCPs_EN_GAT></Par_Gen>")
+            << with([](ParGen_Record &r) {
+                   r.MTCPs_IP[0] = QStringLiteral("10");
+                   r.MTCPs_EN_GAT = true;
+               });
         QTest::newRow("declaration before the root")
-            << QByteArray("<?xml version=\"1.0\"?><Par_Gen><MTCPs_IP1>10</MTCPs_IP1></Par_Gen>") << d;
+            << QByteArray("<?xml version=\"1.0\"?>\n<Par_Gen><MTCPs_IP1>10</MTCPs_IP1></Par_Gen>")
+            << with([](ParGen_Record &r) { r.MTCPs_IP[0] = QStringLiteral("10"); });
         QTest::newRow("element twice, first counts")
             << QByteArray("<Par_Gen><MTCPs_IP3>7</MTCPs_IP3><MTCPs_IP3>8</MTCPs_IP3></Par_Gen>")
             << with([](ParGen_Record &r) { r.MTCPs_IP[2] = QStringLiteral("7"); });

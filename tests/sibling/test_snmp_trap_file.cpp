@@ -57,8 +57,7 @@ private slots:
         QCOMPARE(g.read.cell(RD_Conversion, 0), QStringLiteral("Conversion"));
         QCOMPARE(g.read.cell(RD_Mnemonic, 0), QStringLiteral("Mnemonic"));
         QCOMPARE(g.write.cell(WR_NumBits, 0), QStringLiteral("Num Bits/Bytes"));
-        QCOMPARE(snmpReadHints().at(RD_Conversion - 1),
-                 QStringLiteral("Select the Data Conversion from Float to Int"));
+        QCOMPARE(snmpReadHints().at(RD_Conversion - 1), QStringLiteral("Select the Data Conversion from Float to Int"));
         QCOMPARE(snmpWriteHints().at(WR_Conversion - 1),
                  QStringLiteral("Select the Data Conversion from Int to Float"));
         QCOMPARE(snmpWriteHints().size(), 9);
@@ -127,9 +126,9 @@ private slots:
         QCOMPARE(g.read.cell(0, 256), QStringLiteral("255"));
     }
 
-    void loadWithoutContainer()
+    void loadWithCommentInFront()
     {
-        // A comment in front of the root: no container, both grids as cleared.
+        // A comment in front of the root is passed over: the rules are read.
         test::TestEnv env;
         env.openProject();
         QVERIFY(env.writeFile(SNMP_Trap_File, "<!--x--><SNMP_Trap><SNMP_Trap_Read>" + readRow(0, "a") +
@@ -137,9 +136,8 @@ private slots:
         Grids g;
         const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, g.read, g.write);
         QVERIFY(rep.error.isEmpty());
-        QCOMPARE(rep.readRowsInFile, 0);
-        QVERIFY(g.read.cell(RD_Community, 1).isEmpty());
-        QCOMPARE(g.read.cell(RD_Enable, 1), QStringLiteral("Y"));
+        QCOMPARE(rep.readRowsInFile, 1);
+        QCOMPARE(g.read.cell(RD_Community, 1), QStringLiteral("public"));
     }
 
     void loadMalformedChangesNothing()

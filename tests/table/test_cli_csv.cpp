@@ -131,7 +131,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(csv, "COBID;Dim;Byte1\r\n0x10;1;5\r\n0x11;1;6\r\n0x12;1;7\r\n;;\r\n"));
         const Run r = p.csv({"import", p.dir, "receive", csv});
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("Table receive: 4 rows imported, replacing the 2 rows it held.\n"
+        QCOMPARE(r.out, QStringLiteral("Table receive: 3 rows imported, replacing the 2 rows it held.\n"
                                        "Columns not in the text took the values of a loaded file: Enable, "
                                        "CAN_Type, TimeOut, Byte2, Byte3, Byte4, Byte5, Byte6, Byte7, Byte8, "
                                        "Mnemonic.\n"
@@ -178,8 +178,6 @@ private slots:
                                      << "line 1: the key column 'COBID' is missing";
         QTest::newRow("too many rows") << "dmx" << QByteArray("Default_Value\n1\n2\n3\n4\n5\n")
                                        << "line 6: more rows than the table dmx holds";
-        QTest::newRow("not an item") << "receive" << QByteArray("COBID,CAN_Type\n0x2,CAN FD\n")
-                                     << "line 2: column CAN_Type: 'CAN FD' is not one of its items";
         QTest::newRow("too long") << "snmp-write" << QByteArray("Community_Name\nabcdefghijklmnopq\n")
                                   << "line 2: column Community_Name: 'abcdefghijklmnopq' has 17 characters";
         QTest::newRow("broken quote") << "receive" << QByteArray("COBID,Mnemonic\r\n0x1,a\"b\r\n")

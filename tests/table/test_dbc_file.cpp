@@ -121,7 +121,9 @@ private slots:
             << QStringList{"4 0x4 std D 1 N 0"};
         QTest::newRow("identifier with every flag bit")
             << QByteArray("BO_ 4294967295 E: 8 N") << QStringList{"1 0x7FFFFFFF ext E 8 N 0"};
-        QTest::newRow("empty") << QByteArray() << QStringList{};
+        QTest::newRow("CR alone ends lines")
+            << QByteArray("VERSION \"\"\r\rBO_ 7 G: 2 N\r SG_ S : 0|8@1+ (1,0) [0|0] \"\" X\r")
+            << QStringList{"3 0x7 std G 2 N 1"};
     }
     void statements()
     {
@@ -162,6 +164,11 @@ private slots:
         QTest::newRow("statement without ';'")
             << head + "BO_ 1 A: 8 N\r\n\r\nBA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 100\r\n"
             << "line 5: BA_DEF_ is not ended by ';'";
+        const QString none = QStringLiteral("no message found: is this a CAN database?");
+        QTest::newRow("empty") << QByteArray() << none;
+        QTest::newRow("project XML") << QByteArray("<Receive_Frames><row COBID=\"1\"/></Receive_Frames>") << none;
+        QTest::newRow("only the pseudo-message")
+            << QByteArray("BO_ 3221225472 VECTOR__INDEPENDENT_SIG_MSG: 0 Vector__XXX\n") << none;
         QTest::newRow("value table never closed") << QByteArray("VAL_TABLE_ T 1 \"One\" 0 \"Zero")
                                                   << "line 1: quoted text opened on this line is never closed";
     }

@@ -373,12 +373,6 @@ private slots:
             << "snmp-write" << many
             << "line 258: more rows than the table snmp-write holds (257 rows in the text, "
                "room for 256)";
-        QTest::newRow("not an item") << "receive" << QByteArray("COBID,CAN_Type\n0x1,2.0A (11 bits)\n0x2,2.0C\n")
-                                     << "line 3: column CAN_Type: '2.0C' is not one of its items (2.0A (11 bits), "
-                                        "2.0B (29 bits))";
-        QTest::newRow("position beyond the list") << "receive" << QByteArray("COBID,Byte1\n0x1,132\n")
-                                                  << "line 2: column Byte1: '132' is not one of its items (None, 0 "
-                                                     ".. 131)";
         QTest::newRow("check value") << "transmit" << QByteArray("COBID,Enable\n0x1,yes\n")
                                      << "line 2: column Enable: 'yes' is not a check value (Y, N or empty)";
         QTest::newRow("too long") << "snmp-read" << QByteArray("Community_Name,Description\npublic,abcdefghijklmnop\n")

@@ -22,8 +22,11 @@ private slots:
         QTest::addColumn<QString>("root");
         QTest::newRow("element first") << QByteArray("<Any><a/></Any>") << "Any";
         QTest::newRow("comment after root") << QByteArray("<R/><!--SW_VERSION = 1.000-->") << "R";
-        QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><R/>") << "";
-        QTest::newRow("comment first") << QByteArray("<!--c--><R/>") << "";
+        // Whatever stands in front of the first element is passed over.
+        QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><R/>") << "R";
+        QTest::newRow("comment first") << QByteArray("<!--c-->\n<R><a/></R>") << "R";
+        QTest::newRow("doctype first") << QByteArray("<!DOCTYPE R>\n<R/>") << "R";
+        QTest::newRow("instruction first") << QByteArray("<?style x?><!--c--><R/><S/>") << "R";
     }
     void container()
     {
