@@ -96,4 +96,7 @@ std::unique_ptr<LogReader> openLog(const QString &path, QString &error);
 // The same on an open device (tests, fuzzing); `name` is used in messages.
 std::unique_ptr<LogReader> openLog(std::unique_ptr<QIODevice> device, const QString &name, QString &error);
 
+// A reader of the given format, without looking at the content (fuzzing).
+std::unique_ptr<LogReader> openLogAs(std::unique_ptr<QIODevice> device, LogFormat format);
+
 } // namespace kt::bus
