@@ -2,8 +2,22 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace kt::bus
 {
+
+CanFrame predictedFrame(const PredictedFrame &p, const TwinRecord &record)
+{
+    CanFrame f;
+    f.timeUs = p.timeUs;
+    f.id = record.id;
+    f.extended = record.extended;
+    f.kind = FrameKind::Data;
+    f.length = qMin<quint8>(p.length, 8);
+    std::copy(p.bytes.begin(), p.bytes.end(), f.data.begin());
+    return f;
+}
 
 ReplayLoader::ReplayLoader() = default;
 ReplayLoader::~ReplayLoader() = default;

@@ -26,6 +26,10 @@ struct PredictedFrame {
     std::array<quint8, 8> bytes{};
 };
 
+// The frame as it goes on the bus: the record's identifier and format, its
+// length (at most the 8 bytes carried) and the predicted bytes.
+CanFrame predictedFrame(const PredictedFrame &p, const TwinRecord &record);
+
 class ReplayLoader
 {
 public:

@@ -1,6 +1,7 @@
 #include "bus/gui/UBus.h"
 
 #include "app/Windows.h"
+#include "bus/LogWriter.h"
 #include "bus/TwinRules.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
@@ -665,12 +666,34 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
     if (!editor)
         return;
     editor->selectAtShow(row, item->data(0, RuleColumnRole).toInt());
-    editor->exec();
+    // A saved change of the rules is replayed at once, so the findings
+    // never describe rules that are no longer there.
+    if (editor->exec() == QDialog::Accepted && m_shownLoader)
+        startLoad(m_shownLoader->path(), m_shownLoader->channel());
 }
 
 void TFBus::Btn_Save_PredictedClick()
 {
-    showError(S(365));
+    if (!m_shownLoader || m_shownLoader->predicted().empty()) {
+        showError(S(365));
+        return;
+    }
+    const QFileInfo log(m_shownLoader->path());
+    QString path =
+        kt::chooseSaveFile(this, S(359), log.absolutePath(), log.completeBaseName() + QStringLiteral("_predicted.log"),
+                           S(371) + QStringLiteral(" (*.log);;") + S(373) + QStringLiteral(" (*)"));
+    if (path.isEmpty())
+        return;
+    // Written aside and put in place at the end: a failure leaves no half file.
+    kt::bus::CandumpLogFile out(path);
+    const std::vector<TwinRecord> &records = m_shownLoader->twin().records();
+    for (const kt::bus::PredictedFrame &p : m_shownLoader->predicted())
+        out.write(predictedFrame(p, records[size_t(p.record)]), "twin");
+    if (const QString err = out.finish(); !err.isEmpty()) {
+        showError(err);
+        return;
+    }
+    showInfo(S(366) + QDir::toNativeSeparators(path));
 }
 
 void TFBus::Btn_Add_ReportClick() {}
