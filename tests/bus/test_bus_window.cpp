@@ -114,6 +114,9 @@ void doubleClickFinding(TFBus &bus, QTreeWidgetItem *item)
     auto *tree = ctl<QTreeWidget>(&bus, "TW_Findings");
     tree->scrollToItem(item);
     const QPoint at = tree->visualItemRect(item).center();
+    // The second press of a double click comes as the double-click event:
+    // the view takes the item from the first press.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
 

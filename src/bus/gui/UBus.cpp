@@ -548,11 +548,7 @@ void TFBus::fillFindings()
         item->setData(0, RuleColumnRole, column);
         return item;
     };
-    const auto group = [&](const QString &text) {
-        auto *g = new QTreeWidgetItem(TW_Findings, {text});
-        g->setExpanded(true);
-        return g;
-    };
+    const auto group = [&](const QString &text) { return new QTreeWidgetItem(TW_Findings, {text}); };
 
     new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
     new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
@@ -646,6 +642,7 @@ void TFBus::fillFindings()
                                                 .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
         }
     }
+    TW_Findings->expandAll();
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
