@@ -16,6 +16,7 @@
 
 #include "BenchCommon.h"
 #include "bus/LogReader.h"
+#include "bus/Replay.h"
 #include "bus/gui/UBus.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
@@ -113,6 +114,36 @@ double readAlone(const QString &path)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The reader and the twin, no events kept: what any replay costs.
+double replayAlone(const QString &path, const std::vector<kt::bus::TwinRecord> &records)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString err;
+    std::unique_ptr<kt::bus::LogReader> reader = kt::bus::openLog(path, err);
+    kt::bus::DeviceTwin twin(records);
+    kt::bus::CanFrame f;
+    while (reader && reader->next(f))
+        twin.onFrame(f);
+    twin.finish();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The window's model without the window: reader, twin and frame store.
+double loaderAlone(const QString &path, const std::vector<kt::bus::TwinRecord> &records, qint64 &predicted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    kt::bus::ReplayLoader loader;
+    QString err;
+    if (!loader.open(path, records, QString(), err))
+        return -1;
+    while (loader.step(4096)) {
+    }
+    predicted = qint64(loader.predicted().size());
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 struct WindowSample {
     double openMs = 0;
     double bytesPerFrame = 0;
@@ -197,9 +228,17 @@ int main(int argc, char **argv)
     }
     const QString path = home.filePath(QStringLiteral("bench.log"));
 
-    std::vector<double> read, open, perFrame, scroll, baseScroll;
+    std::vector<kt::bus::TwinRecord> records;
+    if (const QString err = kt::bus::projectRecords(records); !err.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    std::vector<double> read, replay, model, open, perFrame, scroll, baseScroll;
+    qint64 predicted = 0;
     for (int run = 0; run < kRuns; ++run) {
         read.push_back(readAlone(path));
+        replay.push_back(replayAlone(path, records));
+        model.push_back(loaderAlone(path, records, predicted));
         TFBus bus;
         bus.resize(1280, 760);
         bus.show();
@@ -234,6 +273,9 @@ int main(int argc, char **argv)
     const double r = median(read), o = median(open), s = median(scroll), b = median(baseScroll);
     std::printf("frames %d, rules %d receive + %d transmit\n", kFrames, kRules, kRules);
     std::printf("%-28s %10.1f ms\n", "reading alone", r);
+    std::printf("%-28s %10.1f ms   ratio %.2f\n", "reader + twin, no events", median(replay), median(replay) / r);
+    std::printf("%-28s %10.1f ms   ratio %.2f (%lld predicted frames kept)\n", "reader + twin + frame store",
+                median(model), median(model) / r, static_cast<long long>(predicted));
     std::printf("%-28s %10.1f ms   ratio %.2f (goal <= 2)\n", "opening in the window", o, o / r);
     std::printf("%-28s %10.1f bytes\n", "window heap per frame", median(perFrame));
     std::printf("%-28s %10.1f ms   bare view %.1f ms   ratio %.2f (%d pages)\n", "scrolling the table", s, b, s / b,

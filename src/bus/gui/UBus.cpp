@@ -2,6 +2,7 @@
 
 #include "app/Windows.h"
 #include "bus/LogWriter.h"
+#include "bus/Replay.h"
 #include "bus/TwinRules.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
@@ -9,9 +10,9 @@
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "core/gui/FileDialogs.h"
-#include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "report/draw/MapPicture.h"
+#include "report/gui/UDataMap.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,23 +89,6 @@ bool ArrayCanvas::event(QEvent *event)
 
 namespace
 {
-
-// The open project compiled in memory as the update step compiles it (no
-// bank file is written), decoded into the records the device would get.
-QString projectRecords(std::vector<TwinRecord> &out)
-{
-    if (QString err = compileForUpdate(); !err.isEmpty())
-        return err;
-    const Configuration_Image &image = currentImage();
-    if (QString err = decodeRecords(image.Bank1_Image.Bytes(), image.Bank2_Image.Bytes(), out); !err.isEmpty())
-        return err;
-    Compile_Input input;
-    if (QString err = readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
-        !err.isEmpty())
-        return err;
-    nameRowsFromProject(input, out);
-    return {};
-}
 
 QString seconds(qint64 us)
 {
@@ -693,7 +677,15 @@ void TFBus::Btn_Save_PredictedClick()
     showInfo(S(366) + QDir::toNativeSeparators(path));
 }
 
-void TFBus::Btn_Add_ReportClick() {}
+void TFBus::Btn_Add_ReportClick()
+{
+    if (!m_shownLoader)
+        return;
+    // The log joins the report from now on (also the main window's report
+    // button), and the report is written at once.
+    kt::setReportLog(m_shownLoader->path());
+    kt::writeCommissioningReport(this);
+}
 
 void TFBus::Btn_HelpClick()
 {
