@@ -143,7 +143,8 @@ const struct Command {
      "report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html   write the commissioning report of a project"},
     {"dbc", kt::cli::cmdDbc,
      "dbc list FILE.dbc | dbc import [--home DIR] [--start POS] [--only ID,ID...] PROJECT_DIR receive|transmit "
-     "FILE.dbc   list the messages of a CAN database, or add them as CAN rules"},
+     "FILE.dbc | dbc export [--home DIR] PROJECT_DIR OUT.dbc   list the messages of a CAN database, add them as CAN "
+     "rules, or write the CAN rules as one"},
     {"csv", kt::cli::cmdCsv,
      "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] PROJECT_DIR TABLE "
      "FILE | csv --help   a table as CSV text and back (--help lists the tables)"},

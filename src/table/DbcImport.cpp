@@ -18,20 +18,6 @@ int mnemonicColumn(CanDirection d)
     return d == CanDirection::Receive ? int(Rec_Mnemonic) : int(Send_Mnemonic);
 }
 
-// "6" or "6 .. 8" or "6, 9 .. 10".
-QString rangesText(const std::vector<int> &values)
-{
-    QStringList parts;
-    for (size_t i = 0; i < values.size();) {
-        size_t j = i;
-        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
-            ++j;
-        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 int canPositionCount(const RuleGrid &page, CanDirection direction)
@@ -104,10 +90,13 @@ QString dbcImportSummary(const DbcImport &import, const DbcSkipped &skipped)
     if (rules.empty()) {
         lines << QStringLiteral("No rule added.");
     } else {
-        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(rangesText(import.rows));
-        lines << QStringLiteral("Positions %1 .. %2 used.")
-                     .arg(rules.front().firstPosition)
-                     .arg(rules.back().lastPosition());
+        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(positionRangesText(import.rows));
+        std::vector<int> used;
+        for (const CanPlannedRule &r : rules)
+            for (const int pos : r.positions())
+                used.push_back(pos);
+        if (!used.empty())
+            lines << QStringLiteral("Positions %1 used.").arg(positionRangesText(used));
     }
     if (import.replacedLeftovers > 0)
         lines << QStringLiteral("%1 of those rows held cells without an identifier; they were replaced.")
