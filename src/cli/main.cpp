@@ -148,6 +148,9 @@ const struct Command {
     {"csv", kt::cli::cmdCsv,
      "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] PROJECT_DIR TABLE "
      "FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
+    {"diff", kt::cli::cmdDiff,
+     "diff [--home DIR] A B   what differs between two projects and/or bank folders (exit 0 alike, 1 different, "
+     "2 trouble)"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 
