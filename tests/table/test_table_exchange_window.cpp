@@ -8,6 +8,7 @@
 #include "TableProjects.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
 #include "core/gui/FileDialogs.h"
 #include "dali/gui/UDALI_Access.h"
@@ -58,6 +59,40 @@ private slots:
         QVERIFY(names.contains("Act_ImportCsv"));
         QVERIFY(names.contains("Act_ImportDbc"));
         QCOMPARE(action(&w, "Act_ImportDbc")->text(), QString::fromUtf8("Import DBC\u2026"));
+        QVERIFY(names.contains("Act_ExportDbc"));
+        QCOMPARE(action(&w, "Act_ExportDbc")->text(), QString::fromUtf8("Export DBC\u2026"));
+    }
+
+    // The transmit page as it stands, an unsaved edit included, written as a
+    // CAN database; an empty page refused.
+    void exportDbcOfThePageShown()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, kt::test::projectFiles().at(2).bytes));
+        TFTransmitCAN w;
+        kt::addTableExchange(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        kt::RuleGrid &grid = *w.pages().at(0);
+        grid.setCell(kt::Send_Mnemonic, 1, QStringLiteral("lamp 2"));
+        const QString out = env.home.path() + "/transmit.dbc";
+        kt::setNextFile(out);
+        action(&w, "Act_ExportDbc")->trigger();
+        QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Information);
+        QVERIFY(env.messages.last().startsWith("Export written: "));
+        const QByteArray dbc = TestEnv::readFile(out);
+        QVERIFY(dbc.contains("\nBO_ 513 lamp_2: 1 KG40318\n SG_ lamp_2_P10 : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"));
+        QVERIFY(dbc.contains("\nBA_ \"GenMsgCycleTime\" BO_ 513 500;\n"));
+        QVERIFY(dbc.contains("\nBA_ \"KG40318_Mnemonic\" BO_ 513 \"lamp 2\";\n"));
+        QVERIFY(!dbc.contains("BO_ 2164195582")); // the disabled rule
+
+        grid.setCell(kt::Send_Enable, 1, QStringLiteral("N"));
+        kt::setNextFile(env.home.path() + "/none.dbc");
+        action(&w, "Act_ExportDbc")->trigger();
+        QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Error);
+        QCOMPARE(env.messages.last(), QStringLiteral("nothing to export: no enabled CAN rule"));
+        QVERIFY(!QFileInfo::exists(env.home.path() + "/none.dbc"));
     }
 
     void exportAndImportCsv()
