@@ -8,6 +8,7 @@
 #include "bus/gui/UBus.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
+#include "compare/gui/CompareWindow.h"
 #include "core/Messages.h"
 #include "core/ProductProfile.h"
 #include "core/UComon.h"
@@ -156,6 +157,11 @@ void TFMarquelineFirmWare::layoutProfile()
     Shape2->setStyleSheet(QStringLiteral("color: rgb(211,211,211);"));
     L_Name_Conf = label(QStringLiteral("L_Name_Conf"), 75, 87);
     L_Name_Conf_L2 = label(QStringLiteral("L_Name_Conf_L2"), 88, 87);
+    // Right of the project's frame, in the free space before the window's edge.
+    L_Update_State = label(QStringLiteral("L_Update_State"), 70, 436);
+    L_Update_State->setFixedSize(250, 36);
+    L_Update_State->setWordWrap(true);
+    L_Update_State->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     L_Begin = label(QStringLiteral("L_Begin"), 84, 16);
 
     // Step rows 44 px apart; each label 16 px below the top of its buttons.
@@ -205,6 +211,7 @@ void TFMarquelineFirmWare::layoutProfile()
     Btn_Data_Map = makeStepButton(QStringLiteral("Btn_Data_Map"), Shape1->y() + 13, 80);
     Btn_Report = makeStepButton(QStringLiteral("Btn_Report"), Shape1->y() + 13, 258);
     Btn_Bus = makeStepButton(QStringLiteral("Btn_Bus"), Shape1->y() + 13, 436);
+    Btn_Compare = makeStepButton(QStringLiteral("Btn_Compare"), Btn_Data_Map->y() + 44, 80);
     I_Quelix = label(QStringLiteral("I_Quelix"), 0, 0);
     I_Quelix->hide();
 
@@ -271,6 +278,12 @@ void TFMarquelineFirmWare::setConfLabels()
     }
     L_Name_Conf->adjustSize();
     L_Name_Conf_L2->adjustSize();
+    setUpdateState();
+}
+
+void TFMarquelineFirmWare::setUpdateState()
+{
+    L_Update_State->setText(kt::updateStateText(Project_Dir));
 }
 
 void TFMarquelineFirmWare::Set_Lang()
@@ -310,6 +323,8 @@ void TFMarquelineFirmWare::Set_Lang()
     Btn_Report->setToolTip(S(41));
     Btn_Bus->setText(S(325));
     Btn_Bus->setToolTip(S(326));
+    Btn_Compare->setText(S(1071));
+    Btn_Compare->setToolTip(S(1072));
     setConfLabels();
 }
 
@@ -386,6 +401,11 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
         kt::writeCommissioningReport(this);
     else if (b == Btn_Bus)
         kt::showBusWindow(this);
+    else if (b == Btn_Compare)
+        kt::showComparison(this);
+    // An editor's OK or an update may have changed what the device holds
+    // against the project.
+    setUpdateState();
 }
 
 void TFMarquelineFirmWare::Create_New_Project()

@@ -50,6 +50,7 @@ private:
     void FormCreate(const QString &home);
     void layoutProfile();
     void setConfLabels();
+    void setUpdateState();
     void Set_Lang();
     void Set_Files();
     // Writes Marqueline.xml; shows the error and returns false when it fails.
@@ -77,6 +78,8 @@ private:
     QFrame *Shape2 = nullptr;
     QLabel *L_Name_Conf = nullptr;
     QLabel *L_Name_Conf_L2 = nullptr;
+    // What was last written to the device from the project, beside its name.
+    QLabel *L_Update_State = nullptr;
     QLabel *L_Begin = nullptr;
     QLabel *L_Step[8] = {};
     QToolButton *Btn_New = nullptr;
@@ -91,6 +94,7 @@ private:
     QToolButton *Btn_Data_Map = nullptr;
     QToolButton *Btn_Report = nullptr;
     QToolButton *Btn_Bus = nullptr;
+    QToolButton *Btn_Compare = nullptr; // "Compare with…", under the map
     QToolButton *Btn_PROFINET_XML = nullptr;
     QToolButton *Btn_ModM_SetAccess = nullptr;
     QToolButton *Btn_DMX_Default = nullptr;

@@ -29,5 +29,6 @@ int cmdReport(QStringList args);
 int cmdDbc(QStringList args);
 int cmdCsv(QStringList args);
 int cmdReplay(QStringList args);
+int cmdDiff(QStringList args);
 
 } // namespace kt::cli

@@ -13,17 +13,32 @@
 // summary printed, then the check's warnings. The project file's lock is held
 // from reading it to writing it. A refused import prints every reason as
 // "line N: ..."; an import that adds no rule writes nothing.
+// Messages carrying the export's own <name>_P<position> signals keep their
+// positions, and a KG40318_Mnemonic attribute gives the Mnemonic.
+//
+// kt40318-cli dbc export [--home DIR] PROJECT_DIR OUT.dbc
+// Writes the enabled rules of both CAN tables as a CAN database (atomic
+// save) and prints what was written and what a database does not carry.
+// Exit 0; 1 when nothing can be exported (no enabled rule, a table the
+// editor's check refuses, an unreadable file) or the file cannot be written;
+// 2 on usage or a missing project folder.
 
+#include "can/CanFrameFiles.h"
 #include "cli/Commands.h"
 #include "cli/ProjectTables.h"
 #include "core/IntText.h"
+#include "core/UComon.h"
+#include "table/DbcExport.h"
 #include "table/DbcFile.h"
 #include "table/DbcImport.h"
+#include "xml/AtomicSave.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace kt::cli
 {
@@ -126,6 +141,55 @@ int importMessages(QStringList args)
     return checkAndSave(t, summary);
 }
 
+int exportUsage()
+{
+    writeErr(QStringLiteral("usage: kt40318-cli dbc export [--home DIR] PROJECT_DIR OUT.dbc\n"));
+    return 2;
+}
+
+// The one place where the output file of `dbc export` is checked before it
+// is written: returns "" or why it must not be written.
+QString checkExportOutput(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
+int exportMessages(QStringList args)
+{
+    const QString home = takeHome(args);
+    if (args.size() != 2)
+        return exportUsage();
+    if (const int rc = openProjectFolder(home, args.at(0)); rc != 0)
+        return rc;
+    std::vector<QStringList> receive, transmit;
+    for (const auto &[path, rows, transmitTable] :
+         {std::tuple{CAN_Rec_Frames_File, &receive, false}, std::tuple{CAN_Send_Frames_File, &transmit, true}}) {
+        const CanLoadResult load = transmitTable ? readCanSendRows(path, *rows) : readCanRecRows(path, *rows);
+        if (!load.error.isEmpty()) {
+            writeErr(load.error + QStringLiteral("\nNothing was written.\n"));
+            return 1;
+        }
+    }
+    const DbcExportResult result = exportDbc(receive, transmit);
+    if (!result.ok()) {
+        writeErr(QDir::toNativeSeparators(args.at(0)) + QStringLiteral(": ") + result.error +
+                 QStringLiteral("\nNothing was written.\n"));
+        return 1;
+    }
+    const QString out = args.at(1);
+    QString error = checkExportOutput(out);
+    if (error.isEmpty())
+        error = saveFileAtomic(out, result.text);
+    if (!error.isEmpty()) {
+        writeErr(error + u'\n');
+        return 1;
+    }
+    writeOut(result.summary + QStringLiteral("\nWritten: %1\n").arg(QDir::toNativeSeparators(out)));
+    return 0;
+}
+
 int listMessages(const QString &path)
 {
     const DbcRead read = readDbcFile(path);
@@ -163,6 +227,8 @@ int cmdDbc(QStringList args)
         return listMessages(args.at(1));
     if (!args.isEmpty() && args.at(0) == QLatin1String("import"))
         return importMessages(args.mid(1));
+    if (!args.isEmpty() && args.at(0) == QLatin1String("export"))
+        return exportMessages(args.mid(1));
     return usage();
 }
 

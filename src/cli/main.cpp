@@ -206,11 +206,14 @@ const struct Command {
      "configuration (--help: the rules)"},
     {"dbc", kt::cli::cmdDbc,
      "dbc list FILE.dbc | dbc import [--home DIR] [--start POS] [--only ID,ID...] PROJECT_DIR receive|transmit "
-     "FILE.dbc   list the messages of a CAN database, or add them as CAN rules"},
+     "FILE.dbc | dbc export [--home DIR] PROJECT_DIR OUT.dbc   list the messages of a CAN database, add them as CAN "
+     "rules, or write the CAN rules as one"},
     {"csv", kt::cli::cmdCsv,
-     "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] [--append] "
-     "PROJECT_DIR "
-     "TABLE FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
+     "csv export [--home DIR] [--delimiter ;] [--raw] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] [--append] "
+     "PROJECT_DIR TABLE FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
+    {"diff", kt::cli::cmdDiff,
+     "diff [--home DIR] A B   what differs between two projects and/or bank folders (exit 0 alike, 1 different, "
+     "2 trouble)"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 

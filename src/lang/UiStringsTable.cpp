@@ -530,6 +530,31 @@ const BuiltinText kBuiltinTexts[] = {
     {1010, "Exit without save the GSDML File"},
     {1011, "File already exists! Do you want to overwrite the file?"},
 
+    // CAN database export, comparison and update record
+    {1061, "Written to "},
+    {1062, " on "},
+    {1063, " — unchanged since"},
+    {1064, " — changed since ("},
+    {1065, " rule"},
+    {1066, " rules"},
+    {1067, " parameter"},
+    {1068, " parameters"},
+    {1069, " DALI device"},
+    {1070, " DALI devices"},
+    {1071, "Compare with…"},
+    {1072, "Compare the project with another project or with bank files kept of an update"},
+    {1073, "Choose the project or bank folder to compare with"},
+    {1074, "Comparison"},
+    {1075, "No difference: both configure the device alike."},
+    {1076, "Export DBC…"},
+    {1077, "The damaged update record was kept as "},
+    {1078, "The update record could not be written: "},
+    {1079, "Close"},
+    {1080, "Update history"},
+    {1081, "No update written from this project yet."},
+    {1082, "Save the CAN database"},
+    {1083, "CAN database (*.dbc)"},
+
     // Modbus TCP master access rules
     {1100, "Set Modbus TCP Master Access"},
     {1101, "Set Modbus TCP Master Access"}, // chosen: no text given

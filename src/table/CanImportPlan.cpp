@@ -87,13 +87,25 @@ CanImportPlan planCanImport(const std::vector<DbcMessage> &messages, const CanIm
         r.type = QString::fromLatin1(m.extended ? kCanType29 : kCanType11);
         r.dimension = m.length;
         r.firstPosition = next;
-        r.mnemonic = m.name;
+        r.mnemonic = m.hasMnemonic ? m.mnemonic : m.name;
         if (limits.mnemonicMaxLength > 0 && r.mnemonic.size() > limits.mnemonicMaxLength) {
             qsizetype n = limits.mnemonicMaxLength;
             if (r.mnemonic.at(n - 1).isHighSurrogate())
                 --n; // never half a character
             r.mnemonic.truncate(n);
             r.mnemonicCut = true;
+        }
+        if (m.hasPositions || m.hasMnemonic) {
+            r.ownPositions = m.positions;
+            for (const int pos : r.positions())
+                if (pos > last)
+                    plan.refusals.append(where + QStringLiteral("message %1 (%2) names position %3, beyond the "
+                                                                "table's last position %4")
+                                                     .arg(m.name, r.cobId)
+                                                     .arg(pos)
+                                                     .arg(last));
+            plan.rules.push_back(std::move(r));
+            continue;
         }
         next += m.length;
         if (r.lastPosition() > last)
@@ -109,8 +121,43 @@ CanImportPlan planCanImport(const std::vector<DbcMessage> &messages, const CanIm
     return plan;
 }
 
+std::vector<int> CanPlannedRule::positions() const
+{
+    std::vector<int> out;
+    for (int k = 0; k < dimension && k < 8; ++k) {
+        const int pos = ownPositions ? (*ownPositions)[size_t(k)] : firstPosition + k;
+        if (pos >= 0)
+            out.push_back(pos);
+    }
+    return out;
+}
+
+QString positionRangesText(std::vector<int> values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    QStringList parts;
+    for (size_t i = 0; i < values.size();) {
+        size_t j = i;
+        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
+            ++j;
+        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 namespace
 {
+
+// The cell of data byte k (0-based) of a planned rule.
+QString byteCell(const CanPlannedRule &rule, int k)
+{
+    if (!rule.ownPositions)
+        return QString::number(rule.firstPosition + k);
+    const int pos = (*rule.ownPositions)[size_t(k)];
+    return pos >= 0 ? QString::number(pos) : QStringLiteral("None");
+}
 
 int nextFreePosition(const std::vector<QStringList> &rows, int enableCol, int cobIdCol, int dimCol, int byte1Col)
 {
@@ -152,7 +199,7 @@ QStringList canRecRuleCells(const CanPlannedRule &rule)
     cells[Rec_Dim - 1] = QString::number(rule.dimension);
     cells[Rec_TimeOut - 1] = QStringLiteral("0");
     for (int k = 0; k < rule.dimension && k < 8; ++k)
-        cells[Rec_Byte1 - 1 + k] = QString::number(rule.firstPosition + k);
+        cells[Rec_Byte1 - 1 + k] = byteCell(rule, k);
     cells[Rec_Mnemonic - 1] = rule.mnemonic;
     return cells;
 }
@@ -168,7 +215,7 @@ QStringList canSendRuleCells(const CanPlannedRule &rule)
     cells[Send_OnCMD - 1] = QStringLiteral("N");
     cells[Send_OnTimer - 1] = QStringLiteral("N");
     for (int k = 0; k < rule.dimension && k < 8; ++k)
-        cells[Send_Byte1 - 1 + k] = QString::number(rule.firstPosition + k);
+        cells[Send_Byte1 - 1 + k] = byteCell(rule, k);
     cells[Send_Mnemonic - 1] = rule.mnemonic;
     return cells;
 }

@@ -9,7 +9,11 @@
 // mapped to consecutive positions, Mnemonic the message name (cut to the
 // column's length when it has one). Messages take their positions in the
 // order given, one after the other, from the start position on; a message
-// that cannot be imported (dbcMessageProblem) takes none. The plan holds the
+// that cannot be imported (dbcMessageProblem) takes none. A message the
+// program's own export wrote (it carries <name>_P<position> signals or the
+// KG40318_Mnemonic attribute) keeps the positions of those signals (bytes
+// without one are "None") and takes none of the consecutive ones; the
+// attribute gives the Mnemonic instead of the name. The plan holds the
 // rules even when it refuses, so a window can show where each would go.
 
 #include "table/DbcFile.h"
@@ -17,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace kt
@@ -57,8 +63,17 @@ struct CanPlannedRule {
     int firstPosition = 0; // data byte k goes to firstPosition + k - 1
     QString mnemonic;
     bool mnemonicCut = false;
+    // Positions of data bytes 1 .. 8 taken from the message's own
+    // <name>_P<position> signals (-1: byte not stored); when set,
+    // firstPosition is not used.
+    std::optional<std::array<int, 8>> ownPositions;
     int lastPosition() const { return firstPosition + dimension - 1; }
+    // The positions the rule names, in data-byte order.
+    std::vector<int> positions() const;
 };
+
+// "6", "6 .. 8", "6, 9 .. 10": sorted positions as ranges.
+QString positionRangesText(std::vector<int> values);
 
 struct CanImportPlan {
     std::vector<CanPlannedRule> rules; // one per message that can be imported

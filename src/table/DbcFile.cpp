@@ -98,6 +98,8 @@ public:
                 break;
             statement();
         }
+        if (m_error.isEmpty())
+            applyMnemonics();
         DbcRead r;
         if (!m_error.isEmpty()) {
             r.errorLine = m_errorLine;
@@ -119,6 +121,8 @@ private:
     std::vector<int> m_skipped; // lines of the pseudo-messages read past
     QString m_error;
     int m_errorLine = 0;
+    // KG40318_Mnemonic attributes in file order: (identifier as written, text).
+    std::vector<std::pair<quint64, QString>> m_mnemonics;
 
     void fail(int line, const QString &reason)
     {
@@ -252,6 +256,11 @@ private:
         } else if (keyword == "NS_") {
             restOfLine();
             skipNameList();
+        } else if (keyword == "BA_") {
+            const size_t start = m_i;
+            skipStatement(keyword, line);
+            if (m_error.isEmpty())
+                attribute(m_s.substr(start, m_i - start));
         } else if (std::find(std::begin(kEndedKeywords), std::end(kEndedKeywords), keyword) !=
                    std::end(kEndedKeywords)) {
             skipStatement(keyword, line);
@@ -317,11 +326,125 @@ private:
         ++m.signalCount;
         LineCursor c{rest};
         c.skipBlanks();
-        c.ident();
+        const std::string_view name = c.ident();
         c.skipBlanks();
+        const size_t afterName = c.i;
         const std::string_view mux = c.ident();
         if (mux == "M" || (mux.size() > 1 && mux.front() == 'm' && isDigit(mux[1])))
             m.multiplexed = true;
+        else
+            c.i = afterName;
+        c.skipBlanks();
+        quint64 start = 0, size = 0;
+        if (c.peek() != ':')
+            return;
+        ++c.i;
+        c.skipBlanks();
+        if (!c.number(4096, start) || c.peek() != '|')
+            return;
+        ++c.i;
+        if (!c.number(4096, size) || c.peek() != '@')
+            return;
+        ++c.i;
+        if (c.peek() != '1' || size != 8 || start % 8 != 0 || start / 8 >= 8)
+            return;
+        if (const int pos = ownPosition(name, m.name); pos >= 0) {
+            m.positions[size_t(start / 8)] = pos;
+            m.hasPositions = true;
+        }
+    }
+
+    // <message>_P<digits>, optionally followed by "_" and digits: the
+    // position, else -1.
+    static int ownPosition(std::string_view signal, const QString &message)
+    {
+        const QByteArray prefix = message.toLatin1() + "_P";
+        if (signal.size() <= size_t(prefix.size()) || signal.substr(0, size_t(prefix.size())) != prefix.constData())
+            return -1;
+        LineCursor c{signal.substr(size_t(prefix.size()))};
+        quint64 pos = 0;
+        if (!c.number(65535, pos) || pos > 65535)
+            return -1;
+        if (c.peek() == '_') {
+            ++c.i;
+            quint64 n = 0;
+            if (!c.number(65535, n))
+                return -1;
+        }
+        return c.atEnd() ? int(pos) : -1;
+    }
+
+    // The text of the quoted text at c (opening quote included), escapes
+    // removed; false when it is not there.
+    static bool quotedText(LineCursor &c, QByteArray &out)
+    {
+        if (c.peek() != '"')
+            return false;
+        out.clear();
+        for (++c.i; !c.atEnd(); ++c.i) {
+            char ch = c.s[c.i];
+            if (ch == '\\' && c.i + 1 < c.s.size())
+                ch = c.s[++c.i];
+            else if (ch == '"') {
+                ++c.i;
+                return true;
+            }
+            out += ch;
+        }
+        return false;
+    }
+
+    // A BA_ statement (after the keyword, up to its ';'): only the Mnemonic
+    // attribute of a message is taken.
+    void attribute(std::string_view text)
+    {
+        LineCursor c{text};
+        const auto blanks = [&c] {
+            while (!c.atEnd() && (isBlank(c.peek()) || c.peek() == '\r' || c.peek() == '\n'))
+                ++c.i;
+        };
+        QByteArray name, value;
+        blanks();
+        if (!quotedText(c, name) || name != kDbcMnemonicAttribute)
+            return;
+        blanks();
+        if (c.ident() != "BO_")
+            return;
+        blanks();
+        quint64 id = 0;
+        if (!c.number(0xFFFFFFFFull, id) || id > 0xFFFFFFFFull)
+            return;
+        blanks();
+        if (!quotedText(c, value))
+            return;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString decoded = utf8.decode(value);
+        if (utf8.hasError())
+            decoded = QString::fromLatin1(value);
+        m_mnemonics.emplace_back(id, decoded);
+    }
+
+    void applyMnemonics()
+    {
+        std::vector<std::pair<quint64, size_t>> used; // messages of an id already given one
+        for (const auto &[id, text] : m_mnemonics) {
+            size_t skip = 0;
+            for (const auto &u : used)
+                skip += u.first == id;
+            for (DbcMessage &m : m_messages) {
+                const quint64 written = m.id | (m.extended ? kDbcExtendedFlag : 0u);
+                if (written != id)
+                    continue;
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                m.mnemonic = text;
+                m.hasMnemonic = true;
+                used.emplace_back(id, 0);
+                break;
+            }
+        }
     }
 };
 

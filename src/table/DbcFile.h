@@ -18,9 +18,18 @@
 //                 31 bits and has the 29-bit format, else the 11-bit format
 //   name, transmitter = C identifier: letter or "_", then letters, digits, "_"
 //   length      = decimal digits: the number of data bytes
-//   signal      = "SG_" name [multiplexer] ":" ... (one line; counted for the
-//                 message it follows; multiplexer is "M", "m" digits, or
-//                 "m" digits "M")
+//   signal      = "SG_" name [multiplexer] ":" [blanks] start "|" size "@"
+//                 order sign ... (one line; counted for the message it
+//                 follows; multiplexer is "M", "m" digits, or "m" digits "M").
+//                 A signal named <message>_P<position> (or with "_" digits
+//                 behind) of size 8, order 1 (little-endian) and a start
+//                 that is a multiple of 8 gives data byte start / 8 + 1 that
+//                 position: the signals the program's own export writes
+//   mnemonic    = "BA_" [blanks] '"KG40318_Mnemonic"' [blanks] "BO_" [blanks]
+//                 id [blanks] quoted-text [blanks] ";"   the exact Mnemonic
+//                 of the message with that id (the n-th such statement of an
+//                 id goes to the n-th message of that id); its text is
+//                 UTF-8, else Latin-1; "\" escapes the next byte
 //
 //   ns-block    = "NS_" [blanks] ":" rest-of-line { indented-name-line }
 //                 (the section names listed under NS_, one per indented line)
@@ -53,6 +62,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace kt
@@ -64,6 +74,8 @@ inline constexpr qint64 kDbcMaxBytes = 16 * 1024 * 1024;
 inline constexpr quint32 kDbcExtendedFlag = 0x80000000u;
 inline constexpr quint32 kCanMaxId11 = 0x7FFu;
 inline constexpr quint32 kCanMaxId29 = 0x1FFFFFFFu;
+// The message attribute that carries a rule's exact Mnemonic.
+inline constexpr const char *kDbcMnemonicAttribute = "KG40318_Mnemonic";
 
 struct DbcMessage {
     quint32 id = 0;        // identifier, extended flag removed
@@ -74,6 +86,12 @@ struct DbcMessage {
     int signalCount = 0;
     bool multiplexed = false; // a signal is a multiplexer or multiplexed
     int line = 0;             // line of the BO_ statement
+    // Data-array positions of data bytes 1 .. 8 named by <name>_P<position>
+    // signals; -1 where none. hasPositions: at least one such signal.
+    std::array<int, 8> positions{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool hasPositions = false;
+    QString mnemonic; // from the KG40318_Mnemonic attribute
+    bool hasMnemonic = false;
 };
 
 struct DbcRead {

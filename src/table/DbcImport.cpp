@@ -93,10 +93,13 @@ QString dbcImportSummary(const DbcImport &import, const DbcSkipped &skipped)
     if (rules.empty()) {
         lines << QStringLiteral("No rule added.");
     } else {
-        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(numberRuns(import.rows));
-        lines << QStringLiteral("Positions %1 .. %2 used.")
-                     .arg(rules.front().firstPosition)
-                     .arg(rules.back().lastPosition());
+        lines << QStringLiteral("%1 rules added in rows %2.").arg(rules.size()).arg(positionRangesText(import.rows));
+        std::vector<int> used;
+        for (const CanPlannedRule &r : rules)
+            for (const int pos : r.positions())
+                used.push_back(pos);
+        if (!used.empty())
+            lines << QStringLiteral("Positions %1 used.").arg(positionRangesText(used));
     }
     if (import.replacedLeftovers > 0)
         lines << QStringLiteral("%1 of those rows held cells without an identifier; they were replaced.")

@@ -10,6 +10,7 @@
 #include "app/Windows.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
 #include "common/TestEnv.h"
 #include "core/gui/FileDialogs.h"
 #include "dali/gui/UDALI_Access.h"
@@ -84,9 +85,46 @@ private slots:
             QVERIFY2(names.contains("Act_ExportCsv"), qPrintable(names.join(u' ')));
             QVERIFY(names.contains("Act_ImportCsv"));
             QCOMPARE(names.contains("Act_ImportDbc"), dbc);
+            QCOMPARE(names.contains("Act_ExportDbc"), dbc);
         }
         QCOMPARE(action(w, "Act_ExportCsv")->text(), QString::fromUtf8("Export CSV\u2026"));
         QCOMPARE(action(w, "Act_ImportCsv")->text(), QString::fromUtf8("Import CSV\u2026"));
+        if (dbc) {
+            QCOMPARE(action(w, "Act_ImportDbc")->text(), QString::fromUtf8("Import DBC\u2026"));
+            QCOMPARE(action(w, "Act_ExportDbc")->text(), QString::fromUtf8("Export DBC\u2026"));
+        }
+    }
+
+    // The transmit page as it stands, an unsaved edit included, written as a
+    // CAN database; an empty page refused.
+    void exportDbcOfThePageShown()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Send_Frames_File, kt::test::projectFiles().at(2).bytes));
+        TFTransmitCAN w;
+        kt::addTableExchange(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        kt::RuleGrid &grid = *w.pages().at(0);
+        grid.setCell(kt::Send_Mnemonic, 1, QStringLiteral("lamp 2"));
+        const QString out = env.home.path() + "/transmit.dbc";
+        kt::setNextFile(out);
+        action(&w, "Act_ExportDbc")->trigger();
+        QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Information);
+        QVERIFY(env.messages.last().startsWith("Export written: "));
+        const QByteArray dbc = TestEnv::readFile(out);
+        QVERIFY(dbc.contains("\nBO_ 513 lamp_2: 1 KG40318\n SG_ lamp_2_P10 : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"));
+        QVERIFY(dbc.contains("\nBA_ \"GenMsgCycleTime\" BO_ 513 500;\n"));
+        QVERIFY(dbc.contains("\nBA_ \"KG40318_Mnemonic\" BO_ 513 \"lamp 2\";\n"));
+        QVERIFY(!dbc.contains("BO_ 2164195582")); // the disabled rule
+
+        grid.setCell(kt::Send_Enable, 1, QStringLiteral("N"));
+        kt::setNextFile(env.home.path() + "/none.dbc");
+        action(&w, "Act_ExportDbc")->trigger();
+        QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Error);
+        QCOMPARE(env.messages.last(), QStringLiteral("nothing to export: no enabled CAN rule"));
+        QVERIFY(!QFileInfo::exists(env.home.path() + "/none.dbc"));
     }
 
     void exportAndImportCsv()

@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QStringList>
 
-namespace kt {
+namespace kt
+{
 
-namespace {
+namespace
+{
 QStringList &queued()
 {
     static QStringList q;
@@ -25,7 +27,7 @@ LastFileDialog &last()
 } // namespace
 
 QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &presetName,
-                         const QString &filter)
+                       const QString &filter)
 {
     last() = {dir, presetName, filter};
     if (hooked())
@@ -42,6 +44,14 @@ QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &d
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &dir)
+{
+    last() = {dir, QString(), QString()};
+    if (hooked())
+        return queued().isEmpty() ? QString() : queued().takeFirst();
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
 void setNextFile(const QString &path)
 {
     hooked() = true;
@@ -54,6 +64,9 @@ void clearNextFiles()
     queued().clear();
 }
 
-const LastFileDialog &lastFileDialog() { return last(); }
+const LastFileDialog &lastFileDialog()
+{
+    return last();
+}
 
 } // namespace kt

@@ -7,14 +7,18 @@
 
 class QWidget;
 
-namespace kt {
+namespace kt
+{
 
 // Save dialog opened in `dir` with the name preset; returns the chosen path
 // or "" on Cancel.
 QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &presetName,
-                         const QString &filter);
+                       const QString &filter);
 // Open dialog; returns the chosen path or "" on Cancel.
 QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+
+// Folder dialog opened in `dir`; returns the chosen folder or "" on Cancel.
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &dir);
 
 // Test hooks: answers for the next dialogs, first in first out. `clearNextFiles`
 // in each test's cleanup.

@@ -172,8 +172,7 @@ void DbcMessageChooser::replan()
         QString where;
         if (item->checkState(ColId) == Qt::Checked && next < m_plan.rules.size()) {
             const CanPlannedRule &r = m_plan.rules[next++];
-            where = r.dimension == 1 ? QString::number(r.firstPosition)
-                                     : QStringLiteral("%1 .. %2").arg(r.firstPosition).arg(r.lastPosition());
+            where = positionRangesText(r.positions());
         }
         item->setText(ColPositions, where);
     }

@@ -6,6 +6,7 @@
 #include "editor/gui/EditorAssist.h"
 #include "editor/gui/TableEditorWindow.h"
 #include "lang/ULanguage.h"
+#include "table/DbcExport.h"
 #include "table/DbcImport.h"
 #include "table/TableCsv.h"
 #include "table/gui/DbcMessageChooser.h"
@@ -168,6 +169,32 @@ void importDbc(TableEditorWindow *w, CanDirection direction)
     showInfo(S(2081) + u'\n' + dbcImportSummary(import, skipped));
 }
 
+// The page's rules as they stand (saved or not) as a CAN database.
+void exportDbcFile(TableEditorWindow *w, CanDirection direction)
+{
+    const int p = w->currentPage();
+    const TableKind *kind = kindOfPage(w, p);
+    if (!kind)
+        return;
+    const std::vector<QStringList> rows = canGridRows(*w->pages().at(size_t(p)));
+    const bool receive = direction == CanDirection::Receive;
+    const DbcExportResult result =
+        exportDbc(receive ? rows : std::vector<QStringList>{}, receive ? std::vector<QStringList>{} : rows);
+    if (!result.ok()) {
+        showError(result.error);
+        return;
+    }
+    const QString path = chooseSaveFile(w, S(1082), QFileInfo(w->projectFile()).absolutePath(),
+                                        kind->name + QStringLiteral(".dbc"), filters(1083));
+    if (path.isEmpty())
+        return;
+    if (const QString err = saveFileAtomic(path, result.text); !err.isEmpty()) {
+        showError(err);
+        return;
+    }
+    showInfo(S(2083) + QDir::toNativeSeparators(path) + u'\n' + result.summary);
+}
+
 QAction *makeAction(TableEditorWindow *w, const char *name, int slot)
 {
     auto *a = new QAction(S(slot), w);
@@ -191,8 +218,10 @@ void addTableExchange(TableEditorWindow *window)
     const QString file = window->format().fileName();
     const bool receive = file == u"CAN_Rec_Frames.xml";
     if (receive || file == u"CAN_Send_Frames.xml") {
-        QAction *dbc = makeAction(window, "Act_ImportDbc", 2075);
         const CanDirection d = receive ? CanDirection::Receive : CanDirection::Transmit;
+        QAction *dbcOut = makeAction(window, "Act_ExportDbc", 1076);
+        QObject::connect(dbcOut, &QAction::triggered, window, [window, d] { exportDbcFile(window, d); });
+        QAction *dbc = makeAction(window, "Act_ImportDbc", 2075);
         QObject::connect(dbc, &QAction::triggered, window, [window, d] { importDbc(window, d); });
     }
 }

@@ -5,7 +5,13 @@
 #include "core/gui/EditorChrome.h"
 #include "lang/ULanguage.h"
 #include "update/ComPorts.h"
+#include "update/UpdateHistory.h"
 #include "update/UpdateJob.h"
+
+#include "KtBuildInfo.h"
+
+#include <QDateTime>
+#include <QDir>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -349,6 +355,8 @@ void TFBoot::Btn_UpdateClick()
 
     const QString program = kt::updaterProgram();
     Last_Launch = m_launcher(program, QString(), false);
+    if (Last_Launch.status == kt::LaunchResult::Finished && Last_Launch.exitCode == 0)
+        recordUpdate();
     // How the updater ended is always said: the exit code, or that the wait
     // ended while it was still running.
     bool isError = true;
@@ -359,6 +367,19 @@ void TFBoot::Btn_UpdateClick()
         showWarning(message);
     else
         showInfo(message);
+}
+
+void TFBoot::recordUpdate()
+{
+    const QString binDir = Project_Dir + QStringLiteral("/bin");
+    const kt::UpdateRecord record =
+        kt::makeUpdateRecord(binDir, QDateTime::currentDateTimeUtc(), IP_Text(), Update_Option, Update_Read_Back,
+                             QDir::toNativeSeparators(kt::firmwareImageFile()), QStringLiteral(KT_VERSION));
+    const kt::RecordOutcome outcome = kt::recordUpdate(binDir, record);
+    if (!outcome.keptAside.isEmpty())
+        showWarning(S(1077) + QDir::toNativeSeparators(outcome.keptAside));
+    if (!outcome.error.isEmpty())
+        showError(S(1078) + outcome.error);
 }
 
 void TFBoot::reject()

@@ -73,6 +73,9 @@ private:
     QString Compile_XML_Parameter_New_Boot();
     void update_ComPort();
     void Btn_COM_ListClick();
+    // After an updater run that ended with success: the update record of the
+    // project and the banks kept as written (messages when that fails).
+    void recordUpdate();
 
     int Form_Type = 1;
     int ping_res = 0;
