@@ -28,5 +28,6 @@ int cmdMap(QStringList args);
 int cmdReport(QStringList args);
 int cmdDbc(QStringList args);
 int cmdCsv(QStringList args);
+int cmdSend(QStringList args);
 
 } // namespace kt::cli

@@ -147,6 +147,9 @@ const struct Command {
     {"csv", kt::cli::cmdCsv,
      "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] PROJECT_DIR TABLE "
      "FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
+    {"send", kt::cli::cmdSend,
+     "send [--plugin socketcan|virtualcan] INTERFACE ID#DATA [--every MS [--count N]]   send a CAN frame once or "
+     "periodically (the interface keeps its bit rate)"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 
