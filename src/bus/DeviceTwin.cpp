@@ -452,4 +452,17 @@ TwinEvent DeviceTwin::prediction(int transmit) const
     return d->predict(transmit);
 }
 
+CanFrame DeviceTwin::sentFrame(const TwinEvent &send) const
+{
+    const TwinRecord &r = d->records[size_t(send.record)];
+    CanFrame f;
+    f.timeUs = send.timeUs;
+    f.id = r.id;
+    f.extended = r.extended;
+    f.kind = FrameKind::Data;
+    f.length = quint8(std::min<int>(send.length, 8));
+    std::copy_n(send.bytes.begin(), f.length, f.data.begin());
+    return f;
+}
+
 } // namespace kt::bus

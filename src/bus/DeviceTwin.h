@@ -186,6 +186,9 @@ public:
 
     // What record `transmit` would send with the array as it is now.
     TwinEvent prediction(int transmit) const;
+    // The frame a Send event puts on the bus: the record's identifier and
+    // format, its length (at most 8 bytes), the event's bytes and time.
+    CanFrame sentFrame(const TwinEvent &send) const;
 
 private:
     struct State;
