@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -32,14 +34,19 @@ struct LogProblem {
     QString reason; // "LOG:LINE: reason" is built by the caller from the file name
 };
 
+namespace scan
+{
+class LineSource;
+}
+
 class LogReader
 {
 public:
-    virtual ~LogReader() = default;
+    virtual ~LogReader();
 
     // The next frame of the log into `frame`; false at the end (or when the
     // file could not be read further: then error() says why).
-    virtual bool next(CanFrame &frame) = 0;
+    bool next(CanFrame &frame);
 
     LogFormat format() const { return m_format; }
     // Names of the channels seen so far; CanFrame::channel indexes this list.
@@ -49,23 +56,41 @@ public:
     const std::vector<LogProblem> &firstProblems() const { return m_problems; }
     // A failure to read the file midway ("" while none).
     const QString &error() const { return m_error; }
-    // Progress: bytes consumed of the whole.
+    // Progress: bytes consumed of the whole (-1 when the size is unknown).
     qint64 bytesRead() const;
     qint64 totalBytes() const;
 
+    static constexpr int kKeptProblems = 20;
+    static constexpr int kMaxChannels = 1024;
+
 protected:
-    LogReader(LogFormat format, std::unique_ptr<QIODevice> device);
+    // What one line held.
+    enum class Line { Frame, Skip, Bad };
+
+    LogReader(LogFormat format, std::unique_ptr<scan::LineSource> lines);
+    // One line (without its end) into `frame` (cleared, its line set). On
+    // Bad, `reason` names what is wrong.
+    virtual Line parse(std::string_view line, CanFrame &frame, const char *&reason) = 0;
     quint16 channelIndex(const QString &name); // adds a new name
+    // The index of a channel name as read; false past kMaxChannels names.
+    bool channelOf(std::string_view name, quint16 &index);
+    // A frame on the channel `name`: Frame, or Bad past kMaxChannels names.
+    Line onChannel(std::string_view name, CanFrame &frame, const char *&reason);
     void malformed(qint64 line, const QString &reason);
     LogFormat m_format;
-    std::unique_ptr<QIODevice> m_device;
+    std::unique_ptr<scan::LineSource> m_lines;
     QStringList m_channels;
     qint64 m_malformed = 0;
     std::vector<LogProblem> m_problems;
     QString m_error;
+
+private:
+    std::vector<std::string> m_channelBytes; // m_channels as read
+    std::size_t m_lastChannel = 0;
 };
 
-// Opens a log and finds its format from the first lines. On refusal returns
+// Opens a log and finds its format from the first lines (a UTF-8 byte order
+// mark is skipped; UTF-16 text is read as its ASCII part). On refusal returns
 // null and sets `error` to one message naming the file and the reason.
 std::unique_ptr<LogReader> openLog(const QString &path, QString &error);
 // The same on an open device (tests, fuzzing); `name` is used in messages.
