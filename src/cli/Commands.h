@@ -29,5 +29,7 @@ int cmdReport(QStringList args);
 int cmdDbc(QStringList args);
 int cmdCsv(QStringList args);
 int cmdSend(QStringList args);
+int cmdMonitor(QStringList args);
+int cmdEmulate(QStringList args);
 
 } // namespace kt::cli

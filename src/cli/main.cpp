@@ -147,6 +147,13 @@ const struct Command {
     {"csv", kt::cli::cmdCsv,
      "csv export [--home DIR] [--delimiter ;] PROJECT_DIR TABLE [FILE] | csv import [--home DIR] PROJECT_DIR TABLE "
      "FILE | csv --help   a table as CSV text and back (--help lists the tables)"},
+    {"monitor", kt::cli::cmdMonitor,
+     "monitor [--home DIR] [--plugin socketcan|virtualcan] [--seconds N] [--json OUT.json] [--record OUT.log] "
+     "PROJECT_DIR INTERFACE   the live bus through the project's CAN rules: each finding as it happens, the "
+     "summary at the end"},
+    {"emulate", kt::cli::cmdEmulate,
+     "emulate [--home DIR] [--plugin socketcan|virtualcan] [--seconds N] [--record OUT.log] PROJECT_DIR "
+     "INTERFACE   stand in for the converter: receive and send as the project's CAN rules say"},
     {"send", kt::cli::cmdSend,
      "send [--plugin socketcan|virtualcan] INTERFACE ID#DATA [--every MS [--count N]]   send a CAN frame once or "
      "periodically (the interface keeps its bit rate)"},
