@@ -20,6 +20,11 @@ bool TwinRecord::onCmd() const
     return (flags & kFrameOnCmd) != 0;
 }
 
+bool TwinRecord::sendsByItself() const
+{
+    return transmit && (onChange() || (onTimer() && timeMs > 0));
+}
+
 bool TwinRecord::usesByte(int k) const
 {
     const quint16 p = positions[size_t(k)];

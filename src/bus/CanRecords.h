@@ -35,6 +35,9 @@ struct TwinRecord {
     bool onChange() const;
     bool onTimer() const;
     bool onCmd() const;
+    // A transmit record that sends without a command: on change, or by a
+    // timer with a period.
+    bool sendsByItself() const;
     // Position of data byte k (0-based) when it is used: k < length, not
     // 0xFFFF, below the array's end.
     bool usesByte(int k) const;

@@ -34,11 +34,6 @@ QString bytesHex(const std::array<quint8, 8> &bytes, int length)
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), std::min(length, 8)).toHex().toUpper();
 }
 
-bool sendsByItself(const TwinRecord &r)
-{
-    return r.onChange() || (r.onTimer() && r.timeMs > 0);
-}
-
 QJsonValue rowOf(const TwinRecord &r)
 {
     return r.row > 0 ? r.row : r.record;
@@ -204,7 +199,7 @@ QString replaySummary(const DeviceTwin &twin, const ReplayLog &log)
                 beyond << QStringLiteral("%1: %2").arg(name).arg(x.beyondArray);
         } else {
             const TransmitFinding &x = f.transmit[size_t(r.record)];
-            if (sendsByItself(r) && x.predicted() == 0)
+            if (r.sendsByItself() && x.predicted() == 0)
                 silent << name;
             if (r.onCmd())
                 cmd << name;
@@ -384,7 +379,7 @@ unsigned replayConditions(const DeviceTwin &twin)
     if (f.mismatchCount)
         mask |= FailMismatch;
     for (const TwinRecord &r : twin.records()) {
-        const bool never = r.transmit ? sendsByItself(r) && f.transmit[size_t(r.record)].predicted() == 0
+        const bool never = r.transmit ? r.sendsByItself() && f.transmit[size_t(r.record)].predicted() == 0
                                       : f.receive[size_t(r.record)].matches == 0;
         if (never)
             mask |= FailNever;

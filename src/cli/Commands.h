@@ -28,6 +28,7 @@ int cmdMap(QStringList args);
 int cmdReport(QStringList args);
 int cmdDbc(QStringList args);
 int cmdCsv(QStringList args);
+int cmdReplay(QStringList args);
 int cmdSend(QStringList args);
 int cmdMonitor(QStringList args);
 int cmdEmulate(QStringList args);

@@ -1,9 +1,10 @@
-// kt40318-cli report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html
+// kt40318-cli report [--home DIR] [--log LOG] PROJECT_DIR OUT.pdf|OUT.html
 // Writes the commissioning report of the project: parameters, DALI devices,
 // enabled rules, the data-array map, the compiled image with its checksum and
-// SHA-256 values, and the problems of the files. The project's own files are
+// SHA-256 values, and the problems of the files; with --log, the "Bus
+// verification" section: the log replayed through the compiled project. The project's own files are
 // not changed (the image is compiled in memory). Exit code 0 when written, 1
-// when a project file cannot be read or the report cannot be written
+// when a project file or the log cannot be read or the report cannot be written
 // (nothing is written then), 2 on usage.
 
 #include "cli/Commands.h"
@@ -20,10 +21,15 @@ namespace kt::cli
 int cmdReport(QStringList args)
 {
     const QString home = takeHome(args);
+    QString logPath;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--log")); i >= 0 && i + 1 < args.size()) {
+        logPath = args.at(i + 1);
+        args.remove(i, 2);
+    }
     const QString suffix = args.size() == 2 ? QFileInfo(args.at(1)).suffix().toLower() : QString();
     if (args.size() != 2 ||
         (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))) {
-        writeErr(QStringLiteral("usage: kt40318-cli report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html\n"));
+        writeErr(QStringLiteral("usage: kt40318-cli report [--home DIR] [--log LOG] PROJECT_DIR OUT.pdf|OUT.html\n"));
         return 2;
     }
     if (const int rc = openProjectFolder(home, args.at(0)))
@@ -31,6 +37,8 @@ int cmdReport(QStringList args)
 
     kt::ReportContent content;
     QString err = kt::buildReportContent(Project_Dir, Project_Name, content);
+    if (err.isEmpty() && !logPath.isEmpty())
+        err = kt::addBusVerification(logPath, content);
     if (err.isEmpty())
         err = kt::saveReport(args.at(1), content);
     if (!err.isEmpty()) {

@@ -140,7 +140,12 @@ const struct Command {
     {"mib", kt::cli::cmdMib, "mib PROJECT_DIR OUTPUT_FILE   write the SNMP MIB of a project"},
     {"map", kt::cli::cmdMap, "map [--home DIR] PROJECT_DIR OUT.png|OUT.svg   draw the data-array map of a project"},
     {"report", kt::cli::cmdReport,
-     "report [--home DIR] PROJECT_DIR OUT.pdf|OUT.html   write the commissioning report of a project"},
+     "report [--home DIR] [--log LOG] PROJECT_DIR OUT.pdf|OUT.html   write the commissioning report of a project "
+     "(--log: with the log replayed through it)"},
+    {"replay", kt::cli::cmdReplay,
+     "replay [--home DIR] [--channel NAME] [--banks BIN_DIR] [--sent OUT.log] [--json OUT.json] [--fail-on "
+     "unmatched,timeout,never,mismatch] PROJECT_DIR LOG   run a recorded CAN log through the compiled "
+     "configuration (--help: the rules)"},
     {"dbc", kt::cli::cmdDbc,
      "dbc list FILE.dbc | dbc import [--home DIR] [--start POS] [--only ID,ID...] PROJECT_DIR receive|transmit "
      "FILE.dbc   list the messages of a CAN database, or add them as CAN rules"},

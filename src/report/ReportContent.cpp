@@ -1,5 +1,7 @@
 #include "report/ReportContent.h"
 
+#include "bus/Replay.h"
+
 #include "core/IntText.h"
 #include "core/ProductProfile.h"
 #include "dali/DaliAccessFile.h"
@@ -182,6 +184,60 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
     }
 
     out.problems = checkAllProblems(projectDir);
+    return {};
+}
+
+QString addBusVerification(const QString &logPath, ReportContent &out)
+{
+    ReportBus &b = out.bus;
+    b = ReportBus{};
+    b.present = true;
+    b.logName = QFileInfo(logPath).fileName();
+    std::vector<bus::TwinRecord> records;
+    b.notReplayed = bus::projectRecords(records);
+    bus::DeviceTwin twin(std::move(records));
+    bus::ReplayLog log;
+    if (const QString err = bus::replayLog(logPath, QString(), twin, log); !err.isEmpty())
+        return err;
+    const bus::TwinFindings &f = twin.findings();
+    b.format = bus::logFormatName(log.format);
+    b.firstUs = f.firstTimeUs;
+    b.lastUs = f.lastTimeUs;
+    b.frames = log.framesRead;
+    b.applied = f.applied;
+    b.observed = f.observed;
+    b.unmatched = f.unmatched;
+    b.timeouts = f.timeoutCount;
+    b.mismatches = f.mismatchCount;
+    b.sentOnChange = f.sentOnChange;
+    b.sentOnTimer = f.sentOnTimer;
+    for (size_t i = 0; i < f.unmatchedIds.size() && i < kReportUnmatched; ++i)
+        b.unmatchedIds.emplace_back(cobIdHex(f.unmatchedIds[i].id, f.unmatchedIds[i].extended),
+                                    f.unmatchedIds[i].count);
+    for (const bus::TwinRecord &r : twin.records()) {
+        ReportBusRule x;
+        x.transmit = r.transmit;
+        x.row = r.row;
+        x.idHex = cobIdHex(r.id, r.extended);
+        if (!r.transmit) {
+            const bus::ReceiveFinding &g = f.receive[size_t(r.record)];
+            x.shadowedByRow = g.shadowedBy >= 0 ? twin.records()[size_t(g.shadowedBy)].row : 0;
+            x.never = g.shadowedBy < 0 && g.matches == 0;
+            x.lengthMismatches = g.lengthMismatches;
+            x.timeouts = g.timeouts;
+            x.beyondArray = g.beyondArray;
+            if (x.never || g.shadowedBy >= 0 || x.lengthMismatches || x.timeouts || x.beyondArray)
+                b.rules.push_back(x);
+        } else {
+            const bus::TransmitFinding &g = f.transmit[size_t(r.record)];
+            x.predicted = g.predicted();
+            x.observed = g.observed;
+            x.mismatches = g.mismatches;
+            x.silent = r.sendsByItself() && x.predicted == 0;
+            if (x.silent || x.mismatches || x.observed)
+                b.rules.push_back(x);
+        }
+    }
     return {};
 }
 

@@ -54,6 +54,38 @@ struct ReportCompile {
     QByteArray bank1Sha256, bank2Sha256; // hexadecimal, lower case
 };
 
+// A rule the bus verification has something to say about.
+struct ReportBusRule {
+    bool transmit = false;
+    int row = 0; // editor row
+    QString idHex;
+    // Receive.
+    bool never = false;    // no frame matched (and not shadowed)
+    int shadowedByRow = 0; // the receive row taking its frames; 0: not shadowed
+    qint64 lengthMismatches = 0;
+    qint64 timeouts = 0;
+    qint64 beyondArray = 0;
+    // Transmit.
+    bool silent = false; // sends on change or by timer, yet sent nothing
+    qint64 predicted = 0, observed = 0, mismatches = 0;
+};
+
+// The "Bus verification" section: a recorded log replayed through the
+// project as compiled (the device twin).
+struct ReportBus {
+    bool present = false; // a log was given
+    QString notReplayed;  // why the log was not replayed (the project does not compile)
+    QString logName;      // file name
+    QString format;
+    qint64 firstUs = 0, lastUs = 0; // the span of its data frames
+    qint64 frames = 0;              // every frame read (all kinds, all channels)
+    qint64 applied = 0, observed = 0, unmatched = 0;
+    qint64 timeouts = 0, mismatches = 0, sentOnChange = 0, sentOnTimer = 0;
+    std::vector<std::pair<QString, qint64>> unmatchedIds; // most frequent first, the first kReportUnmatched
+    std::vector<ReportBusRule> rules;                     // the rules with a finding, table order
+};
+inline constexpr size_t kReportUnmatched = 20;
+
 struct ReportContent {
     QString product;    // software code and description
     QString deviceCode; // the device it configures
@@ -68,6 +100,7 @@ struct ReportContent {
     DataMap map;
     ReportCompile compile;
     QStringList problems; // "file: message", empty when none
+    ReportBus bus;
 };
 
 // Every problem of the project's saved files, one per line, as
@@ -78,5 +111,11 @@ QStringList checkAllProblems(const QString &projectDir);
 // `projectName`. Returns "" or the error text naming a project file that
 // cannot be read (then nothing may be written).
 QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out);
+
+// Replays the log at `logPath` through the open project (UComon's files,
+// compiled in memory as the update step does) into `out.bus`. A project
+// that does not compile is told in the section. Returns "" or the message
+// naming the log that cannot be read (then nothing may be written).
+QString addBusVerification(const QString &logPath, ReportContent &out);
 
 } // namespace kt

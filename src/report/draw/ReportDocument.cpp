@@ -1,5 +1,6 @@
 #include "report/draw/ReportDocument.h"
 
+#include "bus/Replay.h"
 #include "dali/DaliAccessFile.h"
 #include "lang/ULanguage.h"
 #include "report/draw/MapPicture.h"
@@ -204,6 +205,61 @@ QString problemsSection(const ReportContent &c)
     return h + QStringLiteral("</ul>\n");
 }
 
+QString busFinding(const ReportBusRule &r)
+{
+    QStringList parts;
+    if (r.never)
+        parts << esc(S(269));
+    if (r.shadowedByRow)
+        parts << esc(S(270).arg(r.shadowedByRow));
+    if (r.lengthMismatches)
+        parts << esc(S(271).arg(r.lengthMismatches));
+    if (r.timeouts)
+        parts << esc(S(272).arg(r.timeouts));
+    if (r.beyondArray)
+        parts << esc(S(273).arg(r.beyondArray));
+    if (r.silent)
+        parts << esc(S(274));
+    if (r.transmit && (r.observed || r.mismatches))
+        parts << esc(S(275).arg(r.predicted).arg(r.observed).arg(r.mismatches));
+    return parts.join(QStringLiteral("; "));
+}
+
+QString busSection(const ReportBus &b)
+{
+    if (!b.present)
+        return {};
+    QString h = section(ui(250));
+    const auto count = [](qint64 n) { return QString::number(n); };
+    std::vector<QStringList> items{
+        {ui(251), esc(b.logName) + (b.format.isEmpty() ? QString() : QStringLiteral(" (") + esc(b.format) + u')')}};
+    items.push_back({ui(253), count(b.frames)});
+    if (!b.notReplayed.isEmpty())
+        return h + table({ui(278), ui(279)}, items) + para(esc(S(276).arg(b.notReplayed)));
+    items.push_back({ui(252), esc(S(280).arg(bus::logTime(b.lastUs - b.firstUs), bus::logTime(b.firstUs),
+                                             bus::logTime(b.lastUs)))});
+    items.push_back({ui(254), count(b.applied)});
+    items.push_back({ui(255), count(b.observed)});
+    items.push_back({ui(256), count(b.unmatched)});
+    items.push_back({ui(257), count(b.timeouts)});
+    items.push_back({ui(258), count(b.mismatches)});
+    items.push_back({ui(259), count(b.sentOnChange)});
+    items.push_back({ui(260), count(b.sentOnTimer)});
+    h += table({ui(278), ui(279)}, items);
+    if (!b.unmatchedIds.empty()) {
+        std::vector<QStringList> ids;
+        for (const auto &[id, n] : b.unmatchedIds)
+            ids.push_back({esc(id), count(n)});
+        h += QStringLiteral("<h3>%1</h3>\n").arg(ui(261)) + table({ui(262), ui(263)}, ids);
+    }
+    if (b.rules.empty())
+        return h + para(ui(277));
+    std::vector<QStringList> rules;
+    for (const ReportBusRule &r : b.rules)
+        rules.push_back({r.transmit ? ui(268) : ui(267), QString::number(r.row), esc(r.idHex), busFinding(r)});
+    return h + table({ui(264), ui(265), ui(262), ui(266)}, rules);
+}
+
 QString footerText(const ReportContent &c, int page, int pages)
 {
     return QStringLiteral("%1 - %2 - Page %3 of %4").arg(c.deviceCode, c.projectName).arg(page).arg(pages);
@@ -229,6 +285,7 @@ QString reportHtml(const ReportContent &c, const QString &mapMarkup)
     h += mapSection(c, mapMarkup);
     h += compileSection(c);
     h += problemsSection(c);
+    h += busSection(c.bus);
     return h;
 }
 
