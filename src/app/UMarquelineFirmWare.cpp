@@ -5,6 +5,7 @@
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
 #include "app/Windows.h"
+#include "bus/gui/UBus.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "core/Messages.h"
@@ -203,6 +204,7 @@ void TFMarquelineFirmWare::layoutProfile()
     // the columns of the step buttons.
     Btn_Data_Map = makeStepButton(QStringLiteral("Btn_Data_Map"), Shape1->y() + 13, 80);
     Btn_Report = makeStepButton(QStringLiteral("Btn_Report"), Shape1->y() + 13, 258);
+    Btn_Bus = makeStepButton(QStringLiteral("Btn_Bus"), Shape1->y() + 13, 436);
     I_Quelix = label(QStringLiteral("I_Quelix"), 0, 0);
     I_Quelix->hide();
 
@@ -306,6 +308,8 @@ void TFMarquelineFirmWare::Set_Lang()
     Btn_Data_Map->setToolTip(S(39));
     Btn_Report->setText(S(40));
     Btn_Report->setToolTip(S(41));
+    Btn_Bus->setText(S(325));
+    Btn_Bus->setToolTip(S(326));
     setConfLabels();
 }
 
@@ -380,6 +384,8 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
         kt::showDataMap(this);
     else if (b == Btn_Report)
         kt::writeCommissioningReport(this);
+    else if (b == Btn_Bus)
+        kt::showBusWindow(this);
 }
 
 void TFMarquelineFirmWare::Create_New_Project()

@@ -86,9 +86,11 @@ private:
     QToolButton *Btn_J1939_Rec_Frame = nullptr;
     QToolButton *Btn_J1939_Send_Frame = nullptr;
     QToolButton *Btn_CreateBin = nullptr;
-    // Below the steps: the data-array map and the commissioning report.
+    // Below the steps: the data-array map, the commissioning report and the
+    // replay of a recorded CAN log.
     QToolButton *Btn_Data_Map = nullptr;
     QToolButton *Btn_Report = nullptr;
+    QToolButton *Btn_Bus = nullptr;
     QToolButton *Btn_PROFINET_XML = nullptr;
     QToolButton *Btn_ModM_SetAccess = nullptr;
     QToolButton *Btn_DMX_Default = nullptr;

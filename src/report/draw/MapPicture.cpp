@@ -90,19 +90,17 @@ void drawReceiveRangeFrame(QPainter &p, const MapTheme &theme)
     p.drawLine(QPointF(split, top), QPointF(kGridLeft + kMapColumns * kCell, top));
 }
 
-void drawLegend(QPainter &p, const MapTheme &theme, const MapTexts &t)
+struct LegendItem {
+    QColor color;
+    QString text;
+};
+
+void drawLegendItems(QPainter &p, const MapTheme &theme, const std::vector<LegendItem> &items)
 {
-    const struct {
-        QColor color;
-        const QString &text;
-    } items[] = {
-        {theme.stored, t.stored},     {theme.read, t.read},     {theme.both, t.both},
-        {theme.conflict, t.conflict}, {theme.beyond, t.beyond}, {theme.unused, t.unused},
-    };
     p.setFont(pixelFont(p.font(), 12));
-    for (int i = 0; i < 6; ++i) {
-        const qreal x = kMargin + (i % 2) * kLegendColumn;
-        const qreal y = kLegendTop + (i / 2) * kLine;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const qreal x = kMargin + qreal(i % 2) * kLegendColumn;
+        const qreal y = kLegendTop + qreal(i / 2) * kLine;
         const QRectF swatch(x, y + 2, 14, 14);
         p.fillRect(swatch, items[i].color);
         p.setPen(theme.cellBorder);
@@ -110,6 +108,17 @@ void drawLegend(QPainter &p, const MapTheme &theme, const MapTexts &t)
         p.setPen(theme.text);
         p.drawText(QRectF(x + 20, y, kLegendColumn - 24, kLine), Qt::AlignLeft | Qt::AlignVCenter, items[i].text);
     }
+}
+
+void drawLegend(QPainter &p, const MapTheme &theme, const MapTexts &t)
+{
+    drawLegendItems(p, theme,
+                    {{theme.stored, t.stored},
+                     {theme.read, t.read},
+                     {theme.both, t.both},
+                     {theme.conflict, t.conflict},
+                     {theme.beyond, t.beyond},
+                     {theme.unused, t.unused}});
 }
 
 } // namespace
@@ -228,6 +237,44 @@ void paintDataMap(QPainter &painter, const DataMap &map, const MapTheme &theme, 
         painter.drawRect(mapCellRect(hover).adjusted(1, 1, -1, -1));
     }
     drawLegend(painter, theme, texts);
+    painter.restore();
+}
+
+void paintArrayValues(QPainter &painter, const ArrayValuesPicture &picture, const MapTheme &theme)
+{
+    painter.save();
+    painter.fillRect(QRectF(0, 0, kWidth, kHeight), theme.background);
+    painter.setPen(theme.text);
+    painter.setFont(pixelFont(painter.font(), 12, true));
+    painter.drawText(QRectF(kMargin, kCountsTop, kWidth - 2 * kMargin, 2 * kLine), Qt::AlignLeft | Qt::AlignVCenter,
+                     picture.heading);
+    drawAxes(painter, theme);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor changed = theme.conflict;
+    const QColor written = mix(theme.unused, theme.stored, 0.3);
+    painter.setFont(pixelFont(painter.font(), 10));
+    for (int pos = 0; pos < kDataArraySize; ++pos) {
+        const size_t p = size_t(pos);
+        const QRectF inner = mapCellRect(pos).adjusted(1, 1, -1, -1);
+        const bool isChanged = picture.changed[p];
+        painter.fillRect(inner, isChanged ? changed : picture.written[p] ? written : theme.fill(CellKind::Unused, pos));
+        painter.setPen(theme.cellBorder);
+        painter.drawRect(inner);
+        painter.setPen(isChanged ? QColor(Qt::white) : theme.text);
+        painter.drawText(inner, Qt::AlignCenter,
+                         QStringLiteral("%1").arg(picture.values[p], 2, 16, QLatin1Char('0')).toUpper());
+    }
+    drawReceiveRangeFrame(painter, theme);
+    if (picture.selected >= 0 && picture.selected < kDataArraySize) {
+        painter.setPen(QPen(theme.text, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(mapCellRect(picture.selected).adjusted(1, 1, -1, -1));
+    }
+    drawLegendItems(painter, theme,
+                    {{changed, picture.legendChanged},
+                     {written, picture.legendWritten},
+                     {theme.unused, picture.legendNever},
+                     {theme.beyond, picture.legendBeyond}});
     painter.restore();
 }
 

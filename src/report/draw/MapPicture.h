@@ -57,8 +57,21 @@ int mapPositionAt(const QPointF &point);
 
 // Paints the whole drawing with its top left corner at (0, 0). `hover` (a
 // position, or -1) is outlined.
-void paintDataMap(QPainter &painter, const DataMap &map, const MapTheme &theme, const MapTexts &texts,
-                    int hover = -1);
+void paintDataMap(QPainter &painter, const DataMap &map, const MapTheme &theme, const MapTexts &texts, int hover = -1);
+
+// The values of the data array at one moment, on the same grid: each cell
+// shows its value in hexadecimal; cells changed at that moment stand out,
+// cells written earlier are tinted, cells never written stay plain. The
+// heading takes the place of the counts.
+struct ArrayValuesPicture {
+    std::array<quint8, kDataArraySize> values{};
+    std::array<bool, kDataArraySize> changed{};
+    std::array<bool, kDataArraySize> written{};
+    QString heading;
+    QString legendChanged, legendWritten, legendNever, legendBeyond;
+    int selected = -1; // a position outlined, or -1
+};
+void paintArrayValues(QPainter &painter, const ArrayValuesPicture &picture, const MapTheme &theme);
 
 // The drawing as PNG bytes at `scale` device pixels per logical pixel, and
 // as SVG bytes (Qt's SVG generator, the same painting).

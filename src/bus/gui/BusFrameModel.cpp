@@ -1,0 +1,207 @@
+#include "bus/gui/BusFrameModel.h"
+
+#include "lang/ULanguage.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace kt::bus
+{
+
+bool FrameFilter::accepts(const FrameStore &store, int i) const
+{
+    if (byId && store.id(i) != id)
+        return false;
+    if (ruleTable != 0) {
+        const FrameFate want = ruleTable == 1 ? FrameFate::Applied : FrameFate::Observed;
+        if (store.fate(i) != want || store.rule(i) != ruleRow)
+            return false;
+    }
+    return !problemsOnly || store.isProblem(i);
+}
+
+bool parseIdFilter(const QString &text, quint32 &id)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        t = t.mid(2);
+    else if (t.startsWith(u'$'))
+        t = t.mid(1);
+    if (t.isEmpty() || t.size() > 8)
+        return false;
+    bool ok = false;
+    const uint v = t.toUInt(&ok, 16);
+    if (!ok || v > 0x1FFFFFFFu)
+        return false;
+    id = v;
+    return true;
+}
+
+BusFrameModel::BusFrameModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void BusFrameModel::setStore(const FrameStore *store, const QStringList &channels)
+{
+    m_store = store;
+    m_channels = channels;
+    reset();
+}
+
+void BusFrameModel::reset()
+{
+    beginResetModel();
+    rebuildRows();
+    endResetModel();
+}
+
+void BusFrameModel::setFilter(const FrameFilter &filter)
+{
+    m_filter = filter;
+    reset();
+}
+
+void BusFrameModel::rebuildRows()
+{
+    m_rows.clear();
+    if (!m_store)
+        return;
+    const int n = m_store->size();
+    const bool all = !m_filter.byId && m_filter.ruleTable == 0 && !m_filter.problemsOnly;
+    m_rows.reserve(all ? size_t(n) : 0);
+    for (int i = 0; i < n; ++i)
+        if (all || m_filter.accepts(*m_store, i))
+            m_rows.push_back(i);
+}
+
+int BusFrameModel::rowOf(int frame) const
+{
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), frame);
+    return it != m_rows.end() && *it == frame ? int(it - m_rows.begin()) : -1;
+}
+
+int BusFrameModel::nearestRow(int frame) const
+{
+    const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), frame);
+    return it == m_rows.begin() ? 0 : int(it - m_rows.begin()) - 1;
+}
+
+QString BusFrameModel::timeText(int frame) const
+{
+    const qint64 t = m_store->time(frame);
+    const qint64 sec = t / 1000000;
+    const qint64 us = t % 1000000;
+    return (t < 0 && sec == 0 ? QStringLiteral("-") : QString()) + QString::number(sec) + u'.' +
+           QStringLiteral("%1").arg(qAbs(us), 6, 10, QLatin1Char('0'));
+}
+
+QString BusFrameModel::idText(int frame) const
+{
+    const bool ext = m_store->extended(frame);
+    return QStringLiteral("%1").arg(m_store->id(frame), ext ? 8 : 3, 16, QLatin1Char('0')).toUpper();
+}
+
+QString BusFrameModel::dataText(int frame) const
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const int n = m_store->dataLength(frame);
+    const quint8 *d = m_store->data(frame);
+    QString out(n > 0 ? n * 3 - 1 : 0, u' ');
+    for (int k = 0; k < n; ++k) {
+        out[k * 3] = QLatin1Char(hex[d[k] >> 4]);
+        out[k * 3 + 1] = QLatin1Char(hex[d[k] & 15]);
+    }
+    return out;
+}
+
+QString BusFrameModel::fateText(int frame) const
+{
+    QString out;
+    switch (m_store->fate(frame)) {
+    case FrameFate::Applied:
+        out = S(339) + QString::number(m_store->rule(frame));
+        break;
+    case FrameFate::Observed:
+        out = S(340) + QString::number(m_store->rule(frame));
+        break;
+    case FrameFate::Unmatched:
+        return S(341);
+    case FrameFate::NotApplied:
+        switch (m_store->kind(frame)) {
+        case FrameKind::Remote:
+            return S(342);
+        case FrameKind::Error:
+            return S(343);
+        default:
+            return S(344);
+        }
+    }
+    const quint8 f = m_store->flags(frame);
+    if (f & FlagShadowing)
+        out += S(345);
+    if (f & FlagLengthMismatch)
+        out += S(346);
+    if (f & FlagBeyondArray)
+        out += S(347);
+    if (f & FlagDataMismatch)
+        out += S(348);
+    if (f & FlagTimeBackwards)
+        out += S(397);
+    return out;
+}
+
+int BusFrameModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int BusFrameModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BusFrameModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_store || index.row() >= int(m_rows.size()))
+        return {};
+    const int f = m_rows[size_t(index.row())];
+    if (role == FrameIndexRole)
+        return f;
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == ColTime || index.column() == ColLength ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole && index.column() == ColFate && m_store->isProblem(f))
+        return QColor(0xC0, 0x20, 0x20);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case ColTime:
+        return timeText(f);
+    case ColChannel: {
+        const int c = m_store->channel(f);
+        return c < m_channels.size() ? m_channels[c] : QString::number(c);
+    }
+    case ColId:
+        return idText(f);
+    case ColLength:
+        return m_store->length(f);
+    case ColData:
+        return dataText(f);
+    case ColFate:
+        return fateText(f);
+    default:
+        return {};
+    }
+}
+
+QVariant BusFrameModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section >= 0 && section < ColumnCount)
+        return S(333 + section);
+    return {};
+}
+
+} // namespace kt::bus

@@ -1,0 +1,77 @@
+#pragma once
+// Reading a log into the Bus window: the reader, the twin and the frame
+// store driven a slice at a time, so the window runs its event loop between
+// slices (progress, Cancel). No widgets, no wall clock: the caller decides
+// how many frames a slice has.
+
+#include "bus/DeviceTwin.h"
+#include "bus/FrameStore.h"
+#include "bus/LogReader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace kt::bus
+{
+
+// A frame the twin predicts the converter sends.
+struct PredictedFrame {
+    qint64 timeUs = 0;
+    int record = 0; // index into the twin's records
+    SendCause cause = SendCause::OnChange;
+    quint8 length = 0;
+    std::array<quint8, 8> bytes{};
+};
+
+// The frame as it goes on the bus: the record's identifier and format, its
+// length (at most the 8 bytes carried) and the predicted bytes.
+CanFrame predictedFrame(const PredictedFrame &p, const TwinRecord &record);
+
+class ReplayLoader
+{
+public:
+    ReplayLoader();
+    ~ReplayLoader();
+
+    // Opens the log and sets up a twin on `records`. `channel` "" keeps
+    // every channel, else only the frames of that channel name. On refusal
+    // returns false with `error` naming the file and the reason.
+    bool open(const QString &path, std::vector<TwinRecord> records, const QString &channel, QString &error);
+    // Reads at most `frames` more frames. Returns true while more remain;
+    // at the end the twin is finished.
+    bool step(int frames);
+    bool finished() const { return m_finished; }
+    // Bytes read of the whole, 0 .. 1000.
+    int permille() const;
+
+    const QString &path() const { return m_path; }
+    const FrameStore &store() const { return m_store; }
+    FrameStore &store() { return m_store; }
+    // Every channel name the log holds (also those not kept).
+    QStringList channels() const;
+    const QString &channel() const { return m_channel; }
+    const DeviceTwin &twin() const { return *m_twin; }
+    const std::vector<PredictedFrame> &predicted() const { return m_predicted; }
+    // The reader's count of lines that are not frames, its first problems
+    // and a failure midway ("" while none).
+    qint64 malformedLines() const;
+    std::vector<LogProblem> firstProblems() const;
+    QString readError() const;
+    QString formatName() const;
+
+private:
+    void onEvent(const TwinEvent &event);
+    QString m_path, m_channel;
+    std::unique_ptr<LogReader> m_reader;
+    std::unique_ptr<DeviceTwin> m_twin;
+    FrameStore m_store;
+    std::vector<PredictedFrame> m_predicted;
+    CanFrame m_frame;
+    int m_keptChannel = -1; // reader's index of `m_channel`, once seen
+    bool m_finished = false;
+};
+
+} // namespace kt::bus

@@ -1,0 +1,715 @@
+#include "bus/gui/UBus.h"
+
+#include "app/Windows.h"
+#include "bus/LogWriter.h"
+#include "bus/TwinRules.h"
+#include "can/CanFrameFiles.h"
+#include "can/gui/UReceiveCAN.h"
+#include "can/gui/UTransmitCAN.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "core/gui/FileDialogs.h"
+#include "image/USaveBincc.h"
+#include "lang/ULanguage.h"
+#include "report/draw/MapPicture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QSplitter>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using kt::bus::BusFrameModel;
+using kt::bus::FrameStore;
+using kt::bus::ReplayLoader;
+
+namespace kt::bus
+{
+
+ArrayCanvas::ArrayCanvas(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    const QSize full = mapPictureSize();
+    setMinimumSize(full / 2);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QSize ArrayCanvas::sizeHint() const
+{
+    return mapPictureSize() * 0.8;
+}
+
+void ArrayCanvas::setPicture(const ArrayValuesPicture &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+qreal ArrayCanvas::scale() const
+{
+    const QSize full = mapPictureSize();
+    return qMin(qreal(width()) / full.width(), qreal(height()) / full.height());
+}
+
+int ArrayCanvas::positionAt(const QPointF &point) const
+{
+    return mapPositionAt(point / scale());
+}
+
+void ArrayCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.scale(scale(), scale());
+    paintArrayValues(p, m_picture, MapTheme::fromPalette(palette()));
+}
+
+bool ArrayCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int pos = positionAt(help->pos());
+        if (pos < 0) {
+            QToolTip::hideText();
+        } else {
+            const int v = m_picture.values[size_t(pos)];
+            QToolTip::showText(help->globalPos(), S(396).arg(pos).arg(v).arg(v, 2, 16, QLatin1Char('0')).toUpper(),
+                               this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+namespace
+{
+
+// The open project compiled in memory as the update step compiles it (no
+// bank file is written), decoded into the records the device would get.
+QString projectRecords(std::vector<TwinRecord> &out)
+{
+    if (QString err = compileForUpdate(); !err.isEmpty())
+        return err;
+    const Configuration_Image &image = currentImage();
+    if (QString err = decodeRecords(image.Bank1_Image.Bytes(), image.Bank2_Image.Bytes(), out); !err.isEmpty())
+        return err;
+    Compile_Input input;
+    if (QString err = readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
+        !err.isEmpty())
+        return err;
+    nameRowsFromProject(input, out);
+    return {};
+}
+
+QString seconds(qint64 us)
+{
+    return QString::number(us / 1000000) + u'.' + QStringLiteral("%1").arg(qAbs(us % 1000000), 6, 10, QLatin1Char('0'));
+}
+
+QString milliseconds(qint64 us)
+{
+    return QString::number(double(us) / 1000.0, 'f', 1);
+}
+
+QString bytesText(const quint8 *bytes, int n)
+{
+    QStringList parts;
+    for (int k = 0; k < n; ++k)
+        parts << QStringLiteral("%1").arg(bytes[k], 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(u' ');
+}
+
+} // namespace
+
+} // namespace kt::bus
+
+using namespace kt::bus;
+
+TFBus::TFBus(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FBus"));
+    kt::applyWindowLook(this);
+    setModal(true);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    title = kt::makeTitlePanel(this, 60);
+    title.L_SW_Code->setText(SW_Code);
+
+    // The source: a log now; an interface may join it here.
+    P_Source = new QFrame(this);
+    P_Source->setObjectName(QStringLiteral("P_Source"));
+    auto *src = new QHBoxLayout(P_Source);
+    src->setContentsMargins(8, 4, 8, 4);
+    Btn_Open_Log = kt::makeButton(P_Source, QStringLiteral("Btn_Open_Log"), 120);
+    L_Log = new QLabel(P_Source);
+    L_Log->setObjectName(QStringLiteral("L_Log"));
+    L_Log->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Channel = new QLabel(P_Source);
+    L_Channel->setObjectName(QStringLiteral("L_Channel"));
+    CB_Channel = new QComboBox(P_Source);
+    CB_Channel->setObjectName(QStringLiteral("CB_Channel"));
+    CB_Channel->setMinimumWidth(120);
+    PB_Load = new QProgressBar(P_Source);
+    PB_Load->setObjectName(QStringLiteral("PB_Load"));
+    PB_Load->setRange(0, 1000);
+    PB_Load->setTextVisible(false);
+    PB_Load->setFixedWidth(160);
+    PB_Load->hide();
+    Btn_Cancel_Load = kt::makeButton(P_Source, QStringLiteral("Btn_Cancel_Load"), 80);
+    Btn_Cancel_Load->hide();
+    src->addWidget(Btn_Open_Log);
+    src->addWidget(L_Log, 1);
+    src->addWidget(PB_Load);
+    src->addWidget(Btn_Cancel_Load);
+    src->addWidget(L_Channel);
+    src->addWidget(CB_Channel);
+
+    // Frames: filters over the table.
+    auto *left = new QWidget(this);
+    auto *leftLay = new QVBoxLayout(left);
+    leftLay->setContentsMargins(8, 0, 4, 0);
+    auto *filters = new QHBoxLayout;
+    L_Filter_Id = new QLabel(left);
+    L_Filter_Id->setObjectName(QStringLiteral("L_Filter_Id"));
+    E_Filter_Id = new QLineEdit(left);
+    E_Filter_Id->setObjectName(QStringLiteral("E_Filter_Id"));
+    E_Filter_Id->setFixedWidth(100);
+    E_Filter_Id->setClearButtonEnabled(true);
+    CB_Filter_Rule = new QComboBox(left);
+    CB_Filter_Rule->setObjectName(QStringLiteral("CB_Filter_Rule"));
+    CB_Filter_Rule->setMinimumWidth(170);
+    CB_Problems_Only = new QCheckBox(left);
+    CB_Problems_Only->setObjectName(QStringLiteral("CB_Problems_Only"));
+    filters->addWidget(L_Filter_Id);
+    filters->addWidget(E_Filter_Id);
+    filters->addWidget(CB_Filter_Rule);
+    filters->addWidget(CB_Problems_Only);
+    filters->addStretch(1);
+    leftLay->addLayout(filters);
+
+    m_model = new BusFrameModel(this);
+    TV_Frames = new QTableView(left);
+    TV_Frames->setObjectName(QStringLiteral("TV_Frames"));
+    TV_Frames->setModel(m_model);
+    TV_Frames->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TV_Frames->setSelectionMode(QAbstractItemView::SingleSelection);
+    TV_Frames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TV_Frames->setWordWrap(false);
+    TV_Frames->setShowGrid(false);
+    TV_Frames->verticalHeader()->hide();
+    // Rows of one height: the view never measures a million rows.
+    TV_Frames->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TV_Frames->verticalHeader()->setDefaultSectionSize(TV_Frames->fontMetrics().height() + 4);
+    TV_Frames->horizontalHeader()->setStretchLastSection(true);
+    const int digit = TV_Frames->fontMetrics().horizontalAdvance(u'0');
+    const int widths[] = {19, 7, 10, 4, 25};
+    for (int c = 0; c < 5; ++c)
+        TV_Frames->setColumnWidth(c, widths[c] * digit + 12);
+    leftLay->addWidget(TV_Frames, 1);
+
+    // The array at the selected frame, the time slider, the findings.
+    auto *right = new QWidget(this);
+    auto *rightLay = new QVBoxLayout(right);
+    rightLay->setContentsMargins(4, 0, 8, 0);
+    P_Array = new ArrayCanvas(right);
+    P_Array->setObjectName(QStringLiteral("P_Array"));
+    rightLay->addWidget(P_Array, 3);
+    auto *steps = new QHBoxLayout;
+    Btn_Prev = kt::makeButton(right, QStringLiteral("Btn_Prev"), 80);
+    SL_Time = new QSlider(Qt::Horizontal, right);
+    SL_Time->setObjectName(QStringLiteral("SL_Time"));
+    SL_Time->setRange(0, 0);
+    Btn_Next = kt::makeButton(right, QStringLiteral("Btn_Next"), 80);
+    steps->addWidget(Btn_Prev);
+    steps->addWidget(SL_Time, 1);
+    steps->addWidget(Btn_Next);
+    rightLay->addLayout(steps);
+    L_Frame = new QLabel(right);
+    L_Frame->setObjectName(QStringLiteral("L_Frame"));
+    rightLay->addWidget(L_Frame);
+    L_Findings = new QLabel(right);
+    L_Findings->setObjectName(QStringLiteral("L_Findings"));
+    rightLay->addWidget(L_Findings);
+    TW_Findings = new QTreeWidget(right);
+    TW_Findings->setObjectName(QStringLiteral("TW_Findings"));
+    TW_Findings->setHeaderHidden(true);
+    TW_Findings->setColumnCount(1);
+    rightLay->addWidget(TW_Findings, 2);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("SP_Bus"));
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+
+    QFrame *strip = kt::makeLeftButtonStrip(this,
+                                            {{Btn_Close, "Btn_Close"},
+                                             {Btn_Save_Predicted, "Btn_Save_Predicted"},
+                                             {Btn_Add_Report, "Btn_Add_Report"},
+                                             {Btn_Help, "Btn_Help"}},
+                                            QSize(170, 28));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    lay->addWidget(title.panel);
+    lay->addWidget(P_Source);
+    lay->addWidget(split, 1);
+    lay->addWidget(strip);
+    resize(1280, 760);
+
+    m_timer.setObjectName(QStringLiteral("Timer_Load"));
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &TFBus::loadSlice);
+    connect(Btn_Open_Log, &QPushButton::clicked, this, &TFBus::Btn_Open_LogClick);
+    connect(Btn_Cancel_Load, &QPushButton::clicked, this, &TFBus::Btn_Cancel_LoadClick);
+    connect(CB_Channel, &QComboBox::activated, this, &TFBus::CB_ChannelChange);
+    connect(E_Filter_Id, &QLineEdit::editingFinished, this, &TFBus::applyFilter);
+    connect(CB_Filter_Rule, &QComboBox::activated, this, &TFBus::applyFilter);
+    connect(CB_Problems_Only, &QCheckBox::toggled, this, &TFBus::applyFilter);
+    connect(TV_Frames->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!current.isValid())
+                    return;
+                const QSignalBlocker block(SL_Time);
+                SL_Time->setValue(current.row());
+                showFrame(m_model->frameAt(current.row()));
+            });
+    connect(SL_Time, &QSlider::valueChanged, this, [this](int row) {
+        if (row < 0 || row >= m_model->rowCount())
+            return;
+        TV_Frames->selectRow(row);
+        TV_Frames->scrollTo(m_model->index(row, 0));
+    });
+    connect(Btn_Prev, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() - 1); });
+    connect(Btn_Next, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() + 1); });
+    connect(TW_Findings, &QTreeWidget::itemDoubleClicked, this, &TFBus::findingActivated);
+    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Save_Predicted, &QPushButton::clicked, this, &TFBus::Btn_Save_PredictedClick);
+    connect(Btn_Add_Report, &QPushButton::clicked, this, &TFBus::Btn_Add_ReportClick);
+    connect(Btn_Help, &QPushButton::clicked, this, &TFBus::Btn_HelpClick);
+    Set_Lang();
+}
+
+TFBus::~TFBus() = default;
+
+void TFBus::Set_Lang()
+{
+    setWindowTitle(S(323));
+    title.L_SW_Desc->setText(S(324));
+    Btn_Open_Log->setText(S(327));
+    Btn_Open_Log->setToolTip(S(328));
+    L_Channel->setText(S(329));
+    Btn_Cancel_Load->setText(S(331));
+    L_Filter_Id->setText(S(349));
+    CB_Problems_Only->setText(S(351));
+    Btn_Prev->setText(S(354));
+    Btn_Next->setText(S(355));
+    L_Findings->setText(S(358));
+    Btn_Close->setText(S(361));
+    Btn_Save_Predicted->setText(S(359));
+    Btn_Save_Predicted->setToolTip(S(363));
+    Btn_Add_Report->setText(S(360));
+    Btn_Add_Report->setToolTip(S(395));
+    Btn_Help->setText(S(362));
+    if (CB_Channel->count() == 0)
+        CB_Channel->addItem(QString());
+    CB_Channel->setItemText(0, S(330));
+    fillRuleFilter();
+    sourceText();
+    m_model->headerDataChanged(Qt::Horizontal, 0, BusFrameModel::ColumnCount - 1);
+    showFrame(m_shown);
+    fillFindings();
+}
+
+void TFBus::sourceText()
+{
+    if (m_loader) {
+        L_Log->setText(QDir::toNativeSeparators(m_loader->path()));
+        return;
+    }
+    if (!m_shownLoader) {
+        L_Log->setText(S(332));
+        return;
+    }
+    const FrameStore &s = m_shownLoader->store();
+    const QString name = QFileInfo(m_shownLoader->path()).fileName();
+    L_Log->setText(S(399)
+                       .arg(name + QStringLiteral(" (") + m_shownLoader->formatName() + u')')
+                       .arg(s.size())
+                       .arg(s.size() ? seconds(s.time(0)) : QStringLiteral("-"))
+                       .arg(s.size() ? seconds(s.time(s.size() - 1)) : QStringLiteral("-")));
+    L_Log->setToolTip(QDir::toNativeSeparators(m_shownLoader->path()));
+}
+
+void TFBus::Btn_Open_LogClick()
+{
+    const QString dir = m_shownLoader ? QFileInfo(m_shownLoader->path()).absolutePath() : Project_Dir;
+    const QString path = kt::chooseOpenFile(this, S(327), dir,
+                                            S(372) + QStringLiteral(" (*.log *.txt *.asc *.trc *.csv);;") + S(373) +
+                                                QStringLiteral(" (*)"));
+    if (!path.isEmpty())
+        startLoad(path);
+}
+
+bool TFBus::startLoad(const QString &path, const QString &channel)
+{
+    std::vector<TwinRecord> records;
+    if (const QString err = projectRecords(records); !err.isEmpty()) {
+        showError(err);
+        return false;
+    }
+    auto loader = std::make_unique<ReplayLoader>();
+    QString err;
+    if (!loader->open(path, std::move(records), channel, err)) {
+        showError(err);
+        return false;
+    }
+    m_loader = std::move(loader);
+    PB_Load->setValue(0);
+    PB_Load->show();
+    Btn_Cancel_Load->show();
+    Btn_Open_Log->setEnabled(false);
+    CB_Channel->setEnabled(false);
+    sourceText();
+    m_timer.start();
+    return true;
+}
+
+void TFBus::loadSlice()
+{
+    if (!m_loader) {
+        m_timer.stop();
+        return;
+    }
+    // About 30 ms of reading, then the event loop runs again.
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    while (more && clock.elapsed() < 30)
+        more = m_loader->step(4096);
+    PB_Load->setValue(m_loader->permille());
+    if (!more)
+        loadFinished();
+}
+
+void TFBus::Btn_Cancel_LoadClick()
+{
+    m_timer.stop();
+    m_loader.reset();
+    PB_Load->hide();
+    Btn_Cancel_Load->hide();
+    Btn_Open_Log->setEnabled(true);
+    CB_Channel->setEnabled(true);
+    sourceText();
+}
+
+void TFBus::loadFinished()
+{
+    m_timer.stop();
+    PB_Load->hide();
+    Btn_Cancel_Load->hide();
+    Btn_Open_Log->setEnabled(true);
+    CB_Channel->setEnabled(true);
+    if (const QString err = m_loader->readError(); !err.isEmpty()) {
+        showError(err);
+        m_loader.reset();
+        sourceText();
+        return;
+    }
+    m_shownLoader = std::move(m_loader);
+    // The channel list: every channel of the log, the kept one chosen.
+    CB_Channel->clear();
+    CB_Channel->addItem(S(330));
+    CB_Channel->addItems(m_shownLoader->channels());
+    CB_Channel->setCurrentIndex(qMax(0, CB_Channel->findText(m_shownLoader->channel(), Qt::MatchExactly)));
+    if (m_shownLoader->channel().isEmpty())
+        CB_Channel->setCurrentIndex(0);
+    m_model->setStore(&m_shownLoader->store(), m_shownLoader->channels());
+    m_shown = -1;
+    fillRuleFilter();
+    applyFilter();
+    fillFindings();
+    sourceText();
+}
+
+void TFBus::CB_ChannelChange(int index)
+{
+    if (!m_shownLoader)
+        return;
+    const QString channel = index <= 0 ? QString() : CB_Channel->itemText(index);
+    if (channel != m_shownLoader->channel())
+        startLoad(m_shownLoader->path(), channel);
+}
+
+void TFBus::fillRuleFilter()
+{
+    const QVariant keep = CB_Filter_Rule->currentData();
+    CB_Filter_Rule->clear();
+    CB_Filter_Rule->addItem(S(350), 0);
+    if (m_shownLoader) {
+        for (const TwinRecord &r : m_shownLoader->twin().records()) {
+            const int row = r.row > 0 ? r.row : r.record + 1;
+            const int code = (r.transmit ? 2 : 1) * 100000 + row;
+            CB_Filter_Rule->addItem(S(r.transmit ? 353 : 352) + QString::number(row) + QStringLiteral(": ") +
+                                        kt::cobIdHex(r.id, r.extended),
+                                    code);
+        }
+    }
+    const int at = CB_Filter_Rule->findData(keep);
+    CB_Filter_Rule->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void TFBus::applyFilter()
+{
+    kt::bus::FrameFilter f;
+    const QString idText = E_Filter_Id->text().trimmed();
+    if (!idText.isEmpty()) {
+        if (!kt::bus::parseIdFilter(idText, f.id)) {
+            showError(S(364) + idText);
+            return;
+        }
+        f.byId = true;
+    }
+    const int code = CB_Filter_Rule->currentData().toInt();
+    f.ruleTable = code / 100000;
+    f.ruleRow = code % 100000;
+    f.problemsOnly = CB_Problems_Only->isChecked();
+    const int keep = m_shown;
+    m_model->setFilter(f);
+    const int rows = m_model->rowCount();
+    {
+        const QSignalBlocker block(SL_Time);
+        SL_Time->setRange(0, qMax(0, rows - 1));
+    }
+    if (rows == 0) {
+        showFrame(-1);
+        return;
+    }
+    const int row = keep < 0 ? 0 : m_model->nearestRow(keep);
+    SL_Time->setValue(row);
+    TV_Frames->selectRow(row);
+    TV_Frames->scrollTo(m_model->index(row, 0));
+    showFrame(m_model->frameAt(row));
+}
+
+QString TFBus::frameHeading(int frame) const
+{
+    if (!m_shownLoader || frame < 0)
+        return S(357);
+    const FrameStore &s = m_shownLoader->store();
+    return S(356).arg(frame + 1).arg(s.size()).arg(seconds(s.time(frame))).arg(s.line(frame));
+}
+
+void TFBus::showFrame(int frame)
+{
+    m_shown = frame;
+    kt::ArrayValuesPicture pic;
+    if (m_shownLoader && frame >= 0 && frame < m_shownLoader->store().size()) {
+        const FrameStore &s = m_shownLoader->store();
+        pic.values = s.arrayAfter(frame);
+        for (int p : s.changedAt(frame))
+            pic.changed[size_t(p)] = true;
+        pic.written = s.writtenUpTo(frame);
+    }
+    pic.heading = frameHeading(frame);
+    pic.legendChanged = S(367);
+    pic.legendWritten = S(368);
+    pic.legendNever = S(369);
+    pic.legendBeyond = S(370);
+    P_Array->setPicture(pic);
+    L_Frame->setText(pic.heading);
+}
+
+void TFBus::fillFindings()
+{
+    TW_Findings->clear();
+    if (!m_shownLoader)
+        return;
+    const kt::bus::DeviceTwin &twin = m_shownLoader->twin();
+    const kt::bus::TwinFindings &f = twin.findings();
+    const std::vector<TwinRecord> &records = twin.records();
+    const auto ruleName = [&](int record) {
+        const TwinRecord &r = records[size_t(record)];
+        return S(r.transmit ? 353 : 352) + QString::number(r.row > 0 ? r.row : r.record + 1) + QStringLiteral(" (") +
+               kt::cobIdHex(r.id, r.extended) + u')';
+    };
+    const auto ruleItem = [&](QTreeWidgetItem *parent, int record, const QString &text, int column) {
+        const TwinRecord &r = records[size_t(record)];
+        auto *item = new QTreeWidgetItem(parent, {text});
+        item->setData(0, RuleTableRole, r.transmit ? 2 : 1);
+        item->setData(0, RuleRowRole, r.row > 0 ? r.row : r.record + 1);
+        item->setData(0, RuleColumnRole, column);
+        return item;
+    };
+    const auto group = [&](const QString &text) {
+        auto *g = new QTreeWidgetItem(TW_Findings, {text});
+        g->setExpanded(true);
+        return g;
+    };
+
+    new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
+    new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
+    if (m_shownLoader->malformedLines() > 0) {
+        QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
+        const QString name = QFileInfo(m_shownLoader->path()).fileName();
+        for (const kt::bus::LogProblem &p : m_shownLoader->firstProblems())
+            new QTreeWidgetItem(g, {name + u':' + QString::number(p.line) + QStringLiteral(": ") + p.reason});
+    }
+    if (!f.unmatchedIds.empty()) {
+        QTreeWidgetItem *g = group(S(376));
+        for (const kt::bus::UnmatchedId &u : f.unmatchedIds) {
+            auto *item = new QTreeWidgetItem(g, {S(377).arg(kt::cobIdHex(u.id, u.extended)).arg(u.count)});
+            item->setData(0, FilterIdRole, QStringLiteral("%1").arg(u.id, 0, 16).toUpper());
+        }
+    }
+    QTreeWidgetItem *never = nullptr, *shadowed = nullptr, *lengths = nullptr, *timeouts = nullptr, *beyond = nullptr;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TwinRecord &r = records[i];
+        if (r.transmit || i >= f.receive.size())
+            continue;
+        const kt::bus::ReceiveFinding &rf = f.receive[i];
+        if (rf.shadowedBy >= 0) {
+            if (!shadowed)
+                shadowed = group(S(379));
+            const TwinRecord &by = records[size_t(rf.shadowedBy)];
+            ruleItem(shadowed, int(i), S(380).arg(ruleName(int(i))).arg(by.row > 0 ? by.row : by.record + 1),
+                     kt::Rec_COBID);
+        } else if (rf.matches == 0) {
+            if (!never)
+                never = group(S(378));
+            ruleItem(never, int(i), ruleName(int(i)), kt::Rec_COBID);
+        }
+        if (rf.lengthMismatches > 0) {
+            if (!lengths)
+                lengths = group(S(381));
+            ruleItem(lengths, int(i), S(377).arg(ruleName(int(i))).arg(rf.lengthMismatches), kt::Rec_Dim);
+        }
+        if (rf.timeouts > 0) {
+            if (!timeouts)
+                timeouts = group(S(382));
+            QString text = ruleName(int(i)) + QStringLiteral(": ") + QString::number(rf.timeouts);
+            for (const kt::bus::TimeOutFinding &t : f.timeouts)
+                if (t.record == int(i)) {
+                    text =
+                        S(383).arg(ruleName(int(i))).arg(rf.timeouts).arg(seconds(t.atUs)).arg(milliseconds(t.gapUs));
+                    break;
+                }
+            ruleItem(timeouts, int(i), text, kt::Rec_TimeOut);
+        }
+        if (rf.beyondArray > 0) {
+            if (!beyond)
+                beyond = group(S(384));
+            ruleItem(beyond, int(i), S(385).arg(ruleName(int(i))).arg(rf.beyondArray), kt::Rec_Byte1);
+        }
+    }
+    new QTreeWidgetItem(TW_Findings, {S(386).arg(f.sentOnChange).arg(f.sentOnTimer)});
+    QTreeWidgetItem *sends = nullptr, *mismatches = nullptr;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TwinRecord &r = records[i];
+        if (!r.transmit || i >= f.transmit.size())
+            continue;
+        const kt::bus::TransmitFinding &tf = f.transmit[i];
+        if (!sends)
+            sends = group(S(387));
+        QString text = S(388)
+                           .arg(ruleName(int(i)))
+                           .arg(tf.predicted())
+                           .arg(tf.predictedOnChange)
+                           .arg(tf.predictedOnTimer)
+                           .arg(tf.observed)
+                           .arg(tf.mismatches);
+        if (r.onCmd())
+            text += QStringLiteral("; ") + S(389);
+        if (tf.timerWithoutPeriod)
+            text += QStringLiteral("; ") + S(390);
+        if (r.onTimer() && tf.medianIntervalUs >= 0)
+            text += QStringLiteral("; ") + S(391).arg(milliseconds(tf.medianIntervalUs)).arg(r.timeMs);
+        ruleItem(sends, int(i), text, r.onTimer() ? kt::Send_Time : kt::Send_COBID);
+        if (tf.mismatches > 0) {
+            if (!mismatches)
+                mismatches = group(S(392));
+            QTreeWidgetItem *m =
+                ruleItem(mismatches, int(i), S(377).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
+            for (const kt::bus::MismatchFinding &mf : f.mismatches)
+                if (mf.record == int(i))
+                    new QTreeWidgetItem(m, {S(393)
+                                                .arg(seconds(mf.timeUs))
+                                                .arg(mf.line)
+                                                .arg(bytesText(mf.observed.data(), mf.observedLength))
+                                                .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
+        }
+    }
+}
+
+void TFBus::findingActivated(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (const QString id = item->data(0, FilterIdRole).toString(); !id.isEmpty()) {
+        E_Filter_Id->setText(id);
+        applyFilter();
+        return;
+    }
+    const int table = item->data(0, RuleTableRole).toInt();
+    const int row = item->data(0, RuleRowRole).toInt();
+    if (table == 0 || row <= 0)
+        return;
+    kt::TableEditorWindow *editor = table == 1 ? static_cast<kt::TableEditorWindow *>(FReceiveCAN)
+                                               : static_cast<kt::TableEditorWindow *>(FTransmitCAN);
+    if (!editor)
+        return;
+    editor->selectAtShow(row, item->data(0, RuleColumnRole).toInt());
+    // A saved change of the rules is replayed at once, so the findings
+    // never describe rules that are no longer there.
+    if (editor->exec() == QDialog::Accepted && m_shownLoader)
+        startLoad(m_shownLoader->path(), m_shownLoader->channel());
+}
+
+void TFBus::Btn_Save_PredictedClick()
+{
+    if (!m_shownLoader || m_shownLoader->predicted().empty()) {
+        showError(S(365));
+        return;
+    }
+    const QFileInfo log(m_shownLoader->path());
+    QString path =
+        kt::chooseSaveFile(this, S(359), log.absolutePath(), log.completeBaseName() + QStringLiteral("_predicted.log"),
+                           S(371) + QStringLiteral(" (*.log);;") + S(373) + QStringLiteral(" (*)"));
+    if (path.isEmpty())
+        return;
+    // Written aside and put in place at the end: a failure leaves no half file.
+    kt::bus::CandumpLogFile out(path);
+    const std::vector<TwinRecord> &records = m_shownLoader->twin().records();
+    for (const kt::bus::PredictedFrame &p : m_shownLoader->predicted())
+        out.write(predictedFrame(p, records[size_t(p.record)]), "twin");
+    if (const QString err = out.finish(); !err.isEmpty()) {
+        showError(err);
+        return;
+    }
+    showInfo(S(366) + QDir::toNativeSeparators(path));
+}
+
+void TFBus::Btn_Add_ReportClick() {}
+
+void TFBus::Btn_HelpClick()
+{
+    showInfo(kt::bus::twinRulesText());
+}
+
+namespace kt
+{
+
+void showBusWindow(QWidget *parent)
+{
+    TFBus window(parent);
+    window.exec();
+}
+
+} // namespace kt
