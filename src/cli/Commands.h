@@ -30,5 +30,8 @@ int cmdDbc(QStringList args);
 int cmdCsv(QStringList args);
 int cmdReplay(QStringList args);
 int cmdDiff(QStringList args);
+int cmdSend(QStringList args);
+int cmdMonitor(QStringList args);
+int cmdEmulate(QStringList args);
 
 } // namespace kt::cli

@@ -214,6 +214,16 @@ const struct Command {
     {"diff", kt::cli::cmdDiff,
      "diff [--home DIR] A B   what differs between two projects and/or bank folders (exit 0 alike, 1 different, "
      "2 trouble)"},
+    {"monitor", kt::cli::cmdMonitor,
+     "monitor [--home DIR] [--plugin socketcan|virtualcan] [--seconds N] [--json OUT.json] [--record OUT.log] "
+     "PROJECT_DIR INTERFACE   the live bus through the project's CAN rules: each finding as it happens, the "
+     "summary at the end"},
+    {"emulate", kt::cli::cmdEmulate,
+     "emulate [--home DIR] [--plugin socketcan|virtualcan] [--seconds N] [--record OUT.log] PROJECT_DIR "
+     "INTERFACE   stand in for the converter: receive and send as the project's CAN rules say"},
+    {"send", kt::cli::cmdSend,
+     "send [--plugin socketcan|virtualcan] INTERFACE ID#DATA [--every MS [--count N]]   send a CAN frame once or "
+     "periodically (the interface keeps its bit rate)"},
     {"help", cmdHelp, "help | --help   list the commands"},
 };
 
