@@ -48,7 +48,8 @@ private:
     bool fill(); // more bytes after m_end; false when none came
     qsizetype readRaw(char *to, qsizetype max);
     std::unique_ptr<QIODevice> m_device;
-    std::vector<char> m_buf;
+    std::unique_ptr<char[]> m_buf; // not zeroed: only [m_begin, m_end) is read
+    qsizetype m_capacity = 0;
     qsizetype m_begin = 0;
     qsizetype m_end = 0;
     qint64 m_consumed = 0;
