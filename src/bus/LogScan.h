@@ -36,7 +36,8 @@ public:
     qint64 lineNumber() const { return m_line; }
     bool tooLong() const { return m_tooLong; }
     const QString &error() const { return m_error; }
-    qint64 bytesRead() const { return m_consumed; }
+    // Bytes of the device consumed (UTF-16 counted in its own two bytes a unit).
+    qint64 bytesRead() const { return m_utf16 ? 2 * m_consumed + 2 : m_consumed; }
     qint64 totalBytes() const;
     QIODevice *device() const { return m_device.get(); }
 

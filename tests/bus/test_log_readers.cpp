@@ -221,6 +221,7 @@ private slots:
         }
         QCOMPARE(r.frames, frames);
         QCOMPARE(r.malformed, malformed);
+        QCOMPARE(reader->bytesRead(), qint64(bytes.size()));
     }
 
     void refused_data()
