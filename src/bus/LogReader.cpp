@@ -29,6 +29,11 @@ QString logFormatName(LogFormat format)
     return {};
 }
 
+QString problemText(const QString &log, const LogProblem &problem)
+{
+    return QStringLiteral("%1:%2: %3").arg(QDir::toNativeSeparators(log)).arg(problem.line).arg(problem.reason);
+}
+
 LogReader::LogReader(LogFormat format, std::unique_ptr<scan::LineSource> lines)
     : m_format(format), m_lines(std::move(lines))
 {

@@ -31,8 +31,11 @@ QString logFormatName(LogFormat format);
 
 struct LogProblem {
     qint64 line = 0;
-    QString reason; // "LOG:LINE: reason" is built by the caller from the file name
+    QString reason; // "LOG:LINE: reason" is built by problemText from the file name
 };
+
+// "LOG:LINE: reason", the form the command line and the window print.
+QString problemText(const QString &log, const LogProblem &problem);
 
 namespace scan
 {

@@ -221,6 +221,7 @@ private slots:
         }
         QCOMPARE(r.frames, frames);
         QCOMPARE(r.malformed, malformed);
+        QCOMPARE(reader->bytesRead(), qint64(bytes.size()));
     }
 
     void refused_data()
@@ -275,7 +276,8 @@ private slots:
         QCOMPARE(r.malformed, qint64(50));
         QCOMPARE(reader->firstProblems().size(), std::size_t(20));
         QCOMPARE(reader->firstProblems().front().line, qint64(2));
-        QCOMPARE(reader->firstProblems().front().reason, QStringLiteral("an odd number of hex digits in the data"));
+        QCOMPARE(problemText(QStringLiteral("bus.log"), reader->firstProblems().front()),
+                 QStringLiteral("bus.log:2: an odd number of hex digits in the data"));
         QCOMPARE(reader->firstProblems().back().line, qint64(21));
     }
 
