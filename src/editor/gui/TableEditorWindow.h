@@ -260,11 +260,10 @@ private:
     QUndoStack *m_undo = nullptr;
     EditorAssist *m_assist = nullptr;
     QFrame *m_strip = nullptr;
-    QString m_loadError;            // the last showing could not read the file
-    std::vector<QWidget *> m_below; // panels under the table (addBelowTable)
-    QSize m_designed;               // at the first showing, panels under the table closed
-    bool m_startAsked = false;      // selectAtShow named the page
     QString m_loadError;                 // the last showing could not read the file
+    std::vector<QWidget *> m_below;      // panels under the table (addBelowTable)
+    QSize m_designed;                    // at the first showing, panels under the table closed
+    bool m_startAsked = false;           // selectAtShow named the page
     std::vector<QList<QString>> m_shown; // every page's cells as the showing loaded them
     int m_startPage = 0;
     int m_startRow = 1;
