@@ -664,10 +664,10 @@ void TestRuleTableView::headerClickKeepsCurrentCell()
     const int section = rowNumbers ? 1 : ColType - 1;
     const int middle = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
     const QPoint at = rowNumbers ? QPoint(h->width() / 2, middle) : QPoint(middle, h->height() / 2);
+    // A double click is a click, then a second press seen as the double click.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     if (doubleClick)
         QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(v.currentCell().col, int(ColNote));
     QCOMPARE(v.currentCell().row, 7);
     QCOMPARE(v.selectionModel()->selectedIndexes(), QModelIndexList{current});
