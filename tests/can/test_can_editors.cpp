@@ -506,10 +506,10 @@ void TestCanEditors::headerClickThenRowButton()
     QCOMPARE(v->currentCell().row, 9);
     QHeaderView *h = v->horizontalHeader();
     const QPoint at(h->sectionViewportPosition(1) + h->sectionSize(1) / 2, h->height() / 2);
+    // A double click is a click, then a second press seen as the double click.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     if (doubleClick)
         QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(v->currentCell().row, 9);
     QCOMPARE(v->selectionModel()->selectedIndexes(), QModelIndexList{cell});
     env.messages.answers.push_back(true);

@@ -1,6 +1,7 @@
 // Row operations shared by every rule editor, on the grid alone.
 
 #include "common/TestEnv.h"
+#include "editor/ListEntry.h"
 #include "editor/RowCommands.h"
 #include "editor/RuleGrid.h"
 
@@ -62,6 +63,8 @@ class TestRuleGrid : public QObject
 {
     Q_OBJECT
 private slots:
+    void listEntry_data();
+    void listEntry();
     void layout();
     void copyTakesEveryDataColumn();
     void paste_data();
@@ -83,6 +86,66 @@ private slots:
     void pasteDecision();
     void settingsAsArguments();
 };
+
+// What a drop-down cell takes from typed text (written by hand from the
+// rules: an item whatever the case, else the first item it starts, a number
+// only when it is an item).
+void TestRuleGrid::listEntry_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("number"); // refused as a number of the list
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+
+    const QStringList type{"2.0A (11 bits)", "2.0B (29 bits)"};
+    QStringList positions{"None"};
+    for (int i = 0; i < 132; ++i)
+        positions << QString::number(i);
+    const QStringList kinds{"Int", "Bool", "Float", "Inverted"};
+
+    QTest::newRow("2.0a") << type << "2.0a" << true << "2.0A (11 bits)" << false << 0 << 0;
+    QTest::newRow("2.0B") << type << "2.0B" << true << "2.0B (29 bits)" << false << 0 << 0;
+    QTest::newRow("whole item, other case") << type << "2.0b (29 BITS)" << true << "2.0B (29 bits)" << false << 0 << 0;
+    QTest::newRow("start of both: the first") << type << "2.0" << true << "2.0A (11 bits)" << false << 0 << 0;
+    QTest::newRow("b: the only item starting so") << kinds << "b" << true << "Bool" << false << 0 << 0;
+    QTest::newRow("in: the first of two") << kinds << "IN" << true << "Int" << false << 0 << 0;
+    QTest::newRow("inv") << kinds << "inv" << true << "Inverted" << false << 0 << 0;
+    QTest::newRow("not an item") << type << "CAN FD" << false << "" << false << 0 << 0;
+    QTest::newRow("blanks around") << positions << " 7 " << true << "7" << false << 0 << 0;
+    QTest::newRow("emptied") << positions << "  " << true << "" << false << 0 << 0;
+    QTest::newRow("position 0") << positions << "0" << true << "0" << false << 0 << 0;
+    QTest::newRow("last position") << positions << "131" << true << "131" << false << 0 << 0;
+    QTest::newRow("200 is never 20") << positions << "200" << false << "" << true << 0 << 131;
+    QTest::newRow("132") << positions << "132" << false << "" << true << 0 << 131;
+    QTest::newRow("1 is 1, not 10") << positions << "1" << true << "1" << false << 0 << 0;
+    QTest::newRow("leading zero is no item") << positions << "07" << false << "" << true << 0 << 131;
+    QTest::newRow("negative") << positions << "-3" << false << "" << true << 0 << 131;
+    QTest::newRow("none") << positions << "none" << true << "None" << false << 0 << 0;
+    QTest::newRow("n") << positions << "n" << true << "None" << false << 0 << 0;
+    QTest::newRow("hex is no position") << positions << "0x10" << false << "" << false << 0 << 0;
+}
+
+void TestRuleGrid::listEntry()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QString, value);
+    QFETCH(bool, number);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    const ListEntry e = matchListEntry(items, typed);
+    QCOMPARE(e.taken, taken);
+    QCOMPARE(e.value, value);
+    QCOMPARE(e.number, number);
+    if (number) {
+        QCOMPARE(e.low, low);
+        QCOMPARE(e.high, high);
+    }
+}
 
 void TestRuleGrid::layout()
 {

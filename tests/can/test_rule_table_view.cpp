@@ -568,6 +568,14 @@ void TestRuleTableView::typingEditsTheClickedCell_data()
     QTest::newRow("position negative") << int(ColPos) << 10 << 2 << ""
                                        << "-1"
                                        << "" << QStringLiteral("\"-1\" is not in the list: position 0 to 1538");
+    // Left by a click on another cell instead of Enter (row 11).
+    QTest::newRow("position refused, left by a click")
+        << int(ColPos) << 11 << 2 << "5"
+        << "1539"
+        << "5" << QStringLiteral("\"1539\" is not in the list: position 0 to 1538");
+    QTest::newRow("type taken, left by a click") << int(ColType) << 11 << 2 << ""
+                                                 << "2.0B"
+                                                 << "2.0B (29 bits)" << none;
 }
 
 void TestRuleTableView::typingEditsTheClickedCell()
@@ -607,9 +615,15 @@ void TestRuleTableView::typingEditsTheClickedCell()
         QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(v.currentCell().row, row);
     typeAsUser(typed);
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, Qt::Key_Return);
+    const bool byClick = row == 11;
+    if (byClick) {
+        const QModelIndex other = v.ruleModel()->indexOf(ColNote, 2);
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(other).center());
+    } else {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
     QTRY_VERIFY(!v.isEditing());
 
     for (int r = 0; r < g.RowCount(); ++r)
@@ -619,8 +633,10 @@ void TestRuleTableView::typingEditsTheClickedCell()
         QVERIFY(!tip || tip->isHidden());
         QCOMPARE(refused.count(), 0);
         // Enter committed and moved on to the next column.
-        QCOMPARE(v.currentCell().row, row);
-        QVERIFY(v.currentCell().col > col);
+        if (!byClick) {
+            QCOMPARE(v.currentCell().row, row);
+            QVERIFY(v.currentCell().col > col);
+        }
     } else {
         QVERIFY(tip && tip->isVisible());
         QCOMPARE(tip->text(), refusal);
@@ -664,10 +680,10 @@ void TestRuleTableView::headerClickKeepsCurrentCell()
     const int section = rowNumbers ? 1 : ColType - 1;
     const int middle = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
     const QPoint at = rowNumbers ? QPoint(h->width() / 2, middle) : QPoint(middle, h->height() / 2);
+    // A double click is a click, then a second press seen as the double click.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     if (doubleClick)
         QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(v.currentCell().col, int(ColNote));
     QCOMPARE(v.currentCell().row, 7);
     QCOMPARE(v.selectionModel()->selectedIndexes(), QModelIndexList{current});

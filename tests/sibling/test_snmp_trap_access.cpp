@@ -437,10 +437,10 @@ private slots:
             before.push_back(grid.rowData(r));
         QHeaderView *h = view->horizontalHeader();
         const QPoint at(h->sectionViewportPosition(1) + h->sectionSize(1) / 2, h->height() / 2);
+        // A double click is a click, then a second press seen as the double click.
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
         if (doubleClick)
             QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
-        else
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(currentRow(view), 7);
         QCOMPARE(view->currentCell().col, 4);
         env.messages.answers = {true};

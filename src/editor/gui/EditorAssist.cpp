@@ -59,7 +59,8 @@ EditorAssist::EditorAssist(TableEditorWindow *window) : QObject(window), m_windo
     connect(m_panel, &ProblemsPanel::problemsChanged, this, &EditorAssist::showMarks);
     connect(m_panel, &ProblemsPanel::problemActivated, this, &EditorAssist::selectCell);
 
-    // A rectangle of cells, or whole rows through the row numbers.
+    // A rectangle of cells (whole rows where the editor selects a row from
+    // its number: the Modbus editors).
     for (int p = 0; p < window->pageCount(); ++p)
         window->view(p)->setSelectionMode(QAbstractItemView::ContiguousSelection);
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStylePainter>
 #include <QTimer>
@@ -555,6 +556,10 @@ void RuleTableView::showRefusal(const QModelIndex &index, const QString &text)
         m_refusalTimer->setSingleShot(true);
         m_refusalTimer->setInterval(6000);
         connect(m_refusalTimer, &QTimer::timeout, m_refusal, &QLabel::hide);
+        // The tip belongs to a cell: it goes when the cells move. (A click
+        // elsewhere keeps it: that click is what committed the entry.)
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_refusal, &QLabel::hide);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_refusal, &QLabel::hide);
     }
     m_refusal->setText(text);
     m_refusal->adjustSize();
@@ -634,13 +639,6 @@ bool RuleTableView::typeIntoCurrent(QKeyEvent *event)
         line->selectAll();
     QCoreApplication::sendEvent(target, event);
     return true;
-}
-
-void RuleTableView::mousePressEvent(QMouseEvent *event)
-{
-    if (m_refusal)
-        m_refusal->hide();
-    QTableView::mousePressEvent(event);
 }
 
 void RuleTableView::keyPressEvent(QKeyEvent *event)
