@@ -2,6 +2,7 @@
 // editor opened it: asked before overwriting (No keeps the editor open and
 // the other program's file), nothing asked when the file is as loaded.
 #include "TableProjects.h"
+#include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
 #include "common/Controls.h"
 #include "common/TestEnv.h"
