@@ -54,7 +54,7 @@ private slots:
         if (asked)
             QCOMPARE(env.messages.entries.back().text,
                      QStringLiteral("The file CAN_Rec_Frames.xml was changed by another program since this editor "
-                                    "opened it.\nOverwrite it with the table shown here?"));
+                                    "opened it. Overwrite it with the table shown here?"));
         const QByteArray now = TestEnv::readFile(CAN_Rec_Frames_File);
         QCOMPARE(now.contains("Mnemonic=\"from the editor\""), editorWritten);
         QCOMPARE(w.isVisible(), !editorWritten);
