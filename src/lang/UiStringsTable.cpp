@@ -126,6 +126,8 @@ const BuiltinText kBuiltinTexts[] = {
     {205, "Select from this list the configuration to open"},
     {206, "Open the Selected Configuration"},
     {207, "Cancel open of Configuration"},
+    {208, "The file %1 was changed by another program since this editor opened it. "
+          "Overwrite it with the table shown here?"},
 
     // bus verification (report section)
     {250, "Bus verification"},

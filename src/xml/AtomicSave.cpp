@@ -1,5 +1,6 @@
 #include "xml/AtomicSave.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,6 +75,17 @@ bool isToken(QStringView s)
 }
 
 } // namespace
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return hash.result();
+}
 
 void ignoreFileSizeSignal()
 {

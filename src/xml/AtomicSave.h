@@ -24,6 +24,10 @@ namespace kt
 // the reason, ready to show to the user.
 QString saveFileAtomic(const QString &path, const QByteArray &data);
 
+// A digest of the bytes `path` holds now ("" when it cannot be read), to
+// tell later whether another program changed the file.
+QByteArray fileDigest(const QString &path);
+
 // The programs call this first thing: a write beyond the file-size limit then
 // fails and is reported like a full disk instead of ending the program.
 void ignoreFileSizeSignal();

@@ -15,9 +15,11 @@ const QString kUnset = QStringLiteral("\x01unset\x01");
 
 // Slot ranges of the windows of this product: main window (with the map
 // window and the report), new, open, options, communication parameters, DALI
-// access, update dialog, row operations, CAN receive and send rules (111..139:
-// what the rule tables say about typed entries).
-const QList<QPair<int, int>> kRanges = {{0, 99},      {100, 139},   {200, 207},   {300, 322},
+// access, update dialog, row operations, CAN receive and send rules, and the
+// texts added since (111..399: typed entries, leaving with changes, the CAN
+// checks, the command line, the Bus window; 1012..1099: live access, DBC
+// export, compare and the update record).
+const QList<QPair<int, int>> kRanges = {{0, 399},     {1012, 1099},
                                         {400, 599},   {1200, 1293}, {1800, 1839}, {600, 784},
                                         {800, 837},   {900, 902},   {2000, 2058}, {2100, 2163},
                                         {2060, 2085},  {1541, 1544}, {2165, 2198}};

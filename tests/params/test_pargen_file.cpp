@@ -213,8 +213,9 @@ private slots:
 
         QTest::newRow("root without children") << QByteArray("<Par_Gen/>") << ip0 << mask0 << none << 1000000u << 10001
                                                << false << false;
+        // What stands before the root element is passed over: the file's values count.
         QTest::newRow("comment before the root")
-            << QByteArray("<!--c--><Par_Gen><MTCPs_IP1>1</MTCPs_IP1><CAN_BAUDRATE>0</CAN_BAUDRATE></Par_Gen>") << ip0
+            << QByteArray("<!--c--><Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << QList<int>{1, 168, 0, 10}
             << mask0 << none << 1000000u << 10001 << false << false;
         QTest::newRow("written defaults") << kDefaultBytes << ip0 << mask0 << none << 1000000u << 10001 << false
                                           << false;

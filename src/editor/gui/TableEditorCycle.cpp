@@ -1,6 +1,11 @@
 #include "editor/gui/TableEditorCycle.h"
 
 #include "core/Messages.h"
+#include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace kt
 {
@@ -46,6 +51,19 @@ bool saveTablePages(const TableFormat &format, const QString &path, const TableP
         return true;
     showError(r.error);
     return false;
+}
+
+bool saveTablePagesOver(const TableFormat &format, const QString &path, const TablePages &pages,
+                        const QByteArray &loaded)
+{
+    const FileLock lock(path);
+    if (!lock.locked()) {
+        showError(lock.error());
+        return false;
+    }
+    if (fileDigest(path) != loaded && !askYesNo(S(208).arg(QDir::toNativeSeparators(QFileInfo(path).fileName()))))
+        return false;
+    return saveTablePages(format, path, pages);
 }
 
 } // namespace kt

@@ -25,5 +25,11 @@ bool checkTablePages(const TableFormat &format, const TablePages &pages);
 bool confirmDroppedRules(const TableFormat &format, const TablePages &pages);
 // Writes the file; shows the error and returns false when it fails.
 bool saveTablePages(const TableFormat &format, const QString &path, const TablePages &pages);
+// OK's write over a file the editor loaded when its bytes had the digest
+// `loaded` (fileDigest): the file's lock is held from the comparison to the
+// write, and when another program changed the file meanwhile the user is
+// asked whether to overwrite it (No keeps the editor open, nothing written).
+bool saveTablePagesOver(const TableFormat &format, const QString &path, const TablePages &pages,
+                        const QByteArray &loaded);
 
 } // namespace kt

@@ -7,6 +7,7 @@
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorCycle.h"
 #include "lang/ULanguage.h"
+#include "xml/AtomicSave.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -332,6 +333,7 @@ bool TableEditorWindow::FormShow()
     m_startRow = 1;
     m_startCol = 1;
     TablePages shown = m_pages;
+    m_loadedDigest = fileDigest(projectFile()); // taken first: a change during the load counts as a change
     const TableResult loaded = m_format->load(projectFile(), shown);
     m_loadError = loaded.error;
     if (!reportTableLoad(loaded))
@@ -440,7 +442,7 @@ void TableEditorWindow::Btn_OKClick()
     // are saved only when the user agrees to lose them.
     if (!confirmDroppedRules(format(), m_pages))
         return;
-    if (!saveTablePages(format(), projectFile(), m_pages))
+    if (!saveTablePagesOver(format(), projectFile(), m_pages, m_loadedDigest))
         return;
     accept();
 }

@@ -248,6 +248,7 @@ private:
 
     TableEditorConfig m_config;
     TablePages m_pages;
+    QByteArray m_loadedDigest; // the file's bytes at the showing (fileDigest)
     std::vector<RuleTableView *> m_views;
     std::vector<bool> m_copied;
     std::vector<QAction *> m_gridActions;
