@@ -210,7 +210,9 @@ private slots:
     void noHeadingAloneAtThePageFoot_data()
     {
         QTest::addColumn<int>("rules");
-        for (int n = 0; n <= 90; n += 3)
+        // 15, 18 and 57 rules put the map's and the transmit rules' headings
+        // at a page foot when headings are not kept with their content.
+        for (int n : {0, 15, 18, 30, 57, 90})
             QTest::addRow("%d receive rules", n) << n;
     }
     void noHeadingAloneAtThePageFoot()
