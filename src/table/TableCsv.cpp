@@ -310,9 +310,7 @@ QString tableImportSummary(const TableKind &kind, const TableImport &import)
         lines << QStringLiteral("Table %1: %2 rows appended in its empty rows (%3), keeping the %4 rows it held.")
                      .arg(kind.name)
                      .arg(import.imported)
-                     .arg(import.rows.empty()
-                              ? QStringLiteral("none")
-                              : QStringLiteral("%1 .. %2").arg(import.rows.front()).arg(import.rows.back()))
+                     .arg(import.rows.empty() ? QStringLiteral("none") : numberRuns(import.rows))
                      .arg(import.replaced);
     } else {
         lines << QStringLiteral("Table %1: %2 rows imported, replacing the %3 rows it held.")

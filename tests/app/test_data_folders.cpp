@@ -186,11 +186,17 @@ private slots:
     void programFoldersInTheBuildTree()
     {
         // This test runs from the build tree: with --home the folder given,
-        // nothing else; without it the test program's own folder.
+        // whose languages come first, then the program's; the program's
+        // updater unless the folder holds one. Without --home the test
+        // program's own folder.
         TestEnv env;
+        const QString program = QCoreApplication::applicationDirPath();
         kt::setProgramFolders(env.home.path());
         QCOMPARE(Exe_Dir, QDir::cleanPath(env.home.path()));
-        QCOMPARE(kt::languageDirs(), QStringList{Exe_Dir + QStringLiteral("/LANGUAGE")});
+        QCOMPARE(kt::languageDirs(), (QStringList{Exe_Dir + QStringLiteral("/LANGUAGE"), program + "/LANGUAGE"}));
+        QCOMPARE(kt::updaterProgram(), program + QStringLiteral("/Ethernet_Update"));
+        QVERIFY(TestEnv::writeFile(env.home.filePath(QStringLiteral("Ethernet_Update")), "#!/bin/sh\n"));
+        kt::setProgramFolders(env.home.path());
         QCOMPARE(kt::updaterProgram(), Exe_Dir + QStringLiteral("/Ethernet_Update"));
         kt::setProgramFolders(QString());
         QCOMPARE(Exe_Dir, QCoreApplication::applicationDirPath());

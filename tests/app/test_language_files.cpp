@@ -8,7 +8,8 @@
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 const QString kShipped = QStringLiteral(KT_RESOURCES "/LANGUAGE");
 const QString kUnset = QStringLiteral("\x01unset\x01");
@@ -39,7 +40,8 @@ QList<int> shownSlots()
 
 } // namespace
 
-class TestLanguageFiles : public QObject {
+class TestLanguageFiles : public QObject
+{
     Q_OBJECT
 private slots:
     void translatesEveryShownText_data()

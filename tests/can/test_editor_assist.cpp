@@ -376,7 +376,8 @@ private slots:
         RulesWindow w;
         w.show();
         click(w, "Btn_OK");
-        QCOMPARE(env.messages.texts(), QStringList{"3 rules below the empty row 2 will not be saved. Save anyway?"});
+        QCOMPARE(env.messages.texts(),
+                 QStringList{"3 rules below the empty row 2 will not be saved (rows 3 .. 5). Save anyway?"});
         QVERIFY(w.isVisible());
         QCOMPARE(TestEnv::readFile(CAN_Rec_Frames_File), original);
 

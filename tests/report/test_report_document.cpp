@@ -67,6 +67,17 @@ QStringList bankHashesOfCopy(const QString &projectDir, const QString &scratch)
     return out;
 }
 
+// A receive file of `n` enabled 11-bit rules, ids 0x100 and up.
+QByteArray receiveRules(int n)
+{
+    QByteArray rows;
+    for (int i = 0; i < n; ++i)
+        rows += "<row Enable=\"Y\" COBID=\"" + QByteArray::number(0x100 + i) +
+                "\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" TimeOut=\"0\" Byte1=\"" + QByteArray::number(i % 132) +
+                "\"/>";
+    return "<Receive_Frames>" + rows + "</Receive_Frames>";
+}
+
 void writeSite()
 {
     QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, kt::test::siteRecFrames()));
@@ -128,12 +139,7 @@ private slots:
     {
         TestEnv env;
         const QString dir = env.openProject();
-        QByteArray rows;
-        for (int i = 0; i < 160; ++i)
-            rows += "<row Enable=\"Y\" COBID=\"" + QByteArray::number(0x100 + i) +
-                    "\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" TimeOut=\"0\" Byte1=\"" + QByteArray::number(i % 132) +
-                    "\"/>";
-        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, "<Receive_Frames>" + rows + "</Receive_Frames>"));
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, receiveRules(160)));
         kt::ReportContent content;
         QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
         const QString pdf = env.home.filePath(QStringLiteral("long.pdf"));
@@ -204,7 +210,9 @@ private slots:
     void noHeadingAloneAtThePageFoot_data()
     {
         QTest::addColumn<int>("rules");
-        for (int n = 0; n <= 90; n += 3)
+        // 15, 18 and 57 rules put the map's and the transmit rules' headings
+        // at a page foot when headings are not kept with their content.
+        for (int n : {0, 15, 18, 30, 57, 90})
             QTest::addRow("%d receive rules", n) << n;
     }
     void noHeadingAloneAtThePageFoot()
@@ -212,12 +220,7 @@ private slots:
         QFETCH(int, rules);
         TestEnv env;
         const QString dir = env.openProject();
-        QByteArray rows;
-        for (int i = 0; i < rules; ++i)
-            rows += "<row Enable=\"Y\" COBID=\"" + QByteArray::number(0x100 + i) +
-                    "\" CAN_Type=\"2.0A (11 bits)\" Dim=\"1\" TimeOut=\"0\" Byte1=\"" + QByteArray::number(i % 132) +
-                    "\"/>";
-        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, "<Receive_Frames>" + rows + "</Receive_Frames>"));
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, receiveRules(rules)));
         kt::ReportContent content;
         QCOMPARE(kt::buildReportContent(dir, Project_Name, content), QString());
         const QString pdf = env.home.filePath(QStringLiteral("r.pdf"));

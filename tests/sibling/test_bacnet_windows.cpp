@@ -443,6 +443,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(BACnet_Master_Access_File));
         // Cancel writes nothing either.
         readGrid(&w).setCell(rd::MaxErr, 1, QStringLiteral("0"));
+        env.messages.saveAnswers = {kt::SaveChoice::Discard};
         QTest::mouseClick(button(&w, "Btn_Cancel"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QVERIFY(!QFileInfo::exists(BACnet_Master_Access_File));

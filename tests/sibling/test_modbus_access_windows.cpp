@@ -410,6 +410,8 @@ void TestModbusAccessWindows::cancelAndCloseBoxWriteNothing()
     auto w = makeEditor(which);
     show(*w);
     typeRow(readView(w.get()), 1, readRule(which, "r1"));
+    // The typed rule is asked about; Discard leaves it.
+    env.messages.saveAnswers = {kt::SaveChoice::Discard};
     if (closeBox)
         w->close();
     else
@@ -417,7 +419,7 @@ void TestModbusAccessWindows::cancelAndCloseBoxWriteNothing()
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QVERIFY(!QFileInfo::exists(fileOf(which)));
-    QVERIFY(env.messages.entries.empty());
+    QCOMPARE(env.messages.texts(), QStringList{"Save changes?"});
 }
 
 void TestModbusAccessWindows::loadFaultIsReported_data()
@@ -567,7 +569,9 @@ void TestModbusAccessWindows::copyFlagsClearedOnShow()
     typeRow(readView(w.get()), 1, readRule(which, "r1"));
     setCurrentCell(readView(w.get()), 2, 1);
     button(w.get(), "Btn_CopyRow")->click();
+    env.messages.saveAnswers = {kt::SaveChoice::Discard};
     QTest::mouseClick(button(w.get(), "Btn_Cancel"), Qt::LeftButton);
+    env.messages.clear();
     show(*w);
     setCurrentCell(readView(w.get()), 2, 2);
     button(w.get(), "Btn_PasteRow")->click();

@@ -220,7 +220,8 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(env.messages.entries.size(), size_t(1));
         QCOMPARE(env.messages.entries.front().kind, RecordingMessages::Entry::Question);
-        QVERIFY(env.messages.entries.front().text.endsWith(QStringLiteral("will not be saved. Save anyway?")));
+        QVERIFY(env.messages.entries.front().text.contains(QStringLiteral("will not be saved (rows 4 .. ")));
+        QVERIFY(env.messages.entries.front().text.endsWith(QStringLiteral("). Save anyway?")));
         RuleGrid read(kSnmpRows + 1, snmpReadColumns());
         RuleGrid write(kSnmpRows + 1, snmpWriteColumns());
         const SnmpLoadReport rep = loadSnmpTrap(SNMP_Trap_File, read, write);

@@ -232,7 +232,7 @@ private slots:
         QVERIFY(question.text.startsWith("Import CSV: replace every rule"));
         QCOMPARE(env.messages.entries.size(), size_t(message.isEmpty() ? 1 : 2));
         if (!message.isEmpty())
-            QVERIFY2(env.messages.last().endsWith(message), qPrintable(env.messages.last()));
+            QVERIFY2(env.messages.last().contains(message), qPrintable(env.messages.last()));
         kt::RuleGrid &grid = *w.pages().at(0);
         for (int r = 1; r <= 3; ++r)
             QCOMPARE(grid.cell(kt::Rec_COBID, r), keys.at(r - 1));
