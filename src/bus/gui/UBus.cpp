@@ -14,6 +14,7 @@
 #include "report/draw/MapPicture.h"
 #include "report/gui/UDataMap.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -655,7 +656,7 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
 
 void TFBus::Btn_Save_PredictedClick()
 {
-    if (!m_shownLoader || m_shownLoader->predicted().empty()) {
+    if (!m_shownLoader || m_shownLoader->predictedCount() == 0) {
         showError(S(365));
         return;
     }
@@ -665,12 +666,13 @@ void TFBus::Btn_Save_PredictedClick()
                            S(371) + QStringLiteral(" (*.log);;") + S(373) + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
-    // Written aside and put in place at the end: a failure leaves no half file.
-    kt::bus::CandumpLogFile out(path);
-    const std::vector<TwinRecord> &records = m_shownLoader->twin().records();
-    for (const kt::bus::PredictedFrame &p : m_shownLoader->predicted())
-        out.write(predictedFrame(p, records[size_t(p.record)]), "twin");
-    if (const QString err = out.finish(); !err.isEmpty()) {
+    // Replayed again straight into the file: a million frames may send
+    // many more, and none of them is kept in memory.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString err = kt::bus::savePredictedFrames(m_shownLoader->path(), m_shownLoader->channel(),
+                                                     m_shownLoader->twin().records(), path);
+    QApplication::restoreOverrideCursor();
+    if (!err.isEmpty()) {
         showError(err);
         return;
     }
