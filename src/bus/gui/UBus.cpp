@@ -232,6 +232,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    split->setSizes({700, 580});
 
     QFrame *strip = kt::makeLeftButtonStrip(this,
                                             {{Btn_Close, "Btn_Close"},
@@ -627,7 +628,12 @@ void TFBus::fillFindings()
                                                 .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
         }
     }
+    // Every finding shows, except long lists (identifiers no rule takes):
+    // they open on request and leave the rules' findings in view.
     TW_Findings->expandAll();
+    for (int i = 0; i < TW_Findings->topLevelItemCount(); ++i)
+        if (TW_Findings->topLevelItem(i)->childCount() > 10)
+            TW_Findings->topLevelItem(i)->setExpanded(false);
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
