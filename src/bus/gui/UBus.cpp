@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QToolTip>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using kt::bus::BusFrameModel;
@@ -191,7 +192,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     TV_Frames->verticalHeader()->setDefaultSectionSize(TV_Frames->fontMetrics().height() + 4);
     TV_Frames->horizontalHeader()->setStretchLastSection(true);
     const int digit = TV_Frames->fontMetrics().horizontalAdvance(u'0');
-    const int widths[] = {19, 7, 10, 4, 25};
+    const int widths[] = {19, 7, 10, 7, 25};
     for (int c = 0; c < 5; ++c)
         TV_Frames->setColumnWidth(c, widths[c] * digit + 12);
     leftLay->addWidget(TV_Frames, 1);
@@ -631,9 +632,9 @@ void TFBus::fillFindings()
     // Every finding shows, except long lists (identifiers no rule takes):
     // they open on request and leave the rules' findings in view.
     TW_Findings->expandAll();
-    for (int i = 0; i < TW_Findings->topLevelItemCount(); ++i)
-        if (TW_Findings->topLevelItem(i)->childCount() > 10)
-            TW_Findings->topLevelItem(i)->setExpanded(false);
+    for (QTreeWidgetItemIterator it(TW_Findings); *it; ++it)
+        if ((*it)->childCount() > 10)
+            (*it)->setExpanded(false);
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
