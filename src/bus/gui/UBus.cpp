@@ -543,7 +543,7 @@ void TFBus::fillFindings()
         QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
         const QString name = QFileInfo(m_shownLoader->path()).fileName();
         for (const kt::bus::LogProblem &p : m_shownLoader->firstProblems())
-            new QTreeWidgetItem(g, {name + u':' + QString::number(p.line) + QStringLiteral(": ") + p.reason});
+            new QTreeWidgetItem(g, {kt::bus::problemText(name, p)});
     }
     if (!f.unmatchedIds.empty()) {
         QTreeWidgetItem *g = group(S(376));
