@@ -50,6 +50,8 @@ void BusFrameModel::setStore(const FrameStore *store, const QStringList &channel
 void BusFrameModel::reset()
 {
     beginResetModel();
+    for (size_t k = 0; k < m_texts.size(); ++k)
+        m_texts[k] = S(kFirstText + int(k));
     rebuildRows();
     endResetModel();
 }
@@ -115,37 +117,39 @@ QString BusFrameModel::dataText(int frame) const
 
 QString BusFrameModel::fateText(int frame) const
 {
+    // The texts are looked up once per reset, not once per painted cell.
+    const auto t = [this](int slot) -> const QString & { return m_texts[size_t(slot - kFirstText)]; };
     QString out;
     switch (m_store->fate(frame)) {
     case FrameFate::Applied:
-        out = S(339) + QString::number(m_store->rule(frame));
+        out = t(339) + QString::number(m_store->rule(frame));
         break;
     case FrameFate::Observed:
-        out = S(340) + QString::number(m_store->rule(frame));
+        out = t(340) + QString::number(m_store->rule(frame));
         break;
     case FrameFate::Unmatched:
-        return S(341);
+        return t(341);
     case FrameFate::NotApplied:
         switch (m_store->kind(frame)) {
         case FrameKind::Remote:
-            return S(342);
+            return t(342);
         case FrameKind::Error:
-            return S(343);
+            return t(343);
         default:
-            return S(344);
+            return t(344);
         }
     }
     const quint8 f = m_store->flags(frame);
     if (f & FlagShadowing)
-        out += S(345);
+        out += t(345);
     if (f & FlagLengthMismatch)
-        out += S(346);
+        out += t(346);
     if (f & FlagBeyondArray)
-        out += S(347);
+        out += t(347);
     if (f & FlagDataMismatch)
-        out += S(348);
+        out += t(348);
     if (f & FlagTimeBackwards)
-        out += S(397);
+        out += t(397);
     return out;
 }
 

@@ -310,7 +310,7 @@ void TFBus::Set_Lang()
     CB_Channel->setItemText(0, S(330));
     fillRuleFilter();
     sourceText();
-    m_model->headerDataChanged(Qt::Horizontal, 0, BusFrameModel::ColumnCount - 1);
+    m_model->reset(); // headers and the texts of its cells
     showFrame(m_shown);
     fillFindings();
 }
