@@ -89,17 +89,34 @@ int BusFrameModel::nearestRow(int frame) const
 
 QString BusFrameModel::timeText(int frame) const
 {
+    // Built by hand: this runs for every painted row.
     const qint64 t = m_store->time(frame);
-    const qint64 sec = t / 1000000;
-    const qint64 us = t % 1000000;
-    return (t < 0 && sec == 0 ? QStringLiteral("-") : QString()) + QString::number(sec) + u'.' +
-           QStringLiteral("%1").arg(qAbs(us), 6, 10, QLatin1Char('0'));
+    const qint64 a = t < 0 ? -t : t;
+    char buf[32];
+    int n = sizeof buf;
+    qint64 us = a % 1000000;
+    for (int k = 0; k < 6; ++k, us /= 10)
+        buf[--n] = char('0' + us % 10);
+    buf[--n] = '.';
+    qint64 sec = a / 1000000;
+    do {
+        buf[--n] = char('0' + sec % 10);
+        sec /= 10;
+    } while (sec > 0);
+    if (t < 0)
+        buf[--n] = '-';
+    return QString::fromLatin1(buf + n, int(sizeof buf) - n);
 }
 
 QString BusFrameModel::idText(int frame) const
 {
-    const bool ext = m_store->extended(frame);
-    return QStringLiteral("%1").arg(m_store->id(frame), ext ? 8 : 3, 16, QLatin1Char('0')).toUpper();
+    static const char hex[] = "0123456789ABCDEF";
+    const int digits = m_store->extended(frame) ? 8 : 3;
+    quint32 id = m_store->id(frame);
+    QString out(digits, u'0');
+    for (int k = digits - 1; k >= 0; --k, id >>= 4)
+        out[k] = QLatin1Char(hex[id & 15]);
+    return out;
 }
 
 QString BusFrameModel::dataText(int frame) const
