@@ -261,7 +261,7 @@ const BuiltinText kBuiltinTexts[] = {
     {393, "%1 s, line %2: observed %3, predicted %4"},
     {394, "Lines that are not frames: %1"},
     {395, "Add this log's findings to the commissioning report"},
-    {396, "Position %1: %2 (0x%3)"},
+    {396, "Position %1: value %2 (0x%3)"},
     {397, ", time went back"},
     {398, "The report with the bus verification has been written to "},
     {399, "%1, %2 frames from %3 s to %4 s"},

@@ -132,6 +132,7 @@ private slots:
     void failOn();
     void unreadable_data();
     void unreadable();
+    void report();
 };
 
 // The project compiled in memory: predicted frames, findings by editor row,
@@ -285,6 +286,35 @@ void TestCliReplay::unreadable()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(snapshot(home), before);
+}
+
+// report --log: the "Bus verification" section with the same findings; an
+// unreadable log writes no report.
+void TestCliReplay::report()
+{
+    const QString html = out + QStringLiteral("/report.html");
+    const Run r =
+        runCli({QStringLiteral("report"), QStringLiteral("--home"), home, QStringLiteral("--log"), log, project, html});
+    QCOMPARE(r.exitCode, 0);
+    const QString text = QString::fromUtf8(TestEnv::readFile(html));
+    const QString section = text.mid(text.indexOf(QLatin1String("<h2>Bus verification</h2>")));
+    for (const char *cells :
+         {"<td>Log</td><td>site.log (candump log)</td>", "<td>Frames read</td><td>8</td>",
+          "<td>Span</td><td>0.200000 s, from 100.000000 to 100.200000</td>", "<td>Applied</td><td>3</td>",
+          "<td>Observed (own frames)</td><td>2</td>", "<td>Unmatched</td><td>2</td>", "<td>Time-outs</td><td>1</td>",
+          "<td>Sent on change</td><td>2</td>", "<td>Sent on timer</td><td>4</td>", "<td>0x7FF</td><td>2</td>",
+          "<td>Receive</td><td>1</td><td>0x181</td><td>1 time-outs</td>",
+          "<td>Receive</td><td>4</td><td>0x181</td><td>shadowed by row 1</td>",
+          "<td>Transmit</td><td>1</td><td>0x201</td><td>2 predicted, 1 observed, 0 mismatches</td>",
+          "<td>Transmit</td><td>2</td><td>0x202</td><td>4 predicted, 1 observed, 0 mismatches</td>"})
+        QVERIFY2(section.contains(QLatin1String(cells)), cells);
+    QVERIFY(!section.contains(QLatin1String("<td>3</td><td>0x281</td>"))); // nothing to say about row 3
+
+    QFile::remove(html);
+    const Run bad = runCli({QStringLiteral("report"), QStringLiteral("--home"), home, QStringLiteral("--log"),
+                            out + QStringLiteral("/none.log"), project, html});
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY(!QFile::exists(html));
 }
 
 QTEST_GUILESS_MAIN(TestCliReplay)

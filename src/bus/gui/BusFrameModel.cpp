@@ -50,6 +50,8 @@ void BusFrameModel::setStore(const FrameStore *store, const QStringList &channel
 void BusFrameModel::reset()
 {
     beginResetModel();
+    for (size_t k = 0; k < m_texts.size(); ++k)
+        m_texts[k] = S(kFirstText + int(k));
     rebuildRows();
     endResetModel();
 }
@@ -87,17 +89,34 @@ int BusFrameModel::nearestRow(int frame) const
 
 QString BusFrameModel::timeText(int frame) const
 {
+    // Built by hand: this runs for every painted row.
     const qint64 t = m_store->time(frame);
-    const qint64 sec = t / 1000000;
-    const qint64 us = t % 1000000;
-    return (t < 0 && sec == 0 ? QStringLiteral("-") : QString()) + QString::number(sec) + u'.' +
-           QStringLiteral("%1").arg(qAbs(us), 6, 10, QLatin1Char('0'));
+    const qint64 a = t < 0 ? -t : t;
+    char buf[32];
+    int n = sizeof buf;
+    qint64 us = a % 1000000;
+    for (int k = 0; k < 6; ++k, us /= 10)
+        buf[--n] = char('0' + us % 10);
+    buf[--n] = '.';
+    qint64 sec = a / 1000000;
+    do {
+        buf[--n] = char('0' + sec % 10);
+        sec /= 10;
+    } while (sec > 0);
+    if (t < 0)
+        buf[--n] = '-';
+    return QString::fromLatin1(buf + n, int(sizeof buf) - n);
 }
 
 QString BusFrameModel::idText(int frame) const
 {
-    const bool ext = m_store->extended(frame);
-    return QStringLiteral("%1").arg(m_store->id(frame), ext ? 8 : 3, 16, QLatin1Char('0')).toUpper();
+    static const char hex[] = "0123456789ABCDEF";
+    const int digits = m_store->extended(frame) ? 8 : 3;
+    quint32 id = m_store->id(frame);
+    QString out(digits, u'0');
+    for (int k = digits - 1; k >= 0; --k, id >>= 4)
+        out[k] = QLatin1Char(hex[id & 15]);
+    return out;
 }
 
 QString BusFrameModel::dataText(int frame) const
@@ -115,37 +134,39 @@ QString BusFrameModel::dataText(int frame) const
 
 QString BusFrameModel::fateText(int frame) const
 {
+    // The texts are looked up once per reset, not once per painted cell.
+    const auto t = [this](int slot) -> const QString & { return m_texts[size_t(slot - kFirstText)]; };
     QString out;
     switch (m_store->fate(frame)) {
     case FrameFate::Applied:
-        out = S(339) + QString::number(m_store->rule(frame));
+        out = t(339) + QString::number(m_store->rule(frame));
         break;
     case FrameFate::Observed:
-        out = S(340) + QString::number(m_store->rule(frame));
+        out = t(340) + QString::number(m_store->rule(frame));
         break;
     case FrameFate::Unmatched:
-        return S(341);
+        return t(341);
     case FrameFate::NotApplied:
         switch (m_store->kind(frame)) {
         case FrameKind::Remote:
-            return S(342);
+            return t(342);
         case FrameKind::Error:
-            return S(343);
+            return t(343);
         default:
-            return S(344);
+            return t(344);
         }
     }
     const quint8 f = m_store->flags(frame);
     if (f & FlagShadowing)
-        out += S(345);
+        out += t(345);
     if (f & FlagLengthMismatch)
-        out += S(346);
+        out += t(346);
     if (f & FlagBeyondArray)
-        out += S(347);
+        out += t(347);
     if (f & FlagDataMismatch)
-        out += S(348);
+        out += t(348);
     if (f & FlagTimeBackwards)
-        out += S(397);
+        out += t(397);
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <array>
+
 namespace kt::bus
 {
 
@@ -67,6 +69,9 @@ private:
     QStringList m_channels;
     FrameFilter m_filter;
     std::vector<int> m_rows;
+    // The texts of the "what happened" column (slots kFirstText ..).
+    static constexpr int kFirstText = 339;
+    std::array<QString, 397 - kFirstText + 1> m_texts;
 };
 
 } // namespace kt::bus

@@ -14,6 +14,7 @@
 #include "report/draw/MapPicture.h"
 #include "report/gui/UDataMap.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QToolTip>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using kt::bus::BusFrameModel;
@@ -190,7 +192,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     TV_Frames->verticalHeader()->setDefaultSectionSize(TV_Frames->fontMetrics().height() + 4);
     TV_Frames->horizontalHeader()->setStretchLastSection(true);
     const int digit = TV_Frames->fontMetrics().horizontalAdvance(u'0');
-    const int widths[] = {19, 7, 10, 4, 25};
+    const int widths[] = {19, 7, 10, 7, 25};
     for (int c = 0; c < 5; ++c)
         TV_Frames->setColumnWidth(c, widths[c] * digit + 12);
     leftLay->addWidget(TV_Frames, 1);
@@ -231,6 +233,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    split->setSizes({700, 580});
 
     QFrame *strip = kt::makeLeftButtonStrip(this,
                                             {{Btn_Close, "Btn_Close"},
@@ -307,7 +310,7 @@ void TFBus::Set_Lang()
     CB_Channel->setItemText(0, S(330));
     fillRuleFilter();
     sourceText();
-    m_model->headerDataChanged(Qt::Horizontal, 0, BusFrameModel::ColumnCount - 1);
+    m_model->reset(); // headers and the texts of its cells
     showFrame(m_shown);
     fillFindings();
 }
@@ -540,7 +543,7 @@ void TFBus::fillFindings()
         QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
         const QString name = QFileInfo(m_shownLoader->path()).fileName();
         for (const kt::bus::LogProblem &p : m_shownLoader->firstProblems())
-            new QTreeWidgetItem(g, {name + u':' + QString::number(p.line) + QStringLiteral(": ") + p.reason});
+            new QTreeWidgetItem(g, {kt::bus::problemText(name, p)});
     }
     if (!f.unmatchedIds.empty()) {
         QTreeWidgetItem *g = group(S(376));
@@ -626,7 +629,12 @@ void TFBus::fillFindings()
                                                 .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
         }
     }
+    // Every finding shows, except long lists (identifiers no rule takes):
+    // they open on request and leave the rules' findings in view.
     TW_Findings->expandAll();
+    for (QTreeWidgetItemIterator it(TW_Findings); *it; ++it)
+        if ((*it)->childCount() > 10)
+            (*it)->setExpanded(false);
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
@@ -655,7 +663,7 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
 
 void TFBus::Btn_Save_PredictedClick()
 {
-    if (!m_shownLoader || m_shownLoader->predicted().empty()) {
+    if (!m_shownLoader || m_shownLoader->predictedCount() == 0) {
         showError(S(365));
         return;
     }
@@ -665,12 +673,13 @@ void TFBus::Btn_Save_PredictedClick()
                            S(371) + QStringLiteral(" (*.log);;") + S(373) + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
-    // Written aside and put in place at the end: a failure leaves no half file.
-    kt::bus::CandumpLogFile out(path);
-    const std::vector<TwinRecord> &records = m_shownLoader->twin().records();
-    for (const kt::bus::PredictedFrame &p : m_shownLoader->predicted())
-        out.write(predictedFrame(p, records[size_t(p.record)]), "twin");
-    if (const QString err = out.finish(); !err.isEmpty()) {
+    // Replayed again straight into the file: a million frames may send
+    // many more, and none of them is kept in memory.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString err = kt::bus::savePredictedFrames(m_shownLoader->path(), m_shownLoader->channel(),
+                                                     m_shownLoader->twin().records(), path);
+    QApplication::restoreOverrideCursor();
+    if (!err.isEmpty()) {
         showError(err);
         return;
     }
