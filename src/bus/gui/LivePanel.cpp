@@ -285,6 +285,7 @@ bool LivePanel::openConnection()
         refresh();
         showError(S(1037) + QStringLiteral(": ") + message);
     });
+    connect(m_connection.get(), &live::Connection::connected, this, &LivePanel::setRunningUi);
     connect(m_connection.get(), &live::Connection::problem, this,
             [this](const QString &message) { m_pendingLines << message; });
     QString error;

@@ -175,6 +175,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     src->addWidget(Btn_Cancel_Load);
     src->addWidget(L_Channel);
     src->addWidget(CB_Channel);
+    src->addStretch(0);
 
     // Frames: filters over the table.
     auto *left = new QWidget(this);
@@ -327,6 +328,10 @@ void TFBus::sourceChanged()
           static_cast<QWidget *>(Btn_Save_Predicted), static_cast<QWidget *>(Btn_Add_Report)})
         w->setVisible(!live);
     P_Live->setVisible(live);
+    // The trailing stretch keeps the chooser together while the log's
+    // controls are hidden.
+    if (auto *row = qobject_cast<QBoxLayout *>(P_Source->layout()))
+        row->setStretch(row->count() - 1, live ? 1 : 0);
 }
 
 void TFBus::Set_Lang()
