@@ -2,7 +2,7 @@
 //
 // A candump log of 1,000,000 data frames is generated (identifiers of 512
 // receive rules, of 512 transmit rules and some no rule takes), and a project
-// with those 512 + 512 rules. Measured in the same run:
+// with those 512 + 512 rules (layout at ruleFile). Measured in the same run:
 //   - reading: the log opened and parsed frame by frame alone (the baseline);
 //   - opening in the window: the same log through the window's own reading
 //     (reader, twin, frame store, in slices on the event loop) until the
@@ -16,6 +16,7 @@
 
 #include "BenchCommon.h"
 #include "bus/LogReader.h"
+#include "bus/Replay.h"
 #include "bus/gui/UBus.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
@@ -46,21 +47,28 @@ using bench::untilPainted;
 
 constexpr int kFrames = 1000000;
 constexpr int kRules = 512;
-constexpr int kRuns = 5;
+constexpr int kRuns = 3;
 constexpr int kPages = 200;
 
+// Receive rule i: identifier 0x100 + i, 8 bytes into the receive range
+// (0 .. 131), time-out 500 ms. Transmit rule i: identifier 0x400 + i, 8
+// bytes; rules 0 .. 15 send on change and read positions 0 .. 127 (what the
+// receive rules store), the others send every second from positions 132 and
+// up (the converter's own side of the array), as a site's layout has it.
 QByteArray ruleFile(bool transmit)
 {
     QByteArray out = transmit ? "<Transmit_Frames>" : "<Receive_Frames>";
     for (int i = 0; i < kRules; ++i) {
         const QByteArray id = "0x" + QByteArray::number((transmit ? 0x400 : 0x100) + i, 16);
+        const bool onChange = transmit && i < 16;
         out += "<row Enable=\"Y\" COBID=\"" + id + "\" CAN_Type=\"2.0A (11 bits)\" Dim=\"8\" ";
         if (transmit)
-            out += "OnChange=\"Y\" OnCMD=\"N\" OnTimer=\"Y\" Time=\"1000\" ";
+            out += onChange ? "OnChange=\"Y\" OnCMD=\"N\" OnTimer=\"N\" Time=\"0\" "
+                            : "OnChange=\"N\" OnCMD=\"N\" OnTimer=\"Y\" Time=\"1000\" ";
         else
             out += "TimeOut=\"500\" ";
         for (int k = 0; k < 8; ++k) {
-            const int pos = transmit ? (i * 8 + k) % 512 : (i * 8 + k) % 132;
+            const int pos = !transmit ? (i * 8 + k) % 132 : onChange ? i * 8 + k : 132 + ((i - 16) * 8 + k) % 380;
             out += "Byte" + QByteArray::number(k + 1) + "=\"" + QByteArray::number(pos) + "\" ";
         }
         out += "Mnemonic=\"R" + QByteArray::number(i) + "\"/>";
@@ -110,6 +118,36 @@ double readAlone(const QString &path)
     }
     if (n != kFrames)
         std::fprintf(stderr, "read %lld frames (sum %lld)\n", static_cast<long long>(n), static_cast<long long>(sum));
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The reader and the twin, no events kept: what any replay costs.
+double replayAlone(const QString &path, const std::vector<kt::bus::TwinRecord> &records)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString err;
+    std::unique_ptr<kt::bus::LogReader> reader = kt::bus::openLog(path, err);
+    kt::bus::DeviceTwin twin(records);
+    kt::bus::CanFrame f;
+    while (reader && reader->next(f))
+        twin.onFrame(f);
+    twin.finish();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The window's model without the window: reader, twin and frame store.
+double loaderAlone(const QString &path, const std::vector<kt::bus::TwinRecord> &records, qint64 &predicted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    kt::bus::ReplayLoader loader;
+    QString err;
+    if (!loader.open(path, records, QString(), err))
+        return -1;
+    while (loader.step(4096)) {
+    }
+    predicted = loader.predictedCount();
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -197,9 +235,17 @@ int main(int argc, char **argv)
     }
     const QString path = home.filePath(QStringLiteral("bench.log"));
 
-    std::vector<double> read, open, perFrame, scroll, baseScroll;
+    std::vector<kt::bus::TwinRecord> records;
+    if (const QString err = kt::bus::projectRecords(records); !err.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    std::vector<double> read, replay, model, open, perFrame, scroll, baseScroll;
+    qint64 predicted = 0;
     for (int run = 0; run < kRuns; ++run) {
         read.push_back(readAlone(path));
+        replay.push_back(replayAlone(path, records));
+        model.push_back(loaderAlone(path, records, predicted));
         TFBus bus;
         bus.resize(1280, 760);
         bus.show();
@@ -234,6 +280,9 @@ int main(int argc, char **argv)
     const double r = median(read), o = median(open), s = median(scroll), b = median(baseScroll);
     std::printf("frames %d, rules %d receive + %d transmit\n", kFrames, kRules, kRules);
     std::printf("%-28s %10.1f ms\n", "reading alone", r);
+    std::printf("%-28s %10.1f ms   ratio %.2f\n", "reader + twin, no events", median(replay), median(replay) / r);
+    std::printf("%-28s %10.1f ms   ratio %.2f (%lld frames predicted)\n", "reader + twin + frame store", median(model),
+                median(model) / r, static_cast<long long>(predicted));
     std::printf("%-28s %10.1f ms   ratio %.2f (goal <= 2)\n", "opening in the window", o, o / r);
     std::printf("%-28s %10.1f bytes\n", "window heap per frame", median(perFrame));
     std::printf("%-28s %10.1f ms   bare view %.1f ms   ratio %.2f (%d pages)\n", "scrolling the table", s, b, s / b,

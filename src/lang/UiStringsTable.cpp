@@ -238,7 +238,7 @@ const BuiltinText kBuiltinTexts[] = {
     {395, "Add this log's findings to the commissioning report"},
     {396, "Position %1: %2 (0x%3)"},
     {397, ", time went back"},
-    {398, "Report with the bus verification written: "},
+    {398, "The report with the bus verification has been written to "},
     {399, "%1, %2 frames from %3 s to %4 s"},
 
     // communication parameters dialog

@@ -13,6 +13,7 @@
 #include "common/TestEnv.h"
 #include "core/gui/FileDialogs.h"
 #include "editor/gui/RuleTableView.h"
+#include "report/gui/UDataMap.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,6 +115,9 @@ void doubleClickFinding(TFBus &bus, QTreeWidgetItem *item)
     auto *tree = ctl<QTreeWidget>(&bus, "TW_Findings");
     tree->scrollToItem(item);
     const QPoint at = tree->visualItemRect(item).center();
+    // The second press of a double click comes as the double-click event:
+    // the view takes the item from the first press.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
 
@@ -418,6 +422,32 @@ private slots:
         QCOMPARE(TestEnv::readFile(out), saved);
         QCOMPARE(env.messages.texts(),
                  QStringList{QStringLiteral("Predicted frames saved: ") + QDir::toNativeSeparators(out)});
+    }
+
+    void addToReport()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        TFBus bus;
+        bus.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bus));
+        openLogFile(env, bus);
+        const QString out = env.home.filePath(QStringLiteral("report.html"));
+        kt::setNextFile(out);
+        QTest::mouseClick(ctl<QPushButton>(&bus, "Btn_Add_Report"), Qt::LeftButton);
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("The report with the bus verification has been written to ") +
+                             QDir::toNativeSeparators(out)});
+        const QString html = QString::fromUtf8(TestEnv::readFile(out));
+        QVERIFY(html.contains(QStringLiteral("Bus verification")));
+        QVERIFY(html.contains(QStringLiteral("site.log (candump log)")));
+        QVERIFY(html.contains(QStringLiteral("0x7FF")));
+        // The main window's report keeps the log while this project is open,
+        // and leaves it out for another project.
+        QCOMPARE(kt::reportLog(), env.home.filePath(QStringLiteral("site.log")));
+        env.openProject(QStringLiteral("Other"));
+        QCOMPARE(kt::reportLog(), QString());
     }
 
     void refusals_data()

@@ -1,5 +1,8 @@
 #include "bus/gui/ReplayLoader.h"
 
+#include "bus/LogWriter.h"
+#include "bus/Replay.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -7,16 +10,21 @@
 namespace kt::bus
 {
 
-CanFrame predictedFrame(const PredictedFrame &p, const TwinRecord &record)
+QString savePredictedFrames(const QString &logPath, const QString &channel, std::vector<TwinRecord> records,
+                            const QString &outPath)
 {
-    CanFrame f;
-    f.timeUs = p.timeUs;
-    f.id = record.id;
-    f.extended = record.extended;
-    f.kind = FrameKind::Data;
-    f.length = qMin<quint8>(p.length, 8);
-    std::copy(p.bytes.begin(), p.bytes.end(), f.data.begin());
-    return f;
+    CandumpLogFile out(outPath);
+    DeviceTwin twin(std::move(records));
+    twin.setEventSink([&out, &twin](const TwinEvent &e) {
+        if (e.kind == TwinEventKind::Send)
+            out.write(twin.sentFrame(e), "twin");
+    });
+    ReplayLog log;
+    if (QString err = replayLog(logPath, channel, twin, log); !err.isEmpty())
+        return err; // the aside file goes with `out`
+    if (!out.error().isEmpty())
+        return out.error();
+    return out.finish();
 }
 
 ReplayLoader::ReplayLoader() = default;
@@ -33,7 +41,7 @@ bool ReplayLoader::open(const QString &path, std::vector<TwinRecord> records, co
     m_twin = std::make_unique<DeviceTwin>(std::move(records));
     m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); });
     m_store.clear();
-    m_predicted.clear();
+    m_predicted = 0;
     m_keptChannel = -1;
     m_finished = false;
     // A candump line is some 40 bytes: room for the whole log at once.
@@ -76,13 +84,7 @@ bool ReplayLoader::step(int frames)
 void ReplayLoader::onEvent(const TwinEvent &e)
 {
     if (e.kind == TwinEventKind::Send) {
-        PredictedFrame p;
-        p.timeUs = e.timeUs;
-        p.record = e.record;
-        p.cause = e.cause;
-        p.length = e.length;
-        p.bytes = e.bytes;
-        m_predicted.push_back(p);
+        ++m_predicted;
         return;
     }
     if (e.kind != TwinEventKind::Frame || !e.frame)

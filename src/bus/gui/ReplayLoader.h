@@ -17,18 +17,13 @@
 namespace kt::bus
 {
 
-// A frame the twin predicts the converter sends.
-struct PredictedFrame {
-    qint64 timeUs = 0;
-    int record = 0; // index into the twin's records
-    SendCause cause = SendCause::OnChange;
-    quint8 length = 0;
-    std::array<quint8, 8> bytes{};
-};
-
-// The frame as it goes on the bus: the record's identifier and format, its
-// length (at most the 8 bytes carried) and the predicted bytes.
-CanFrame predictedFrame(const PredictedFrame &p, const TwinRecord &record);
+// Replays the log at `logPath` (only `channel` when not empty) through a
+// twin on `records` again and writes every frame it sends, as a candump log
+// on the log's own clock (channel "twin"), to `outPath`, put in place only
+// when complete. The frames are not kept in memory in between. Returns ""
+// or the message naming the file and the reason.
+QString savePredictedFrames(const QString &logPath, const QString &channel, std::vector<TwinRecord> records,
+                            const QString &outPath);
 
 class ReplayLoader
 {
@@ -54,7 +49,8 @@ public:
     QStringList channels() const;
     const QString &channel() const { return m_channel; }
     const DeviceTwin &twin() const { return *m_twin; }
-    const std::vector<PredictedFrame> &predicted() const { return m_predicted; }
+    // Frames the twin sends (counted, not kept).
+    qint64 predictedCount() const { return m_predicted; }
     // The reader's count of lines that are not frames, its first problems
     // and a failure midway ("" while none).
     qint64 malformedLines() const;
@@ -68,7 +64,7 @@ private:
     std::unique_ptr<LogReader> m_reader;
     std::unique_ptr<DeviceTwin> m_twin;
     FrameStore m_store;
-    std::vector<PredictedFrame> m_predicted;
+    qint64 m_predicted = 0;
     CanFrame m_frame;
     int m_keptChannel = -1; // reader's index of `m_channel`, once seen
     bool m_finished = false;

@@ -2,6 +2,7 @@
 
 #include "app/Windows.h"
 #include "bus/LogWriter.h"
+#include "bus/Replay.h"
 #include "bus/TwinRules.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
@@ -9,10 +10,11 @@
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "core/gui/FileDialogs.h"
-#include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "report/draw/MapPicture.h"
+#include "report/gui/UDataMap.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -88,23 +90,6 @@ bool ArrayCanvas::event(QEvent *event)
 
 namespace
 {
-
-// The open project compiled in memory as the update step compiles it (no
-// bank file is written), decoded into the records the device would get.
-QString projectRecords(std::vector<TwinRecord> &out)
-{
-    if (QString err = compileForUpdate(); !err.isEmpty())
-        return err;
-    const Configuration_Image &image = currentImage();
-    if (QString err = decodeRecords(image.Bank1_Image.Bytes(), image.Bank2_Image.Bytes(), out); !err.isEmpty())
-        return err;
-    Compile_Input input;
-    if (QString err = readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
-        !err.isEmpty())
-        return err;
-    nameRowsFromProject(input, out);
-    return {};
-}
 
 QString seconds(qint64 us)
 {
@@ -256,6 +241,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    split->setSizes({700, 580});
 
     QFrame *strip = kt::makeLeftButtonStrip(this,
                                             {{Btn_Close, "Btn_Close"},
@@ -585,11 +571,7 @@ void TFBus::fillFindings()
         item->setData(0, RuleColumnRole, column);
         return item;
     };
-    const auto group = [&](const QString &text) {
-        auto *g = new QTreeWidgetItem(TW_Findings, {text});
-        g->setExpanded(true);
-        return g;
-    };
+    const auto group = [&](const QString &text) { return new QTreeWidgetItem(TW_Findings, {text}); };
 
     new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
     new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
@@ -683,6 +665,12 @@ void TFBus::fillFindings()
                                                 .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
         }
     }
+    // Every finding shows, except long lists (identifiers no rule takes):
+    // they open on request and leave the rules' findings in view.
+    TW_Findings->expandAll();
+    for (int i = 0; i < TW_Findings->topLevelItemCount(); ++i)
+        if (TW_Findings->topLevelItem(i)->childCount() > 10)
+            TW_Findings->topLevelItem(i)->setExpanded(false);
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
@@ -711,7 +699,7 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
 
 void TFBus::Btn_Save_PredictedClick()
 {
-    if (!m_shownLoader || m_shownLoader->predicted().empty()) {
+    if (!m_shownLoader || m_shownLoader->predictedCount() == 0) {
         showError(S(365));
         return;
     }
@@ -721,19 +709,28 @@ void TFBus::Btn_Save_PredictedClick()
                            S(371) + QStringLiteral(" (*.log);;") + S(373) + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
-    // Written aside and put in place at the end: a failure leaves no half file.
-    kt::bus::CandumpLogFile out(path);
-    const std::vector<TwinRecord> &records = m_shownLoader->twin().records();
-    for (const kt::bus::PredictedFrame &p : m_shownLoader->predicted())
-        out.write(predictedFrame(p, records[size_t(p.record)]), "twin");
-    if (const QString err = out.finish(); !err.isEmpty()) {
+    // Replayed again straight into the file: a million frames may send
+    // many more, and none of them is kept in memory.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString err = kt::bus::savePredictedFrames(m_shownLoader->path(), m_shownLoader->channel(),
+                                                     m_shownLoader->twin().records(), path);
+    QApplication::restoreOverrideCursor();
+    if (!err.isEmpty()) {
         showError(err);
         return;
     }
     showInfo(S(366) + QDir::toNativeSeparators(path));
 }
 
-void TFBus::Btn_Add_ReportClick() {}
+void TFBus::Btn_Add_ReportClick()
+{
+    if (!m_shownLoader)
+        return;
+    // The log joins the report from now on (also the main window's report
+    // button), and the report is written at once.
+    kt::setReportLog(m_shownLoader->path());
+    kt::writeCommissioningReport(this);
+}
 
 void TFBus::Btn_HelpClick()
 {

@@ -1,14 +1,14 @@
 #include "report/gui/UDataMap.h"
 
-#include "core/gui/FileDialogs.h"
-#include "core/Messages.h"
-#include "core/UComon.h"
 #include "app/Windows.h"
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "core/gui/FileDialogs.h"
 #include "lang/ULanguage.h"
-#include "report/draw/MapPicture.h"
 #include "report/ReportContent.h"
+#include "report/draw/MapPicture.h"
 #include "report/draw/ReportDocument.h"
 
 #include <QDir>
@@ -197,7 +197,7 @@ void TFDataMap::openRule(int position, int touch)
 void TFDataMap::Btn_Save_PictureClick()
 {
     QString path = kt::chooseSaveFile(this, S(45), Project_Dir, Project_Name + QStringLiteral("_map.png"),
-                                        S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
+                                      S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -220,7 +220,7 @@ void showDataMap(QWidget *parent)
 void writeCommissioningReport(QWidget *parent)
 {
     QString path = chooseSaveFile(parent, S(40), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
-                                    S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
+                                  S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -228,13 +228,38 @@ void writeCommissioningReport(QWidget *parent)
         path += QStringLiteral(".pdf");
     ReportContent content;
     QString err = buildReportContent(Project_Dir, Project_Name, content);
+    const QString log = reportLog();
+    if (err.isEmpty() && !log.isEmpty())
+        err = addBusVerification(log, content);
     if (err.isEmpty())
         err = saveReport(path, content);
     if (!err.isEmpty()) {
         showError(err);
         return;
     }
-    showInfo(S(70) + QDir::toNativeSeparators(path));
+    showInfo((log.isEmpty() ? S(70) : S(398)) + QDir::toNativeSeparators(path));
+}
+
+namespace
+{
+// The log and the project it was chosen for.
+std::pair<QString, QString> &reportLogChoice()
+{
+    static std::pair<QString, QString> choice;
+    return choice;
+}
+} // namespace
+
+void setReportLog(const QString &path)
+{
+    reportLogChoice() = {Project_Dir, path};
+}
+
+QString reportLog()
+{
+    // A log chosen for another project is not this project's verification.
+    const auto &[project, path] = reportLogChoice();
+    return project == Project_Dir ? path : QString();
 }
 
 } // namespace kt

@@ -83,6 +83,12 @@ namespace kt
 // The main window's map step: the map window for the open project.
 void showDataMap(QWidget *parent);
 // The main window's report step: asks for a file (.pdf or .html) and writes
-// the commissioning report of the open project there.
+// the commissioning report of the open project there, with the bus
+// verification of the report log when one is set.
 void writeCommissioningReport(QWidget *parent);
+// The recorded CAN log the report verifies the project against ("" = none),
+// chosen in the Bus window for the open project; kept for the run while
+// that project stays open.
+void setReportLog(const QString &path);
+QString reportLog();
 } // namespace kt
