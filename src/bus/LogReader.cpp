@@ -29,6 +29,11 @@ QString logFormatName(LogFormat format)
     return {};
 }
 
+QString problemText(const QString &log, const LogProblem &problem)
+{
+    return QStringLiteral("%1:%2: %3").arg(QDir::toNativeSeparators(log)).arg(problem.line).arg(problem.reason);
+}
+
 LogReader::LogReader(LogFormat format, std::unique_ptr<scan::LineSource> lines)
     : m_format(format), m_lines(std::move(lines))
 {
@@ -183,6 +188,23 @@ QString refusal(const std::vector<scan::Bytes> &lines)
     return QStringLiteral("it is in no known CAN log format (candump, Vector ASC, PEAK TRC, SavvyCAN CSV)");
 }
 
+std::unique_ptr<LogReader> readerOf(std::unique_ptr<scan::LineSource> lines, LogFormat format)
+{
+    switch (format) {
+    case LogFormat::CandumpLog:
+        return formats::candumpLog(std::move(lines));
+    case LogFormat::CandumpScreen:
+        return formats::candumpScreen(std::move(lines));
+    case LogFormat::VectorAsc:
+        return formats::vectorAsc(std::move(lines));
+    case LogFormat::PeakTrc:
+        return formats::peakTrc(std::move(lines));
+    case LogFormat::SavvyCsv:
+        break;
+    }
+    return formats::savvyCsv(std::move(lines));
+}
+
 } // namespace
 
 std::unique_ptr<LogReader> openLog(std::unique_ptr<QIODevice> device, const QString &name, QString &error)
@@ -201,19 +223,12 @@ std::unique_ptr<LogReader> openLog(std::unique_ptr<QIODevice> device, const QStr
     const std::optional<LogFormat> format = findFormat(head);
     if (!format)
         return fail(refusal(head));
-    switch (*format) {
-    case LogFormat::CandumpLog:
-        return formats::candumpLog(std::move(lines));
-    case LogFormat::CandumpScreen:
-        return formats::candumpScreen(std::move(lines));
-    case LogFormat::VectorAsc:
-        return formats::vectorAsc(std::move(lines));
-    case LogFormat::PeakTrc:
-        return formats::peakTrc(std::move(lines));
-    case LogFormat::SavvyCsv:
-        return formats::savvyCsv(std::move(lines));
-    }
-    return fail(refusal(head));
+    return readerOf(std::move(lines), *format);
+}
+
+std::unique_ptr<LogReader> openLogAs(std::unique_ptr<QIODevice> device, LogFormat format)
+{
+    return readerOf(std::make_unique<scan::LineSource>(std::move(device)), format);
 }
 
 std::unique_ptr<LogReader> openLog(const QString &path, QString &error)

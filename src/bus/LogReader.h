@@ -31,8 +31,11 @@ QString logFormatName(LogFormat format);
 
 struct LogProblem {
     qint64 line = 0;
-    QString reason; // "LOG:LINE: reason" is built by the caller from the file name
+    QString reason; // "LOG:LINE: reason" is built by problemText from the file name
 };
+
+// "LOG:LINE: reason", the form the command line and the window print.
+QString problemText(const QString &log, const LogProblem &problem);
 
 namespace scan
 {
@@ -95,5 +98,8 @@ private:
 std::unique_ptr<LogReader> openLog(const QString &path, QString &error);
 // The same on an open device (tests, fuzzing); `name` is used in messages.
 std::unique_ptr<LogReader> openLog(std::unique_ptr<QIODevice> device, const QString &name, QString &error);
+
+// A reader of the given format, without looking at the content (fuzzing).
+std::unique_ptr<LogReader> openLogAs(std::unique_ptr<QIODevice> device, LogFormat format);
 
 } // namespace kt::bus

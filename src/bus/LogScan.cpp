@@ -5,7 +5,14 @@
 namespace kt::bus::scan
 {
 
-LineSource::LineSource(std::unique_ptr<QIODevice> device) : m_device(std::move(device)), m_buf(std::size_t(kChunk)) {}
+LineSource::LineSource(std::unique_ptr<QIODevice> device) : m_device(std::move(device))
+{
+    // A small log gets a small buffer (still room for a line that is too
+    // long); any other the full chunk.
+    const qint64 size = totalBytes();
+    m_capacity = size >= 0 && size < kChunk / 2 ? std::max<qsizetype>(qsizetype(size) + 16, 2 * kMaxLine) : kChunk;
+    m_buf.reset(new char[std::size_t(m_capacity)]);
+}
 
 qint64 LineSource::totalBytes() const
 {
@@ -43,11 +50,11 @@ bool LineSource::fill()
     if (m_eof || !m_device)
         return false;
     if (m_begin > 0) {
-        std::memmove(m_buf.data(), m_buf.data() + m_begin, std::size_t(m_end - m_begin));
+        std::memmove(m_buf.get(), m_buf.get() + m_begin, std::size_t(m_end - m_begin));
         m_end -= m_begin;
         m_begin = 0;
     }
-    const qsizetype room = qsizetype(m_buf.size()) - m_end;
+    const qsizetype room = m_capacity - m_end;
     if (room <= 0)
         return false;
     if (!m_started) {
@@ -62,7 +69,7 @@ bool LineSource::fill()
             m_device->skip(2);
         }
     }
-    const qsizetype n = readRaw(m_buf.data() + m_end, room);
+    const qsizetype n = readRaw(m_buf.get() + m_end, room);
     if (n < 0) {
         m_error = m_device->errorString();
         m_eof = true;
@@ -72,7 +79,7 @@ bool LineSource::fill()
         m_eof = true;
         return false;
     }
-    if (m_consumed == 0 && m_end == 0 && n >= 3 && std::memcmp(m_buf.data(), "\xEF\xBB\xBF", 3) == 0) {
+    if (m_consumed == 0 && m_end == 0 && n >= 3 && std::memcmp(m_buf.get(), "\xEF\xBB\xBF", 3) == 0) {
         m_begin = 3; // UTF-8 byte order mark
         m_consumed = 3;
     }
@@ -83,7 +90,7 @@ bool LineSource::fill()
 bool LineSource::next(Bytes &line)
 {
     for (;;) {
-        const char *base = m_buf.data();
+        const char *base = m_buf.get();
         const void *nl = m_begin < m_end ? std::memchr(base + m_begin, '\n', std::size_t(m_end - m_begin)) : nullptr;
         if (m_skipping) {
             // The rest of a line that was too long.
@@ -153,7 +160,7 @@ std::vector<Bytes> LineSource::headLines(int maxLines)
     // reads on from there.
     std::vector<Bytes> out;
     qsizetype pos = m_begin;
-    const char *base = m_buf.data();
+    const char *base = m_buf.get();
     while (pos < m_end && int(out.size()) < maxLines) {
         const void *nl = std::memchr(base + pos, '\n', std::size_t(m_end - pos));
         const qsizetype at = nl ? static_cast<const char *>(nl) - base : m_end;

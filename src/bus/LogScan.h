@@ -36,7 +36,8 @@ public:
     qint64 lineNumber() const { return m_line; }
     bool tooLong() const { return m_tooLong; }
     const QString &error() const { return m_error; }
-    qint64 bytesRead() const { return m_consumed; }
+    // Bytes of the device consumed (UTF-16 counted in its own two bytes a unit).
+    qint64 bytesRead() const { return m_utf16 ? 2 * m_consumed + 2 : m_consumed; }
     qint64 totalBytes() const;
     QIODevice *device() const { return m_device.get(); }
 
@@ -48,7 +49,8 @@ private:
     bool fill(); // more bytes after m_end; false when none came
     qsizetype readRaw(char *to, qsizetype max);
     std::unique_ptr<QIODevice> m_device;
-    std::vector<char> m_buf;
+    std::unique_ptr<char[]> m_buf; // not zeroed: only [m_begin, m_end) is read
+    qsizetype m_capacity = 0;
     qsizetype m_begin = 0;
     qsizetype m_end = 0;
     qint64 m_consumed = 0;

@@ -133,6 +133,9 @@ private slots:
         QTest::newRow("TRC 2.0 columns") << "peak_v20_columns.trc" << int(LogFormat::PeakTrc)
                                          << QStringList{"4 1000 1 100 d 3 0A0B0C", "5 2500 1 1FFFFFFFx d 0"}
                                          << QList<qint64>{};
+        QTest::newRow("TRC 1.0 without header")
+            << "peak_v10.trc" << int(LogFormat::PeakTrc)
+            << QStringList{"4 1841000 1 1 d 8 0001020304050607", "5 1842000 1 18EFFF00x d 2 AABB"} << QList<qint64>{};
         QTest::newRow("CSV v1") << "savvy_v1.csv" << int(LogFormat::SavvyCsv)
                                 << QStringList{"2 166064000 0 21A d 8 FE3612FE690507AD",
                                                "3 166064100 1 18EFFF00x d 2 0102"}
@@ -218,6 +221,7 @@ private slots:
         }
         QCOMPARE(r.frames, frames);
         QCOMPARE(r.malformed, malformed);
+        QCOMPARE(reader->bytesRead(), qint64(bytes.size()));
     }
 
     void refused_data()
@@ -272,7 +276,8 @@ private slots:
         QCOMPARE(r.malformed, qint64(50));
         QCOMPARE(reader->firstProblems().size(), std::size_t(20));
         QCOMPARE(reader->firstProblems().front().line, qint64(2));
-        QCOMPARE(reader->firstProblems().front().reason, QStringLiteral("an odd number of hex digits in the data"));
+        QCOMPARE(problemText(QStringLiteral("bus.log"), reader->firstProblems().front()),
+                 QStringLiteral("bus.log:2: an odd number of hex digits in the data"));
         QCOMPARE(reader->firstProblems().back().line, qint64(21));
     }
 
