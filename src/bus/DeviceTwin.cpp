@@ -37,8 +37,13 @@ struct DeviceTwin::State {
     TwinFindings findings;
     std::array<quint8, kDataArraySize> array{};
 
-    std::unordered_map<quint64, int> receiveOf;  // first receive record per identifier and format
-    std::unordered_map<quint64, int> transmitOf; // first transmit record per identifier and format
+    // Per identifier and format: the first transmit record (rule 3) and the
+    // first receive record (rule 4), -1 for none; one lookup a frame.
+    struct Owners {
+        int transmit = -1;
+        int receive = -1;
+    };
+    std::unordered_map<quint64, Owners> owners;
     std::unordered_map<quint64, qint64> unmatched;
     std::vector<bool> shadowing;                             // receive record r shadows later ones
     std::array<std::vector<int>, kDataArraySize> onChangeAt; // OnChange transmit records using a position
@@ -91,6 +96,17 @@ struct DeviceTwin::State {
 
     void send(int t, qint64 timeUs, SendCause cause)
     {
+        countSend(t, cause);
+        if (!sink)
+            return;
+        TwinEvent e = predict(t);
+        e.timeUs = timeUs;
+        e.cause = cause;
+        sink(e);
+    }
+
+    void countSend(int t, SendCause cause)
+    {
         TransmitFinding &f = findings.transmit[size_t(t)];
         if (cause == SendCause::OnChange) {
             ++f.predictedOnChange;
@@ -99,12 +115,6 @@ struct DeviceTwin::State {
             ++f.predictedOnTimer;
             ++findings.sentOnTimer;
         }
-        if (!sink)
-            return;
-        TwinEvent e = predict(t);
-        e.timeUs = timeUs;
-        e.cause = cause;
-        sink(e);
     }
 
     void fireTimeOut(int r, qint64 at)
@@ -209,7 +219,10 @@ struct DeviceTwin::State {
             for (int s : onChangeAt[p])
                 if (sendMark[size_t(s)] != stamp) {
                     sendMark[size_t(s)] = stamp;
-                    chosen.push_back(s);
+                    if (sink)
+                        chosen.push_back(s); // sent in table order after the frame's event
+                    else
+                        countSend(s, SendCause::OnChange); // nobody sees the order: counted at once
                 }
         }
     }
@@ -270,8 +283,10 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
         TwinRecord &r = d->records[i];
         r.record = int(i);
         const quint64 key = keyOf(r.id, r.extended);
+        State::Owners &owner = d->owners[key];
         if (r.transmit) {
-            d->transmitOf.try_emplace(key, int(i));
+            if (owner.transmit < 0)
+                owner.transmit = int(i);
             if (r.onTimer() && r.timeMs == 0)
                 d->findings.transmit[i].timerWithoutPeriod = true;
             if (r.onChange())
@@ -279,10 +294,11 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
                     if (r.usesByte(k))
                         d->onChangeAt[r.positions[size_t(k)]].push_back(int(i));
         } else {
-            const auto [it, first] = d->receiveOf.try_emplace(key, int(i));
-            if (!first) { // rule 4: a later record with the same identifier and format
-                d->findings.receive[i].shadowedBy = it->second;
-                d->shadowing[size_t(it->second)] = true;
+            if (owner.receive < 0)
+                owner.receive = int(i);
+            else { // rule 4: a later record with the same identifier and format
+                d->findings.receive[i].shadowedBy = owner.receive;
+                d->shadowing[size_t(owner.receive)] = true;
             }
         }
     }
@@ -356,26 +372,26 @@ void DeviceTwin::onFrame(const CanFrame &frame)
     e.timeUs = t;
     s.fireDue(t, false);
 
-    const quint64 key = keyOf(frame.id, frame.extended);
-    if (const auto own = s.transmitOf.find(key); own != s.transmitOf.end()) { // rule 3
+    const auto found = s.owners.find(keyOf(frame.id, frame.extended));
+    const State::Owners owner = found == s.owners.end() ? State::Owners{} : found->second;
+    if (owner.transmit >= 0) { // rule 3
         e.outcome = FrameOutcome::Observed;
-        e.record = own->second;
-        s.observe(frame, t, own->second, e);
+        e.record = owner.transmit;
+        s.observe(frame, t, owner.transmit, e);
         s.tell(e);
         return;
     }
-    const auto rec = s.receiveOf.find(key);
-    if (rec == s.receiveOf.end()) { // rule 4
+    if (owner.receive < 0) { // rule 4
         e.outcome = FrameOutcome::Unmatched;
         ++s.findings.unmatched;
-        ++s.unmatched[key];
+        ++s.unmatched[keyOf(frame.id, frame.extended)];
         s.tell(e);
         return;
     }
     e.outcome = FrameOutcome::Applied;
-    e.record = rec->second;
-    e.shadowing = s.shadowing[size_t(rec->second)];
-    s.apply(frame, t, rec->second, e);
+    e.record = owner.receive;
+    e.shadowing = s.shadowing[size_t(owner.receive)];
+    s.apply(frame, t, owner.receive, e);
     s.tell(e);
     if (!s.chosen.empty()) { // rule 7: change sends in table order
         std::sort(s.chosen.begin(), s.chosen.end());
