@@ -19,6 +19,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace kt::cli
 {
 
@@ -81,8 +83,10 @@ int runLive(QStringList args, bus::live::LiveMode mode)
     }
     bus::live::FindingLines lines(named);
     live.setEventSink([&lines](const bus::TwinEvent &e) {
-        if (const QString l = lines.line(e); !l.isEmpty())
+        if (const QString l = lines.line(e); !l.isEmpty()) {
             writeOut(l + u'\n');
+            std::fflush(stdout); // as it happens, also into a pipe
+        }
     });
     bool lost = false;
     QObject::connect(&connection, &bus::live::Connection::lost, &loop, [&](const QString &message) {

@@ -559,6 +559,8 @@ const BuiltinText kBuiltinTexts[] = {
     {1036, "Connected to %1"},
     {1037, "Not connected"},
     {1038, "Findings as they happen"},
+    {1040, "Log file"},
+    {1041, "Interface (live)"},
     {1042, "Receive row %1: %2 (%3 bytes)"},
     {1043, "No receive rule in this project"},
     {1046, "The project cannot be compiled: %1"},

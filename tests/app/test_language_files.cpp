@@ -23,7 +23,9 @@ const QString kUnset = QStringLiteral("\x01unset\x01");
 const QList<QPair<int, int>> kRanges = {{0, 399},     {1012, 1099},
                                         {400, 599},   {1200, 1293}, {1800, 1839}, {600, 784},
                                         {800, 837},   {900, 902},   {2000, 2058}, {2100, 2163},
-                                        {2060, 2085},  {1541, 1544}, {2165, 2198}};
+                                        {2060, 2085},  {1541, 1544}, {2165, 2198},
+                                        // the live panel of the Bus window
+                                        {1012, 1046}};
 
 QList<int> shownSlots()
 {

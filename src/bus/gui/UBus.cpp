@@ -147,12 +147,21 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     PB_Load->hide();
     Btn_Cancel_Load = kt::makeButton(P_Source, QStringLiteral("Btn_Cancel_Load"), 80);
     Btn_Cancel_Load->hide();
+    // The source chooser: a recorded log or a live interface.
+    RB_Source_Log = new QRadioButton(P_Source);
+    RB_Source_Log->setObjectName(QStringLiteral("RB_Source_Log"));
+    RB_Source_Log->setChecked(true);
+    RB_Source_Interface = new QRadioButton(P_Source);
+    RB_Source_Interface->setObjectName(QStringLiteral("RB_Source_Interface"));
+    src->addWidget(RB_Source_Log);
+    src->addWidget(RB_Source_Interface);
     src->addWidget(Btn_Open_Log);
     src->addWidget(L_Log, 1);
     src->addWidget(PB_Load);
     src->addWidget(Btn_Cancel_Load);
     src->addWidget(L_Channel);
     src->addWidget(CB_Channel);
+    src->addStretch(0);
 
     // Frames: filters over the table.
     auto *left = new QWidget(this);
@@ -226,7 +235,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     TW_Findings->setColumnCount(1);
     rightLay->addWidget(TW_Findings, 2);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
+    auto *split = SP_Bus = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("SP_Bus"));
     split->addWidget(left);
     split->addWidget(right);
@@ -248,12 +257,16 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     lay->addWidget(title.panel);
     lay->addWidget(P_Source);
     lay->addWidget(split, 1);
+    P_Live = new kt::bus::LivePanel(this);
+    P_Live->hide();
+    lay->addWidget(P_Live, 1);
     lay->addWidget(strip);
     resize(1280, 760);
 
     m_timer.setObjectName(QStringLiteral("Timer_Load"));
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &TFBus::loadSlice);
+    connect(RB_Source_Interface, &QRadioButton::toggled, this, &TFBus::sourceChanged);
     connect(Btn_Open_Log, &QPushButton::clicked, this, &TFBus::Btn_Open_LogClick);
     connect(Btn_Cancel_Load, &QPushButton::clicked, this, &TFBus::Btn_Cancel_LoadClick);
     connect(CB_Channel, &QComboBox::activated, this, &TFBus::CB_ChannelChange);
@@ -286,10 +299,34 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
 
 TFBus::~TFBus() = default;
 
+void TFBus::sourceChanged()
+{
+    const bool live = RB_Source_Interface->isChecked();
+    if (!live && P_Live->isRunning())
+        P_Live->stop();
+    if (live && isLoading())
+        Btn_Cancel_LoadClick();
+    // The project's rules and bit rate as they are now.
+    if (live)
+        P_Live->loadProject();
+    for (QWidget *w :
+         {static_cast<QWidget *>(Btn_Open_Log), static_cast<QWidget *>(L_Log), static_cast<QWidget *>(L_Channel),
+          static_cast<QWidget *>(CB_Channel), static_cast<QWidget *>(SP_Bus),
+          static_cast<QWidget *>(Btn_Save_Predicted), static_cast<QWidget *>(Btn_Add_Report)})
+        w->setVisible(!live);
+    P_Live->setVisible(live);
+    // The trailing stretch keeps the chooser together while the log's
+    // controls are hidden.
+    if (auto *row = qobject_cast<QBoxLayout *>(P_Source->layout()))
+        row->setStretch(row->count() - 1, live ? 1 : 0);
+}
+
 void TFBus::Set_Lang()
 {
     setWindowTitle(S(323));
     title.L_SW_Desc->setText(S(324));
+    RB_Source_Log->setText(S(1040));
+    RB_Source_Interface->setText(S(1041));
     Btn_Open_Log->setText(S(327));
     Btn_Open_Log->setToolTip(S(328));
     L_Channel->setText(S(329));

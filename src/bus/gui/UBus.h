@@ -5,6 +5,7 @@
 // the selected frame and the findings. Opened from the main window.
 
 #include "bus/gui/BusFrameModel.h"
+#include "bus/gui/LivePanel.h"
 #include "bus/gui/ReplayLoader.h"
 #include "core/gui/EditorChrome.h"
 #include "report/draw/MapPicture.h"
@@ -16,7 +17,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -74,6 +77,9 @@ public:
     kt::bus::BusFrameModel *frameModel() const { return m_model; }
     // The store index of the frame shown in the array (-1: none).
     int shownFrame() const { return m_shown; }
+    // The live source (interface, monitor, emulator, sender), shown when the
+    // source chooser says "Interface".
+    kt::bus::LivePanel *livePanel() const { return P_Live; }
 
 private:
     void Btn_Open_LogClick();
@@ -90,10 +96,13 @@ private:
     void fillRuleFilter();
     void findingActivated(QTreeWidgetItem *item);
     void sourceText();
+    void sourceChanged();
     QString frameHeading(int frame) const;
 
     kt::TitlePanel title;
     QFrame *P_Source = nullptr;
+    QRadioButton *RB_Source_Log = nullptr;
+    QRadioButton *RB_Source_Interface = nullptr;
     QPushButton *Btn_Open_Log = nullptr;
     QLabel *L_Log = nullptr;
     QLabel *L_Channel = nullptr;
@@ -112,6 +121,8 @@ private:
     QLabel *L_Frame = nullptr;
     QLabel *L_Findings = nullptr;
     QTreeWidget *TW_Findings = nullptr;
+    QSplitter *SP_Bus = nullptr;
+    kt::bus::LivePanel *P_Live = nullptr;
     QPushButton *Btn_Close = nullptr;
     QPushButton *Btn_Save_Predicted = nullptr;
     QPushButton *Btn_Add_Report = nullptr;

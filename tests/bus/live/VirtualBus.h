@@ -68,6 +68,7 @@ public:
             n += s->property("channels").toStringList().contains(QStringLiteral("can%1").arg(channel));
         return n;
     }
+    int clients() const { return int(m_clients.size()); }
     bool waitJoined(int n, int channel = 0, int ms = 5000)
     {
         return QTest::qWaitFor([&] { return joined(channel) >= n; }, ms);
