@@ -43,7 +43,17 @@ struct DeviceTwin::State {
         int transmit = -1;
         int receive = -1;
     };
-    std::unordered_map<quint64, Owners> owners;
+    std::array<Owners, 2048> standard;          // 11-bit identifiers, by identifier
+    std::unordered_map<quint64, Owners> owners; // the others
+
+    const Owners &ownersOf(quint32 id, bool extended) const
+    {
+        static const Owners none;
+        if (!extended && id < 2048)
+            return standard[id];
+        const auto found = owners.find(keyOf(id, extended));
+        return found == owners.end() ? none : found->second;
+    }
     std::unordered_map<quint64, qint64> unmatched;
     std::vector<bool> shadowing;                             // receive record r shadows later ones
     std::array<std::vector<int>, kDataArraySize> onChangeAt; // OnChange transmit records using a position
@@ -82,15 +92,22 @@ struct DeviceTwin::State {
                 timers.push({origin + qint64(r.timeMs) * 1000, r.record});
     }
 
-    TwinEvent predict(int t) const
+    // Rule 7: byte k of what record t sends is the array value at its
+    // position, 0 where the position is unused.
+    void fillPrediction(int t, TwinEvent &e) const
     {
         const TwinRecord &r = records[size_t(t)];
-        TwinEvent e;
-        e.kind = TwinEventKind::Send;
-        e.record = t;
         e.length = r.length;
         for (int k = 0; k < 8; ++k)
             e.bytes[size_t(k)] = r.usesByte(k) ? array[r.positions[size_t(k)]] : 0;
+    }
+
+    TwinEvent predict(int t) const
+    {
+        TwinEvent e;
+        e.kind = TwinEventKind::Send;
+        e.record = t;
+        fillPrediction(t, e);
         return e;
     }
 
@@ -233,9 +250,8 @@ struct DeviceTwin::State {
         TransmitFinding &f = findings.transmit[size_t(s)];
         ++f.observed;
         ++findings.observed;
-        const TwinEvent p = predict(s);
-        e.length = p.length;
-        e.bytes = p.bytes;
+        fillPrediction(s, e);
+        const TwinEvent &p = e;
         const int n = std::min<int>(rec.length, 8);
         bool differ = frame.length != rec.length;
         for (int k = 0; k < n && !differ; ++k)
@@ -283,7 +299,7 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
         TwinRecord &r = d->records[i];
         r.record = int(i);
         const quint64 key = keyOf(r.id, r.extended);
-        State::Owners &owner = d->owners[key];
+        State::Owners &owner = !r.extended && r.id < 2048 ? d->standard[r.id] : d->owners[key];
         if (r.transmit) {
             if (owner.transmit < 0)
                 owner.transmit = int(i);
@@ -372,8 +388,7 @@ void DeviceTwin::onFrame(const CanFrame &frame)
     e.timeUs = t;
     s.fireDue(t, false);
 
-    const auto found = s.owners.find(keyOf(frame.id, frame.extended));
-    const State::Owners owner = found == s.owners.end() ? State::Owners{} : found->second;
+    const State::Owners owner = s.ownersOf(frame.id, frame.extended);
     if (owner.transmit >= 0) { // rule 3
         e.outcome = FrameOutcome::Observed;
         e.record = owner.transmit;

@@ -1,0 +1,47 @@
+// Bank bytes as the replay reads them (--banks): the record count and the
+// CAN table decoded, then the twin run over frames built from the same
+// bytes (any identifier, length, position or time-out a changed file holds).
+#include "bus/CanRecords.h"
+#include "bus/DeviceTwin.h"
+#include "image/USaveBincc.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Input: 4 bytes of record count, then the CAN table's first bytes (the
+    // rest of bank 2 stays 0), then frames of 16 bytes each: time delta
+    // (4), identifier word (4), kind and length (2), 6 data bytes.
+    if (size < 4)
+        return 0;
+    QByteArray bank1(kt::kBank1Size, '\0');
+    std::copy_n(data, 4, bank1.begin() + kt::pb::CAN_Record_Count);
+    const size_t tableBytes = std::min<size_t>(size - 4, 32 * 16);
+    QByteArray bank2(kt::kBank2Size, '\0');
+    std::copy_n(data + 4, tableBytes, bank2.begin());
+    std::vector<kt::bus::TwinRecord> records;
+    if (!kt::bus::decodeRecords(bank1, bank2, records).isEmpty())
+        return 0;
+    kt::bus::DeviceTwin twin(std::move(records));
+    qint64 events = 0;
+    twin.setEventSink([&events](const kt::bus::TwinEvent &) { ++events; });
+    qint64 time = 0;
+    for (size_t at = 4 + tableBytes; at + 16 <= size; at += 16) {
+        const uint8_t *p = data + at;
+        kt::bus::CanFrame f;
+        time += qint32(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); // may go back
+        f.timeUs = time;
+        const quint32 word = p[4] | p[5] << 8 | p[6] << 16 | uint32_t(p[7]) << 24;
+        f.id = word & 0x1FFFFFFFu;
+        f.extended = (word & 0x80000000u) != 0;
+        f.kind = kt::bus::FrameKind(p[8] % 4);
+        f.length = quint8(p[9] % 9);
+        std::copy_n(p + 10, 6, f.data.begin());
+        twin.onFrame(f);
+    }
+    twin.finish();
+    return 0;
+}
