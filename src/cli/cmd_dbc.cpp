@@ -27,6 +27,7 @@
 #include "cli/Commands.h"
 #include "cli/ProjectTables.h"
 #include "core/IntText.h"
+#include "core/ProjectOutput.h"
 #include "core/UComon.h"
 #include "table/DbcExport.h"
 #include "table/DbcFile.h"
@@ -149,8 +150,10 @@ int exportUsage()
 
 // The one place where the output file of `dbc export` is checked before it
 // is written: returns "" or why it must not be written.
-QString checkExportOutput(const QString &path)
+QString checkExportOutput(const QString &projectDir, const QString &path)
 {
+    if (QString refusal = refuseProjectOutput(projectDir, path); !refusal.isEmpty())
+        return refusal;
     if (QFileInfo(path).isDir())
         return QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(path));
     return {};
@@ -179,7 +182,7 @@ int exportMessages(QStringList args)
         return 1;
     }
     const QString out = args.at(1);
-    QString error = checkExportOutput(out);
+    QString error = checkExportOutput(args.at(0), out);
     if (error.isEmpty())
         error = saveFileAtomic(out, result.text);
     if (!error.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "bus/Replay.h"
 #include "bus/TwinRules.h"
 #include "cli/Commands.h"
+#include "core/ProjectOutput.h"
 #include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
@@ -43,10 +44,13 @@ bool takeOption(QStringList &args, const QString &name, QString &value)
 }
 
 // The one place where the files the replay writes are checked before
-// anything is read: an output may not replace its own log or a bank file
-// being replayed. Returns "" or the refusal naming the file.
-QString checkOutputPath(const QString &path, const QString &logPath, const QString &binDir)
+// anything is read: an output may not replace its own log, a bank file
+// being replayed or a file of the project. Returns "" or the refusal naming
+// the file.
+QString checkOutputPath(const QString &path, const QString &projectDir, const QString &logPath, const QString &binDir)
 {
+    if (QString refusal = kt::refuseProjectOutput(projectDir, path); !refusal.isEmpty())
+        return refusal;
     const QString target = QFileInfo(path).absoluteFilePath();
     QStringList inputs{QFileInfo(logPath).absoluteFilePath()};
     if (!binDir.isEmpty())
@@ -89,7 +93,7 @@ int cmdReplay(QStringList args)
     for (const QString &out : {sentPath, jsonPath}) {
         if (out.isEmpty())
             continue;
-        if (const QString err = checkOutputPath(out, logPath, binDir); !err.isEmpty()) {
+        if (const QString err = checkOutputPath(out, args.at(0), logPath, binDir); !err.isEmpty()) {
             writeErr(err + u'\n');
             return 1;
         }

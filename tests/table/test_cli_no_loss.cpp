@@ -151,6 +151,15 @@ private slots:
                                                << "P/DMX_Default_Values.xml" << false << true;
         QTest::newRow("mib onto its own file") << QStringList{"mib", "@", "%"} << "P/ModbusM_SetAccess.xml"
                                                << "" << false << true;
+        QTest::newRow("dbc export onto its own file")
+            << QStringList{"dbc", "export", "@", "%"} << "P/CAN_Send_Frames.xml"
+            << "" << false << true;
+        QTest::newRow("replay --json onto a bank")
+            << QStringList{"replay", "--json", "%", "@", "any.log"} << "P/bin/bank1.bin"
+            << "" << false << true;
+        QTest::newRow("replay --sent through ./")
+            << QStringList{"replay", "--sent", "%", "@", "any.log"} << "./CAN_Rec_Frames.xml"
+            << "" << true << true;
         QTest::newRow("csv elsewhere") << csv << "elsewhere.csv"
                                        << "" << false << false;
         QTest::newRow("mib elsewhere") << QStringList{"mib", "@", "%"} << "snmp.mib"
@@ -173,9 +182,10 @@ private slots:
         QStringList args;
         for (const QString &a : command)
             args << (a == u"@" ? (inProject ? QStringLiteral(".") : p.dir) : a == u"%" ? out : a);
-        if (command.first() != u"mib") // after the command (and csv's export)
-            args = args.mid(0, command.first() == u"csv" ? 2 : 1) + QStringList{QStringLiteral("--home"), p.home} +
-                   args.mid(command.first() == u"csv" ? 2 : 1);
+        // --home after the command (and csv's or dbc's verb)
+        const int head = command.first() == u"csv" || command.first() == u"dbc" ? 2 : 1;
+        if (command.first() != u"mib")
+            args = args.mid(0, head) + QStringList{QStringLiteral("--home"), p.home} + args.mid(head);
         const Run r = runCli(args, inProject ? p.dir : QString());
         QCOMPARE(snapshot(p.dir).keys(), before.keys());
         if (refused) {
