@@ -8,7 +8,8 @@
 
 using kt::test::TestEnv;
 
-namespace {
+namespace
+{
 
 const QString kShipped = QStringLiteral(KT_RESOURCES "/LANGUAGE");
 const QString kUnset = QStringLiteral("\x01unset\x01");
@@ -16,10 +17,9 @@ const QString kUnset = QStringLiteral("\x01unset\x01");
 // Slot ranges of the windows of this product: main window (with the map
 // window and the report), new, open, options, communication parameters, DALI
 // access, update dialog, row operations, CAN receive and send rules.
-const QList<QPair<int, int>> kRanges = {{0, 99},      {100, 110},   {200, 207},   {300, 322},
-                                        {400, 599},   {1200, 1293}, {1800, 1839}, {600, 784},
-                                        {800, 837},   {900, 902},   {2000, 2058}, {2100, 2163},
-                                        {2060, 2085},  {1541, 1544}, {2165, 2198}};
+const QList<QPair<int, int>> kRanges = {
+    {0, 99},    {100, 110}, {200, 207},   {300, 322},   {400, 599},   {1200, 1293}, {1800, 1839}, {600, 784},
+    {800, 837}, {900, 902}, {2000, 2058}, {2100, 2163}, {2060, 2085}, {1541, 1544}, {2165, 2198}, {1061, 1099}};
 
 QList<int> shownSlots()
 {
@@ -36,7 +36,8 @@ QList<int> shownSlots()
 
 } // namespace
 
-class TestLanguageFiles : public QObject {
+class TestLanguageFiles : public QObject
+{
     Q_OBJECT
 private slots:
     void translatesEveryShownText_data()
