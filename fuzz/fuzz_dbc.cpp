@@ -1,4 +1,6 @@
-// CAN database text of the DBC import: read, then the messages checked.
+// CAN database text of the DBC import: read, the messages checked and planned
+// as rules.
+#include "table/CanImportPlan.h"
 #include "table/DbcFile.h"
 
 #include <QByteArray>
@@ -14,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)kt::checkDbcMessages(r.messages);
         for (const kt::DbcMessage &m : r.messages)
             (void)kt::canIdText(m.id);
+        // Positions and Mnemonics taken from the file's own signals and attributes.
+        const kt::CanImportPlan plan = kt::planCanImport(r.messages, {0, 512, -1, 185});
+        for (const kt::CanPlannedRule &rule : plan.rules)
+            (void)kt::canSendRuleCells(rule);
     }
     return 0;
 }

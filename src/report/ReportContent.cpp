@@ -117,6 +117,10 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
     if (const CanLoadResult r = readCanSendRows(send, sendRows, kAll); !r.error.isEmpty())
         return r.error;
 
+    const UpdateHistory history = readUpdateHistory(projectDir + QStringLiteral("/bin"));
+    out.updates = history.records;
+    out.updatesError = history.error;
+
     const ProductProfile &p = profile();
     out.product = p.swCode + QStringLiteral(" - ") + p.swDesc;
     out.deviceCode = p.deviceCode;

@@ -7,6 +7,7 @@
 // document (ReportDocument.h) lays this out.
 
 #include "report/DataArrayMap.h"
+#include "update/UpdateHistory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -101,6 +102,10 @@ struct ReportContent {
     ReportCompile compile;
     QStringList problems; // "file: message", empty when none
     ReportBus bus;
+    // What was written to the device from the project (bin/updates.xml),
+    // oldest first; updatesError when that record cannot be read.
+    std::vector<UpdateRecord> updates;
+    QString updatesError;
 };
 
 // Every problem of the project's saved files, one per line, as

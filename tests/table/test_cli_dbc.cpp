@@ -1,4 +1,5 @@
 // kt40318-cli dbc list: one line per message of a CAN database.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,6 +98,55 @@ private slots:
         QCOMPARE(r.err, QStringLiteral("usage: kt40318-cli dbc list FILE.dbc\n"));
         r = runCli({"dbc", "show", kDir + "crlf.dbc"});
         QCOMPARE(r.exitCode, 2);
+    }
+
+    // A project exported and imported back into an empty one gives the same
+    // rules (time-outs and sending options excepted: the import gives their
+    // defaults); the files written out by hand.
+    void exportAndImportBack()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("home"));
+        QDir().mkpath(dir.filePath("A"));
+        QDir().mkpath(dir.filePath("B"));
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(dir.filePath("A/CAN_Rec_Frames.xml"),
+                      "<Receive_Frames><row Enable=\"Y\" COBID=\"0x181\" CAN_Type=\"2.0A (11 bits)\" Dim=\"3\" "
+                      "TimeOut=\"0\" Byte1=\"12\" Byte2=\"None\" Byte3=\"130\" Mnemonic=\"Hall &amp; stairs\"/>"
+                      "</Receive_Frames>"));
+        QVERIFY(write(dir.filePath("A/CAN_Send_Frames.xml"),
+                      "<Transmit_Frames><row Enable=\"Y\" COBID=\"0x18FF0002\" CAN_Type=\"2.0B (29 bits)\" "
+                      "Dim=\"1\" OnChange=\"Y\" OnCMD=\"N\" OnTimer=\"N\" Time=\"\" Byte1=\"300\" "
+                      "Mnemonic=\"\"/></Transmit_Frames>"));
+        const QString home = dir.filePath("home"), out = dir.filePath("out.dbc");
+        Run r = runCli({"dbc", "export", "--home", home, dir.filePath("A"), out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("2 messages written (1 received, 1 transmitted), 3 signals.\n"));
+        r = runCli({"dbc", "import", "--home", home, "--only", "0x181", dir.filePath("B"), "receive", out});
+        QCOMPARE(r.exitCode, 0);
+        r = runCli({"dbc", "import", "--home", home, "--only", "0x18FF0002", dir.filePath("B"), "transmit", out});
+        QCOMPARE(r.exitCode, 0);
+        QFile rec(dir.filePath("B/CAN_Rec_Frames.xml")), send(dir.filePath("B/CAN_Send_Frames.xml"));
+        QVERIFY(rec.open(QIODevice::ReadOnly) && send.open(QIODevice::ReadOnly));
+        QCOMPARE(rec.readAll(),
+                 QByteArray("<Receive_Frames><row Enable=\"Y\" COBID=\"0x181\" CAN_Type=\"2.0A (11 bits)\" Dim=\"3\" "
+                            "TimeOut=\"0\" Byte1=\"12\" Byte2=\"None\" Byte3=\"130\" Byte4=\"\" Byte5=\"\" "
+                            "Byte6=\"\" Byte7=\"\" Byte8=\"\" Mnemonic=\"Hall &amp; stairs\"/>"
+                            "</Receive_Frames><!--SW_VERSION = 1.000-->"));
+        QCOMPARE(send.readAll(),
+                 QByteArray("<Transmit_Frames><row Enable=\"Y\" COBID=\"0x18FF0002\" CAN_Type=\"2.0B (29 bits)\" "
+                            "Dim=\"1\" OnChange=\"Y\" OnCMD=\"N\" OnTimer=\"N\" Time=\"\" Byte1=\"300\" "
+                            "Byte2=\"\" Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" "
+                            "Mnemonic=\"\"/></Transmit_Frames><!--SW_VERSION = 1.000-->"));
+
+        // Nothing to export: exit 1, no file.
+        r = runCli({"dbc", "export", "--home", home, dir.filePath("home"), dir.filePath("none.dbc")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.endsWith(": nothing to export: no enabled CAN rule\nNothing was written.\n"));
+        QVERIFY(!QFile::exists(dir.filePath("none.dbc")));
     }
 };
 

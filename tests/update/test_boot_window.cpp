@@ -324,6 +324,9 @@ void TestBootWindow::updateButton()
     QFETCH(int, requests);
     QFETCH(int, message);
     QFETCH(bool, asError);
+    // The banks the job names are there, as after the main window's compile:
+    // an update that ends with success records them.
+    QVERIFY(kt::test::writeJobFiles());
     TFBoot w;
     const Fakes fakes = installFakes(w, script, after);
     setLauncher(w);

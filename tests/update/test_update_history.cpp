@@ -4,6 +4,8 @@
 #include "UpdateTestKit.h"
 #include "common/Controls.h"
 #include "common/TestEnv.h"
+#include "report/ReportContent.h"
+#include "report/draw/ReportDocument.h"
 #include "update/FakeEchoClient.h"
 #include "update/UpdateHistory.h"
 #include "update/UpdateJob.h"
@@ -130,6 +132,38 @@ private slots:
             QCOMPARE(TestEnv::readFile(bin + "/last-written/bank1.bin"), QByteArray(2048, '\0'));
             QCOMPARE(TestEnv::readFile(bin + "/last-written/bank2.bin"), QByteArray(32934, '\xFF'));
         }
+    }
+
+    void reportListsTheHistory_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("two updates")
+            << kOneRecord.left(kOneRecord.size() - 10) +
+                   "<Update UTC=\"2026-12-10T08:15:02Z\" IP=\"10.1.2.51\" Option=\"1\" Read_Back=\"N\" "
+                   "Bank1_SHA256=\"cc\" Bank2_SHA256=\"dd\" Firmware=\"Sim40318.sim\" Version=\"1.0\"/></Updates>"
+            << QStringList{"<h2>Update history</h2>",
+                           "<td>2026-12-01 09:00:00 UTC</td><td>10.1.2.50</td><td>Configuration</td><td>yes</td>"
+                           "<td><tt>aa</tt><br/><tt>bb</tt></td><td></td><td>0.9</td>",
+                           "<td>2026-12-10 08:15:02 UTC</td><td>10.1.2.51</td><td>Firmware</td><td>no</td>"
+                           "<td><tt>cc</tt><br/><tt>dd</tt></td><td>Sim40318.sim</td><td>1.0</td>"};
+        QTest::newRow("none") << QByteArray()
+                              << QStringList{
+                                     "<h2>Update history</h2>\n<p>No update written from this project yet.</p>"};
+        QTest::newRow("damaged") << QByteArray("<Updates") << QStringList{"updates.xml: not an update record ("};
+    }
+
+    void reportListsTheHistory()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, shown);
+        if (!record.isEmpty())
+            QVERIFY(TestEnv::writeFile(Project_Dir + "/bin/updates.xml", record));
+        kt::ReportContent c;
+        QCOMPARE(kt::buildReportContent(Project_Dir, Project_Name, c), QString());
+        const QString html = kt::reportHtml(c, QString());
+        for (const QString &s : shown)
+            QVERIFY2(html.contains(s), qPrintable(s));
     }
 };
 

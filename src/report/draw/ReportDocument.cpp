@@ -194,6 +194,27 @@ QString compileSection(const ReportContent &c)
     return h;
 }
 
+QString updatesSection(const ReportContent &c)
+{
+    QString h = section(ui(1080));
+    if (!c.updatesError.isEmpty())
+        return h + para(esc(c.updatesError));
+    if (c.updates.empty())
+        return h + para(ui(1081));
+    const QStringList options = {ui(815), ui(816), ui(817)};
+    std::vector<QStringList> rows;
+    for (const UpdateRecord &u : c.updates)
+        rows.push_back({esc(u.utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))), esc(u.ip),
+                        u.option >= 0 && u.option < options.size() ? options.at(u.option) : QString::number(u.option),
+                        yesNo(u.readBack),
+                        QStringLiteral("<tt>%1</tt><br/><tt>%2</tt>").arg(esc(u.bank1Sha256), esc(u.bank2Sha256)),
+                        esc(u.firmware), esc(u.version)});
+    return h + table({QStringLiteral("Time"), QStringLiteral("Device"), QStringLiteral("Option"),
+                      QStringLiteral("Read back"), QStringLiteral("bank1.bin / bank2.bin SHA-256"),
+                      QStringLiteral("Firmware"), QStringLiteral("Program version")},
+                     rows);
+}
+
 QString problemsSection(const ReportContent &c)
 {
     QString h = section(QStringLiteral("Problems"));
@@ -308,6 +329,7 @@ QString reportHtml(const ReportContent &c, const QString &mapMarkup)
     h += rulesSection(ui(35), c.transmit, c.disabledTransmit, true);
     h += mapSection(c, mapMarkup);
     h += compileSection(c);
+    h += updatesSection(c);
     h += problemsSection(c);
     h += busSection(c.bus);
     return h;
