@@ -178,8 +178,11 @@ private slots:
         for (const kt::DbcMessage &m : read.messages)
             (m.transmitter == u"KG40318" ? toTransmit : toReceive).push_back(m);
         for (const bool tx : {false, true}) {
-            const kt::CanImportPlan plan = kt::planCanImport(tx ? toTransmit : toReceive,
-                                                             {0, tx ? kt::kCanSendMaxByte : kt::kCanRecMaxByte, -1, 0});
+            const kt::CanImportPlan plan = kt::planCanImport(
+                tx ? toTransmit : toReceive, {.start = 0,
+                                              .positionCount = tx ? kt::kCanSendMaxByte : kt::kCanRecMaxByte,
+                                              .freeRows = -1,
+                                              .mnemonicMaxLength = 0});
             QVERIFY2(plan.ok(), qPrintable(plan.refusals.join('\n')));
             Rows imported;
             for (const kt::CanPlannedRule &r : plan.rules)
