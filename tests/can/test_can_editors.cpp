@@ -271,7 +271,7 @@ void TestCanEditors::okWritesTypedText()
     TFReceiveCAN w;
     QVERIFY(w.FormShow());
     RuleGrid &g = *w.pages().at(0);
-    const QStringList first{"Y", "$1FFFFFFF", "", "2", "1000", "0", "None", "", "", "", "", "", "", "Hall <1>"};
+    const QStringList first{"Y", "$1FFFFFFF", "2.0B (29 bits)", "2", "1000", "0", "None", "", "", "", "", "", "", "Hall <1>"};
     const QStringList second{"N", "letters", "2.0B (29 bits)", "", "", "", "", "", "", "", "", "", "", ""};
     g.setRowData(1, first);
     g.setRowData(2, second);
@@ -282,7 +282,7 @@ void TestCanEditors::okWritesTypedText()
     QCOMPARE(env.messages.texts(), QStringList{"1 rule below the empty row 3 will not be saved (row 4). Save anyway?"});
     const QByteArray expected =
         "<Receive_Frames>"
-        "<row Enable=\"Y\" COBID=\"$1FFFFFFF\" CAN_Type=\"\" Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"None\" "
+        "<row Enable=\"Y\" COBID=\"$1FFFFFFF\" CAN_Type=\"2.0B (29 bits)\" Dim=\"2\" TimeOut=\"1000\" Byte1=\"0\" Byte2=\"None\" "
         "Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" Mnemonic=\"Hall &lt;1>\"/>"
         "<row Enable=\"N\" COBID=\"letters\" CAN_Type=\"2.0B (29 bits)\" Dim=\"\" TimeOut=\"\" Byte1=\"\" Byte2=\"\" "
         "Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" Mnemonic=\"\"/>"

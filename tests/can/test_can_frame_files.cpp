@@ -276,8 +276,12 @@ void TestCanFrameFiles::recCheck_data()
     QTest::newRow("type with blanks is 11-bit")
         << Rows{rec(Y, QStringLiteral("2048"), QStringLiteral(" 2.0A (11 bits) "), one, zero)}
         << QStringLiteral("Error row 1!! CobID must be between 0 and 2047") << int(Rec_COBID);
+    // Compiled as 11 bits, a rule without a Type cannot carry a 29-bit identifier.
     QTest::newRow("$1FFFFFFF, empty type")
-        << Rows{rec(Y, QStringLiteral("$1FFFFFFF"), {}, one, zero)} << QString() << 0;
+        << Rows{rec(Y, QStringLiteral("$1FFFFFFF"), {}, one, zero)}
+        << QStringLiteral("Error row 1!! Type not chosen: a CobID above 2047 needs 2.0B (29 bits)")
+        << int(Rec_CAN_Type);
+    QTest::newRow("2047, empty type") << Rows{rec(Y, QStringLiteral("2047"), {}, one, zero)} << QString() << 0;
     QTest::newRow("$1FFFFFFF, 29-bit") << Rows{rec(Y, QStringLiteral("$1FFFFFFF"), B29, one, zero)} << QString() << 0;
     QTest::newRow("0x20000000, 29-bit") << Rows{rec(Y, QStringLiteral("0x20000000"), B29, one, zero)}
                                         << QStringLiteral(
@@ -367,7 +371,10 @@ void TestCanFrameFiles::sendCheck_data()
                                               snd(Y, one, A11, one, Y, N, N, {}),
                                               snd(Y, one, A11, three, Y, N, N, {}, {"0", "1", "512"})}
                                       << 1 << QStringLiteral("Error row 4!! Byte3 must be between 0 and 511 or None");
-    QTest::newRow("empty type, 4096") << Rows{snd(Y, QStringLiteral("4096"), {}, one, Y, N, N, {})} << 1 << QString();
+    QTest::newRow("empty type, 4096") << Rows{snd(Y, QStringLiteral("4096"), {}, one, Y, N, N, {})} << 1
+                                      << QStringLiteral(
+                                             "Error row 1!! Type not chosen: a CobID above 2047 needs 2.0B (29 bits)");
+    QTest::newRow("empty type, 2047") << Rows{snd(Y, QStringLiteral("2047"), {}, one, Y, N, N, {})} << 1 << QString();
     QTest::newRow("11-bit, 2048") << Rows{snd(Y, QStringLiteral("2048"), A11, one, Y, N, N, {})} << 1
                                   << QStringLiteral("Error row 1!! CobID must be between 0 and 2047");
     QTest::newRow("29-bit, 0x20000000") << Rows{snd(Y, QStringLiteral("0x20000000"), B29, one, Y, N, N, {})} << 1

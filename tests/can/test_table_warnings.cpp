@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(d[0].emptyRow, 3);
         QCOMPARE(d[0].count, 3);
         QCOMPARE(kt::droppedRulesQuestion(d[0]),
-                 QStringLiteral("3 rules below the empty row 3 will not be saved. Save anyway?"));
+                 QStringLiteral("3 rules below the empty row 3 will not be saved (rows 4, 6 .. 7). Save anyway?"));
         // The saved file holds rows 1 and 2 of the read table only.
         const QByteArray bytes = kt::snmpTrapBytes(*pages[0], *pages[1]);
         QCOMPARE(bytes.count("Community_Name=\"public\""), 3);

@@ -80,7 +80,7 @@ private slots:
         QTest::newRow("root of another name") << QByteArray("<X><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1></X>")
                                               << QList<int>{1};
         QTest::newRow("comment before the root")
-            << QByteArray("<!--c--><DALI_Access><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1></DALI_Access>") << QList<int>{};
+            << QByteArray("<!--c--><DALI_Access><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1></DALI_Access>") << QList<int>{1};
         QTest::newRow("option elements ignored")
             << QByteArray("<DALI_Access><DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
                           "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3></DALI_Access>")

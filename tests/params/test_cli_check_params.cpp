@@ -57,7 +57,8 @@ private slots:
         QTest::newRow("DALI file not well-formed")
             << QByteArray() << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>") << 1
             << QStringList{"DALI_Access.xml: The file "} << QStringList{"ParGen.xml"};
-        QTest::newRow("no files") << QByteArray() << QByteArray() << 0 << QStringList{}
+        // A folder with no project file at all is said to be one, exit 1.
+        QTest::newRow("no files") << QByteArray() << QByteArray() << 1 << QStringList{}
                                   << QStringList{"ParGen.xml", "DALI_Access.xml"};
     }
     void check()

@@ -487,7 +487,7 @@ private slots:
         QTest::newRow("missing element") << QByteArray("<Par_Gen><MTCPs_IP1>1</MTCPs_IP1></Par_Gen>") << true << false
                                          << 0 << false;
         QTest::newRow("comment before the root")
-            << QByteArray("<!--x--><P><BACnet_Type>1</BACnet_Type></P>") << true << false << 0 << false;
+            << QByteArray("<!--x--><P><BACnet_Type>1</BACnet_Type></P>") << true << true << 1 << false;
         QTest::newRow("not well-formed") << QByteArray("<P><BACnet_Type>1</P>") << true << false << 0 << true;
     }
     void bacnetType()

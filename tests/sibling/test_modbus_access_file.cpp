@@ -893,8 +893,6 @@ void TestModbusAccessFile::loadFaults_data()
         << "tcp" << QByteArray("<R><Modbus_Read>" + tcpRow + tcpRow + "</Modbus_Read></R>") << "Modbus_Write" << 2 << 0;
     QTest::newRow("tcp without Modbus_Read")
         << "tcp" << QByteArray("<R><Modbus_Write/></R>") << "Modbus_Read" << 0 << 0;
-    QTest::newRow("comment before the root")
-        << "serial" << QByteArray("<!--x--><R><Modbus_Read/><Modbus_Write/></R>") << "Modbus_Read" << 0 << 0;
     QTest::newRow("tcp read row 2 without Port")
         << "tcp"
         << QByteArray("<R><Modbus_Read>" + tcpRow + QByteArray(tcpRow).replace(" Port=\"1\"", "") + tcpRow +

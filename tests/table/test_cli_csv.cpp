@@ -137,7 +137,11 @@ private slots:
                                        "Mnemonic.\n"
                                        "Skipped: 1 rows at the end have an empty COBID, so the file will not hold "
                                        "them.\n"
-                                       "Written: %1\n")
+                                       "Written: %1\n"
+                                       // the check's warnings after the summary: no Type was given
+                                       "CAN_Rec_Frames.xml: warning: row 1, Type: Type not chosen: compiled as 11-bit\n"
+                                       "CAN_Rec_Frames.xml: warning: row 2, Type: Type not chosen: compiled as 11-bit\n"
+                                       "CAN_Rec_Frames.xml: warning: row 3, Type: Type not chosen: compiled as 11-bit\n")
                             .arg(QDir::toNativeSeparators(p.file(f.name))));
         QCOMPARE(r.exitCode, 0);
     }

@@ -388,11 +388,9 @@ private slots:
             << "line 3: the key column 'COBID' is empty, so the table ends here and the rule on line 4 below it "
                "would not be saved";
         QTest::newRow("every refused line")
-            << "receive" << QByteArray("COBID,CAN_Type,Byte1\n0x1,2.0C,0\n0x2,,132\n0x3,,0\n0x4,2.0D,200\n")
-            << "line 2: column CAN_Type: '2.0C' is not one of its items (2.0A (11 bits), 2.0B (29 bits))\n"
-               "line 3: column Byte1: '132' is not one of its items (None, 0 .. 131)\n"
-               "line 5: column CAN_Type: '2.0D' is not one of its items (2.0A (11 bits), 2.0B (29 bits))\n"
-               "line 5: column Byte1: '200' is not one of its items (None, 0 .. 131)";
+            << "receive" << QByteArray("COBID,Enable\n0x1,X\n0x2,Y\n0x3,\n0x4,maybe\n")
+            << "line 2: column Enable: 'X' is not a check value (Y, N or empty)\n"
+               "line 5: column Enable: 'maybe' is not a check value (Y, N or empty)";
         QTest::newRow("dali value") << "dali" << QByteArray("DALI_ID_DEVICE_0\n2\n")
                                     << "line 2: column DALI_ID_DEVICE_0: '2' is neither 1 (present) nor 0 (absent)";
         QTest::newRow("dali second line") << "dali" << QByteArray("DALI_ID_DEVICE_0\n1\n0\n")

@@ -203,9 +203,9 @@ private slots:
                                 << "Table receive: 1 rows appended in its empty rows (3), keeping the 2 rows it "
                                    "held.";
         QTest::newRow("cancel") << -1 << QByteArray("COBID\n0x20\n") << canonical << "";
-        QTest::newRow("every refused line") << 1 << QByteArray("COBID,Byte1\n0x20,132\n0x21,0\n0x22,140\n") << canonical
-                                            << "line 2: column Byte1: '132' is not one of its items (None, 0 .. 131)\n"
-                                               "line 4: column Byte1: '140' is not one of its items (None, 0 .. 131)";
+        QTest::newRow("every refused line") << 1 << QByteArray("COBID,Enable\n0x20,X\n0x21,Y\n0x22,maybe\n") << canonical
+                                            << "line 2: column Enable: 'X' is not a check value (Y, N or empty)\n"
+                                               "line 4: column Enable: 'maybe' is not a check value (Y, N or empty)";
     }
     void importChoice()
     {

@@ -453,6 +453,9 @@ void TestBootWindow::howTheUpdaterEndedIsSaid()
     QFETCH(QByteArray, errorOutput);
     QFETCH(int, kind);
     QFETCH(QString, text);
+    // The banks are there, so an updater that ends with success records them
+    // without a message of its own.
+    QVERIFY(kt::test::writeJobFiles());
     TFBoot w;
     installFakes(w, {}, FakeEchoClient::answer());
     w.setUpdaterLauncher([&](const QString &, const QString &, bool) {

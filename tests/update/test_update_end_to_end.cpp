@@ -95,7 +95,10 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     QVERIFY(worked);
     QCOMPARE(formType, 1);
     QCOMPARE(address, QStringLiteral("127.0.0.1"));
-    QVERIFY2(env.messages.entries.empty(), qPrintable(env.messages.texts().join(u'\n')));
+    // The one message says how the updater ended.
+    QCOMPARE(env.messages.entries.size(), size_t(1));
+    QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Information);
+    QVERIFY2(env.messages.last().endsWith(QStringLiteral("ended with exit code 0.")), qPrintable(env.messages.last()));
 
     // The compile wrote both banks.
     QCOMPARE(QFileInfo(Project_Dir + QStringLiteral("/bin/bank1.bin")).size(), 2048);

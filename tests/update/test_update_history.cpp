@@ -123,9 +123,11 @@ private slots:
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
         if (keptAside) {
             QCOMPARE(TestEnv::readFile(bin + "/" + aside.front()), before);
-            QCOMPARE(env->messages.entries.size(), size_t(1));
+            // The warning, then how the updater ended.
+            QCOMPARE(env->messages.entries.size(), size_t(2));
             QCOMPARE(env->messages.entries.front().kind, kt::RecordingMessages::Entry::Warning);
-            QVERIFY(env->messages.last().startsWith("The damaged update record was kept as "));
+            QVERIFY(env->messages.entries.front().text.startsWith("The damaged update record was kept as "));
+            QCOMPARE(env->messages.entries.back().kind, kt::RecordingMessages::Entry::Information);
         }
         QCOMPARE(QFileInfo::exists(bin + "/last-written/bank1.bin"), banksKept);
         if (banksKept) {

@@ -241,7 +241,12 @@ void keepHeadingsWithNext(QTextDocument &doc, qreal pageHeight)
         if (!next.isValid())
             continue;
         const int headingPage = int(layout->blockBoundingRect(b).top() / pageHeight);
-        const int nextPage = int(layout->blockBoundingRect(next).top() / pageHeight);
+        // The page of the next block's first line: a line that does not fit
+        // the page is pushed to the next one while its block starts above.
+        qreal firstLine = layout->blockBoundingRect(next).top();
+        if (next.layout() && next.layout()->lineCount() > 0)
+            firstLine += next.layout()->lineAt(0).rect().top() + 1;
+        const int nextPage = int(firstLine / pageHeight);
         if (nextPage <= headingPage)
             continue;
         QTextBlockFormat f = b.blockFormat();
@@ -395,6 +400,11 @@ QByteArray reportPdfBytes(const ReportContent &c)
         const qreal pageHeight = body.height() - kFooterHeight;
         doc.setPageSize(QSizeF(body.width(), pageHeight));
         keepHeadingsWithNext(doc, pageHeight);
+        // The moved headings change the pages: the whole text is laid out
+        // again (a new page size does that) before the pages are counted, so
+        // nothing beyond the old last page is left unprinted.
+        doc.setPageSize(QSizeF(body.width(), pageHeight + 1));
+        doc.setPageSize(QSizeF(body.width(), pageHeight));
         const int pages = doc.pageCount();
 
         QPainter p(&writer);
