@@ -1,5 +1,7 @@
 #include "table/CanImportPlan.h"
 
+#include "editor/TableFormat.h"
+
 #include "can/CanFrameFiles.h"
 #include "core/IntText.h"
 
@@ -136,15 +138,7 @@ QString positionRangesText(std::vector<int> values)
 {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
-    QStringList parts;
-    for (size_t i = 0; i < values.size();) {
-        size_t j = i;
-        while (j + 1 < values.size() && values[j + 1] == values[j] + 1)
-            ++j;
-        parts << (i == j ? QString::number(values[i]) : QStringLiteral("%1 .. %2").arg(values[i]).arg(values[j]));
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
+    return numberRuns(values);
 }
 
 namespace
