@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const kt::DbcMessage &m : r.messages)
             (void)kt::canIdText(m.id);
         // Positions and Mnemonics taken from the file's own signals and attributes.
-        const kt::CanImportPlan plan = kt::planCanImport(r.messages, {0, 512, -1, 185});
+        const kt::CanImportPlan plan =
+            kt::planCanImport(r.messages, {.start = 0, .positionCount = 512, .freeRows = -1, .mnemonicMaxLength = 185});
         for (const kt::CanPlannedRule &rule : plan.rules)
             (void)kt::canSendRuleCells(rule);
     }
