@@ -35,13 +35,14 @@ namespace
 
 constexpr qint64 kDayUs = 86'400'000'000;
 constexpr qint64 kDaysTo1970 = 25569; // 1899-12-30 .. 1970-01-01
+constexpr quint32 kLastDay = 2'958'465; // 9999-12-31: later start times are refused
 
 // "DAYS[.FRACTION]" as microseconds since 1970.
 bool readStartTime(Bytes s, qint64 &us)
 {
     const std::size_t dot = s.find('.');
     quint32 days = 0;
-    if (!scan::parseDec32(s.substr(0, dot), days))
+    if (!scan::parseDec32(s.substr(0, dot), days) || days > kLastDay)
         return false;
     // Up to 18 fraction digits; a day has 8.64e10 us, so 11 digits already
     // reach the microsecond. long double keeps 64 bits of mantissa.

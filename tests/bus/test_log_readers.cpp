@@ -201,6 +201,11 @@ private slots:
         for (int i = 0; i < 60000; ++i)
             many += a;
         many += b;
+        // A start time past 9999-12-31 is no date: the offsets stand alone.
+        QTest::newRow("TRC start time beyond the last day")
+            << QByteArray(";$FILEVERSION=2.1\n;$STARTTIME=380292024.5\n"
+                          "     1        17.535 DT 1      0300 Rx -  1    AA\n")
+            << QStringList{"3 17535 1 300 d 1 AA"} << qint64(0);
         QTest::newRow("chunk borders") << many << QStringList{"60001 2000002 can0 124 d 1 02"} << qint64(0);
     }
 
@@ -213,7 +218,7 @@ private slots:
         auto reader = openBytes(bytes, error);
         QVERIFY2(reader, qPrintable(error));
         ReadAll r = readAll(*reader);
-        if (frames.size() == 1) { // only the last frame is listed
+        if (frames.size() == 1 && frames.front().startsWith(QLatin1String("60001 "))) { // only the last frame is listed
             QCOMPARE(r.frames.size(), 60001);
             for (const QString &line : std::as_const(r.frames).mid(0, 60000))
                 QVERIFY(line.endsWith(QLatin1String(" 1000001 can0 123 d 1 01")));
