@@ -33,11 +33,11 @@ struct ReplayLog {
 // Called now and then with the bytes read; returning false cancels.
 using ReplayProgress = std::function<bool(qint64 bytesRead, qint64 totalBytes)>;
 
-// The open project's records (UComon's file names), compiled in memory as
-// the update step compiles (compileForUpdate: what it refuses is refused;
-// no bank file is written), named by their editor rows. Returns "" or the
+// The records of the project in `projectDir`, compiled in memory as the
+// update step compiles (compileForUpdate: what it refuses is refused; no
+// bank file is written), named by their editor rows. Returns "" or the
 // compile's message.
-QString projectRecords(std::vector<TwinRecord> &out);
+QString projectRecords(const QString &projectDir, std::vector<TwinRecord> &out);
 // The records of BIN_DIR/bank1.bin and bank2.bin, named by record number.
 // Returns "" or the message naming the file and the reason.
 QString bankRecords(const QString &binDir, std::vector<TwinRecord> &out);

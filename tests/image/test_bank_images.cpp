@@ -24,10 +24,11 @@ struct Banks {
 // Compiles the open project as the update step does and reads both files.
 Banks compileAndSave()
 {
-    const QString compileErr = kt::Compile_Configuration();
+    const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+    const QString compileErr = compiled.Error;
     if (!compileErr.isEmpty())
         qWarning("compile: %s", qPrintable(compileErr));
-    const QString saveErr = compileErr.isEmpty() ? kt::Save_Bank_Files() : compileErr;
+    const QString saveErr = compileErr.isEmpty() ? kt::Save_Bank_Files(Project_Dir, compiled) : compileErr;
     if (!saveErr.isEmpty())
         return {};
     return {TestEnv::readFile(Project_Dir + QStringLiteral("/bin/bank1.bin")),
@@ -342,17 +343,18 @@ private slots:
         QVERIFY(TestEnv::writeFile(bank1, "old bank 1"));
         QVERIFY(TestEnv::writeFile(bank2, "old bank 2"));
 
-        const QString err = kt::Compile_Configuration();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        const QString err = compiled.Error;
         if (!accepted) {
             QVERIFY(err.contains(QStringLiteral("1024")));
             QVERIFY(err.contains(QString::number(rxEnabled + txEnabled)));
-            QVERIFY(!kt::Save_Bank_Files().isEmpty());
+            QVERIFY(!kt::Save_Bank_Files(Project_Dir, compiled).isEmpty());
             QCOMPARE(TestEnv::readFile(bank1), QByteArray("old bank 1"));
             QCOMPARE(TestEnv::readFile(bank2), QByteArray("old bank 2"));
             return;
         }
         QCOMPARE(err, QString());
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        QCOMPARE(kt::Save_Bank_Files(Project_Dir, compiled), QString());
         const QByteArray b1 = TestEnv::readFile(bank1);
         const QByteArray b2 = TestEnv::readFile(bank2);
         QCOMPARE(b1.mid(0x070, 4), hex("00 04 00 00"));
@@ -386,9 +388,10 @@ private slots:
         const QString bank1 = Project_Dir + QStringLiteral("/bin/bank1.bin");
         QVERIFY(TestEnv::writeFile(bank1, "old bank 1"));
 
-        const QString err = kt::Compile_Configuration();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        const QString err = compiled.Error;
         QVERIFY2(err.contains(which), qPrintable(err));
-        QVERIFY(!kt::Save_Bank_Files().isEmpty());
+        QVERIFY(!kt::Save_Bank_Files(Project_Dir, compiled).isEmpty());
         QCOMPARE(TestEnv::readFile(bank1), QByteArray("old bank 1"));
         QVERIFY(!QFileInfo::exists(Project_Dir + QStringLiteral("/bin/bank2.bin")));
     }
