@@ -480,7 +480,7 @@ std::unique_ptr<TableFormat> snmpTrapFormat()
 TableResult snmpTrapFileProblems(const TableFormat &format, const QString &path)
 {
     TableResult out = checkTableFile(format, path);
-    if (out.failed())
+    if (out.failed() || !out.problems.empty())
         return out;
     if (const QString err = mibTextError(path); !err.isEmpty())
         out.problems.push_back({0, 0, 0, err});

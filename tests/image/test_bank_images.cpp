@@ -6,6 +6,9 @@
 #include "common/TestEnv.h"
 #include "image/BankBytes.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using kt::test::clearedRecord;
@@ -394,6 +397,30 @@ private slots:
         QVERIFY(!kt::Save_Bank_Files(Project_Dir, compiled).isEmpty());
         QCOMPARE(TestEnv::readFile(bank1), QByteArray("old bank 1"));
         QVERIFY(!QFileInfo::exists(Project_Dir + QStringLiteral("/bin/bank2.bin")));
+    }
+
+    // The compile reads the folder it is given, not the open project, and
+    // each compile is a value of its own: a later one does not change it.
+    void compilesTheFolderGiven()
+    {
+        TestEnv env;
+        env.openProject(QStringLiteral("Open"));
+        QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><CAN_BAUDRATE>0</CAN_BAUDRATE></Par_Gen>"));
+        QTemporaryDir other;
+        QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("bin"))));
+        QVERIFY(TestEnv::writeFile(other.filePath(QStringLiteral("ParGen.xml")),
+                                   "<Par_Gen><CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>"));
+
+        const kt::Compiled_Image fromOther = kt::Compile_Configuration(other.path());
+        QCOMPARE(fromOther.Error, QString());
+        const kt::Compiled_Image fromOpen = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(fromOpen.Error, QString());
+        QCOMPARE(fromOther.Image.Bank1_Image.Bytes().mid(0, 4), hex("24 F4 00 00")); // 62500 bit/s
+        QCOMPARE(fromOpen.Image.Bank1_Image.Bytes().mid(0, 4), hex("10 27 00 00"));  // 10000 bit/s
+
+        QCOMPARE(kt::Save_Bank_Files(other.path(), fromOther), QString());
+        QCOMPARE(TestEnv::readFile(other.filePath(QStringLiteral("bin/bank1.bin"))).mid(0, 4), hex("24 F4 00 00"));
+        QVERIFY(!QFileInfo::exists(Project_Dir + QStringLiteral("/bin/bank1.bin")));
     }
 
     // A compile starts from scratch: nothing of an earlier project survives.
