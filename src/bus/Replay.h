@@ -1,5 +1,5 @@
 #pragma once
-// A replay: the records a configuration gives the device (the open project
+// A replay: the records a configuration gives the device (a project folder
 // compiled in memory as the update step compiles it, or bank files written
 // into a device), a log run through the twin, and the findings told as a
 // summary text, as JSON and as conditions a site's CI may fail on. Model

@@ -71,8 +71,7 @@ QString columnName(const TablePages &pages, const TableProblem &p)
 
 // The lines of one file: its first problem alone, or with `all` every
 // problem (and the warnings into `warnings`).
-QStringList fileLines(const EditorCheck &c, const QString &file, const QString &path, bool all,
-                      QStringList &warnings)
+QStringList fileLines(const EditorCheck &c, const QString &file, const QString &path, bool all, QStringList &warnings)
 {
     const std::unique_ptr<TableFormat> format = c.format ? c.format(path) : nullptr;
     const TableResult r = c.problems(format.get(), path);

@@ -225,8 +225,8 @@ private slots:
         const QString row3 = QStringLiteral("Error row 3!! Default Value must be between 0 and 255");
         QTest::newRow("four channels beside")
             << QByteArray("<Par_Gen><DMX_Num_Channels>4</DMX_Num_Channels></Par_Gen>") << row3;
-        QTest::newRow("two channels beside") << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels></Par_Gen>")
-                                             << QString();
+        QTest::newRow("two channels beside")
+            << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels></Par_Gen>") << QString();
         QTest::newRow("no ParGen.xml beside") << QByteArray() << row3;
         QTest::newRow("ParGen.xml beside damaged")
             << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels>") << QStringLiteral("ParGen");
