@@ -334,6 +334,13 @@ QString compileImage(const Compile_Input &input, Configuration_Image &out)
 namespace
 {
 
+// The path of a project file in `projectDir` (one separator, with or without
+// a trailing one in `projectDir`).
+QString Project_File_In(const QString &projectDir, const char *name)
+{
+    return (projectDir.endsWith(u'/') ? projectDir : projectDir + u'/') + QLatin1String(name);
+}
+
 // Enable is "Y", or the row has no Enable attribute.
 bool Rule_Enabled(const CanAttr &a)
 {
@@ -369,8 +376,7 @@ template <typename Row> CAN_Rule Common_Rule(const Row &row)
 QString readCompileInput(const QString &projectDir, Compile_Input &out)
 {
     out = Compile_Input{};
-    const QString dir = projectDir.endsWith(u'/') ? projectDir : projectDir + u'/';
-    const auto fileIn = [&dir](const char *name) { return dir + QLatin1String(name); };
+    const auto fileIn = [&projectDir](const char *name) { return Project_File_In(projectDir, name); };
 
     const ParGen_Compile_Read par = readParGenForCompile(fileIn("ParGen.xml"));
     if (!par.error.isEmpty())
@@ -626,9 +632,9 @@ Compiled_Image compileForUpdate(const QString &projectDir)
 {
     Compiled_Image out = Compile_Configuration(projectDir);
     if (out.ok())
-        out.Error = checkCanRecFramesForCompile(projectDir + QStringLiteral("/CAN_Rec_Frames.xml"));
+        out.Error = checkCanRecFramesForCompile(Project_File_In(projectDir, "CAN_Rec_Frames.xml"));
     if (out.ok())
-        out.Error = checkCanSendFramesForCompile(projectDir + QStringLiteral("/CAN_Send_Frames.xml"));
+        out.Error = checkCanSendFramesForCompile(Project_File_In(projectDir, "CAN_Send_Frames.xml"));
     return out;
 }
 
@@ -638,7 +644,7 @@ QString Save_Bank_Files(const QString &projectDir, const Compiled_Image &compile
         return QStringLiteral("No configuration is open.");
     if (!compiled.ok())
         return QStringLiteral("The configuration has not been compiled; no bank file was written.");
-    return writeBankFiles(projectDir + QStringLiteral("/bin"), compiled.Image.Bank1_Image.Bytes(),
+    return writeBankFiles(Project_File_In(projectDir, "bin"), compiled.Image.Bank1_Image.Bytes(),
                           compiled.Image.Bank2_Image.Bytes());
 }
 
