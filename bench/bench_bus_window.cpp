@@ -236,7 +236,7 @@ int main(int argc, char **argv)
     const QString path = home.filePath(QStringLiteral("bench.log"));
 
     std::vector<kt::bus::TwinRecord> records;
-    if (const QString err = kt::bus::projectRecords(records); !err.isEmpty()) {
+    if (const QString err = kt::bus::projectRecords(Project_Dir, records); !err.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(err));
         return 1;
     }

@@ -107,13 +107,14 @@ int main(int argc, char *argv[])
         inputBytes += QFileInfo(p).size();
 
     // One compile to check the project is what it should be.
-    if (const QString e = kt::Compile_Configuration(); !e.isEmpty() || !kt::Save_Bank_Files().isEmpty()) {
-        std::fprintf(stderr, "compile failed: %s\n", qPrintable(e));
+    const kt::Compiled_Image first = kt::Compile_Configuration(Project_Dir);
+    if (!first.ok() || !kt::Save_Bank_Files(Project_Dir, first).isEmpty()) {
+        std::fprintf(stderr, "compile failed: %s\n", qPrintable(first.Error));
         return 1;
     }
-    const QByteArray bank1 = kt::currentImage().Bank1_Image.Bytes();
-    const QByteArray bank2 = kt::currentImage().Bank2_Image.Bytes();
-    if (kt::currentImage().Parameters.u32(kt::pb::CAN_Record_Count) != 1024 || bank1.size() + bank2.size() != 34982) {
+    const QByteArray bank1 = first.Image.Bank1_Image.Bytes();
+    const QByteArray bank2 = first.Image.Bank2_Image.Bytes();
+    if (first.Image.Parameters.u32(kt::pb::CAN_Record_Count) != 1024 || bank1.size() + bank2.size() != 34982) {
         std::fprintf(stderr, "unexpected image\n");
         return 1;
     }
@@ -127,13 +128,14 @@ int main(int argc, char *argv[])
     // Interleaved, so that every figure sees the same state of the machine.
     for (int run = 0; run < kRuns; ++run) {
         t.start();
-        const bool ok = kt::Compile_Configuration().isEmpty() && kt::Save_Bank_Files().isEmpty();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        const bool ok = compiled.ok() && kt::Save_Bank_Files(Project_Dir, compiled).isEmpty();
         compile.push_back(t.nsecsElapsed());
         if (!ok)
             return 1;
 
         t.start();
-        sink += kt::Compile_Configuration().isEmpty();
+        sink += kt::Compile_Configuration(Project_Dir).ok();
         inMemory.push_back(t.nsecsElapsed());
 
         t.start();

@@ -23,10 +23,9 @@ void compile()
 {
     static auto image = std::make_unique<kt::Configuration_Image>();
     kt::Compile_Input input;
-    if (kt::readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input)
-            .isEmpty())
+    if (kt::readCompileInput(Project_Dir, input).isEmpty())
         (void)kt::compileImage(input, *image);
-    (void)kt::compileForUpdate();
+    (void)kt::compileForUpdate(Project_Dir);
 }
 
 void gsdml()

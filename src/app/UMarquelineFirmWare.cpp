@@ -432,9 +432,10 @@ void TFMarquelineFirmWare::Update_Device()
     // The bank files are rebuilt from the saved project files every time.
     // The update dialog opens only when both are written, so the updater
     // never sends the image of an earlier compile.
-    QString err = kt::compileForUpdate();
+    const kt::Compiled_Image compiled = kt::compileForUpdate(Project_Dir);
+    QString err = compiled.Error;
     if (err.isEmpty())
-        err = kt::Save_Bank_Files();
+        err = kt::Save_Bank_Files(Project_Dir, compiled);
     if (!err.isEmpty()) {
         showError(err);
         return;

@@ -1,6 +1,5 @@
 #include "bus/Replay.h"
 
-#include "core/UComon.h"
 #include "image/USaveBincc.h"
 #include "report/DataArrayMap.h"
 
@@ -51,19 +50,19 @@ QByteArray readBank(const QString &path, QString &error)
 
 } // namespace
 
-QString projectRecords(std::vector<TwinRecord> &out)
+QString projectRecords(const QString &projectDir, std::vector<TwinRecord> &out)
 {
     out.clear();
-    QString err = compileForUpdate();
-    if (!err.isEmpty())
-        return err;
-    const Configuration_Image &image = currentImage();
-    err = decodeRecords(image.Bank1_Image.Bytes(), image.Bank2_Image.Bytes(), out);
+    const Compiled_Image compiled = compileForUpdate(projectDir);
+    if (!compiled.ok())
+        return compiled.Error;
+    const Configuration_Image &image = compiled.Image;
+    QString err = decodeRecords(image.Bank1_Image.Bytes(), image.Bank2_Image.Bytes(), out);
     if (!err.isEmpty())
         return err;
     // The rows as the editors number them: the compile's own reading.
     Compile_Input input;
-    err = readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
+    err = readCompileInput(projectDir, input);
     if (!err.isEmpty()) {
         out.clear();
         return err;

@@ -1,5 +1,5 @@
 #pragma once
-// A replay: the records a configuration gives the device (the open project
+// A replay: the records a configuration gives the device (a project folder
 // compiled in memory as the update step compiles it, or bank files written
 // into a device), a log run through the twin, and the findings told as a
 // summary text, as JSON and as conditions a site's CI may fail on. Model
@@ -33,11 +33,11 @@ struct ReplayLog {
 // Called now and then with the bytes read; returning false cancels.
 using ReplayProgress = std::function<bool(qint64 bytesRead, qint64 totalBytes)>;
 
-// The open project's records (UComon's file names), compiled in memory as
-// the update step compiles (compileForUpdate: what it refuses is refused;
-// no bank file is written), named by their editor rows. Returns "" or the
+// The records of the project in `projectDir`, compiled in memory as the
+// update step compiles (compileForUpdate: what it refuses is refused; no
+// bank file is written), named by their editor rows. Returns "" or the
 // compile's message.
-QString projectRecords(std::vector<TwinRecord> &out);
+QString projectRecords(const QString &projectDir, std::vector<TwinRecord> &out);
 // The records of BIN_DIR/bank1.bin and bank2.bin, named by record number.
 // Returns "" or the message naming the file and the reason.
 QString bankRecords(const QString &binDir, std::vector<TwinRecord> &out);

@@ -702,70 +702,59 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options)
 
 namespace
 {
-// The editor's load and check of a rule file; the load report through `r`.
-template <typename Read, typename Check>
-QString checkRuleFile(const QString &path, const char *section, CanLoadResult &r, Read read, Check check)
+// The compile's check of a rule file: the first problem of the format's file
+// check (the load error, the note on rules beyond the table, the first
+// refused rule), worded for the compile. `rulesInFile` counts the rules of
+// the file for the note.
+QString checkForCompile(const TableFormat &format, const QString &path, int (*rulesInFile)(const QString &))
 {
-    std::vector<QStringList> rows;
-    r = read(path, rows);
-    if (!r.error.isEmpty())
+    const TableResult r = checkTableFile(format, path);
+    if (r.failed())
         return r.error;
-    // The editor keeps the first 512 rules: its OK would drop the others.
-    if (r.truncated())
-        return rulesNotLoadedNote(path, {QString::fromLatin1(section)}, kCanRuleRows);
-    return check(rows);
-}
-
-template <typename Read, typename Check>
-QString checkForCompile(const QString &path, const char *section, Read read, Check check)
-{
-    CanLoadResult r;
-    const QString err = checkRuleFile(path, section, r, read, check);
-    if (err.isEmpty() || !r.error.isEmpty())
-        return err;
+    const QString first = r.firstMessage();
+    if (first.isEmpty())
+        return {};
     const QString shown = QDir::toNativeSeparators(path);
-    if (r.truncated())
+    if (!r.notes.isEmpty())
         return QStringLiteral("The file %1 cannot be compiled: it holds %2 rules, but the editor's table keeps %3. "
                               "No bank file was written.")
             .arg(shown)
-            .arg(r.rowsInFile)
+            .arg(rulesInFile(path))
             .arg(kCanRuleRows);
-    return QStringLiteral("The file %1 cannot be compiled: %2. No bank file was written.").arg(shown, err);
+    return QStringLiteral("The file %1 cannot be compiled: %2. No bank file was written.").arg(shown, first);
+}
+
+int recRulesInFile(const QString &path)
+{
+    std::vector<QStringList> none;
+    return readCanRecRows(path, none, 0).rowsInFile;
+}
+
+int sendRulesInFile(const QString &path)
+{
+    std::vector<QStringList> none;
+    return readCanSendRows(path, none, 0).rowsInFile;
 }
 } // namespace
 
 QString checkCanRecFrames(const QString &path)
 {
-    CanLoadResult r;
-    return checkRuleFile(
-        path, "Receive_Frames", r,
-        [](const QString &p, std::vector<QStringList> &rows) { return readCanRecRows(p, rows); },
-        [](const std::vector<QStringList> &rows) { return checkCanRecRows(rows); });
+    return checkTableFile(*canRecFormat(), path).firstMessage();
 }
 
 QString checkCanSendFrames(const QString &path)
 {
-    CanLoadResult r;
-    return checkRuleFile(
-        path, "Transmit_Frames", r,
-        [](const QString &p, std::vector<QStringList> &rows) { return readCanSendRows(p, rows); },
-        [](const std::vector<QStringList> &rows) { return checkCanSendRows(rows); });
+    return checkTableFile(*canSendFormat(), path).firstMessage();
 }
 
 QString checkCanRecFramesForCompile(const QString &path)
 {
-    return checkForCompile(
-        path, "Receive_Frames",
-        [](const QString &p, std::vector<QStringList> &rows) { return readCanRecRows(p, rows); },
-        [](const std::vector<QStringList> &rows) { return checkCanRecRows(rows); });
+    return checkForCompile(*canRecFormat(), path, &recRulesInFile);
 }
 
 QString checkCanSendFramesForCompile(const QString &path)
 {
-    return checkForCompile(
-        path, "Transmit_Frames",
-        [](const QString &p, std::vector<QStringList> &rows) { return readCanSendRows(p, rows); },
-        [](const std::vector<QStringList> &rows) { return checkCanSendRows(rows); });
+    return checkForCompile(*canSendFormat(), path, &sendRulesInFile);
 }
 
 // ---- Plain reading for the image compiler ---------------------------------------------

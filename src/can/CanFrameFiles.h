@@ -162,9 +162,9 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options = {});
 
 // ---- kt40318-cli check -----------------------------------------------------
 
-// Load as the editor does and return the first validation error (or the
-// load error, or the note that the file holds more rules than the table);
-// empty when the file passes.
+// The first problem of the format's file check (checkTableFile): the load
+// error, else the note that the file holds more rules than the table, else
+// the first validation error; empty when the file passes.
 QString checkCanRecFrames(const QString &path);
 QString checkCanSendFrames(const QString &path);
 

@@ -35,14 +35,15 @@ int cmdCompile(QStringList args)
     // The rule checks speak with the built-in English texts.
     Build_UiStrings();
 
-    QString err = kt::compileForUpdate();
+    const kt::Compiled_Image compiled = kt::compileForUpdate(Project_Dir);
+    QString err = compiled.Error;
     if (err.isEmpty())
-        err = kt::Save_Bank_Files();
+        err = kt::Save_Bank_Files(Project_Dir, compiled);
     if (!err.isEmpty()) {
         writeErr(err + u'\n');
         return 1;
     }
-    const kt::Configuration_Image &image = kt::currentImage();
+    const kt::Configuration_Image &image = compiled.Image;
     const QString bin = QDir::toNativeSeparators(Project_Dir + QStringLiteral("/bin/"));
     writeOut(QStringLiteral("%1bank1.bin: %2 bytes\n%1bank2.bin: %3 bytes, %4 CAN records\n")
                  .arg(bin)

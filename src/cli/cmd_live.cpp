@@ -13,6 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/LiveRun.h"
 #include "core/IntText.h"
+#include "core/UComon.h"
 #include "xml/AtomicSave.h"
 
 #include <QElapsedTimer>
@@ -61,7 +62,7 @@ int runLive(QStringList args, bus::live::LiveMode mode)
     if (const int code = openProjectFolder(home, args.at(0)); code != 0)
         return code;
     std::vector<bus::TwinRecord> records;
-    if (const QString err = bus::projectRecords(records); !err.isEmpty()) {
+    if (const QString err = bus::projectRecords(Project_Dir, records); !err.isEmpty()) {
         writeErr(err + u'\n');
         return 1;
     }

@@ -105,7 +105,7 @@ int cmdReplay(QStringList args)
 
     std::vector<kt::bus::TwinRecord> records;
     const QString recordsError =
-        binDir.isEmpty() ? kt::bus::projectRecords(records) : kt::bus::bankRecords(binDir, records);
+        binDir.isEmpty() ? kt::bus::projectRecords(Project_Dir, records) : kt::bus::bankRecords(binDir, records);
     if (!recordsError.isEmpty()) {
         writeErr(recordsError + u'\n');
         return 1;

@@ -43,7 +43,7 @@ int cmdReport(QStringList args)
     kt::ReportContent content;
     QString err = kt::buildReportContent(Project_Dir, Project_Name, content);
     if (err.isEmpty() && !logPath.isEmpty())
-        err = kt::addBusVerification(logPath, content);
+        err = kt::addBusVerification(Project_Dir, logPath, content);
     if (err.isEmpty())
         err = kt::saveReport(args.at(1), content);
     if (!err.isEmpty()) {

@@ -270,10 +270,7 @@ QString readBanks(const QString &dir, Side &side)
 QString compileProject(const QString &dir, Side &side)
 {
     Compile_Input input;
-    if (const QString e =
-            readCompileInput(fileIn(dir, "ParGen.xml"), fileIn(dir, "DALI_Access.xml"),
-                             fileIn(dir, "CAN_Rec_Frames.xml"), fileIn(dir, "CAN_Send_Frames.xml"), input);
-        !e.isEmpty())
+    if (const QString e = readCompileInput(dir, input); !e.isEmpty())
         return e;
     auto image = std::make_unique<Configuration_Image>();
     if (const QString e = compileImage(input, *image); !e.isEmpty())

@@ -1,7 +1,6 @@
 #include "image/USaveBincc.h"
 
 #include "core/IntText.h"
-#include "core/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "xml/AtomicSave.h"
 
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace kt
@@ -336,6 +334,13 @@ QString compileImage(const Compile_Input &input, Configuration_Image &out)
 namespace
 {
 
+// The path of a project file in `projectDir` (one separator, with or without
+// a trailing one in `projectDir`).
+QString Project_File_In(const QString &projectDir, const char *name)
+{
+    return (projectDir.endsWith(u'/') ? projectDir : projectDir + u'/') + QLatin1String(name);
+}
+
 // Enable is "Y", or the row has no Enable attribute.
 bool Rule_Enabled(const CanAttr &a)
 {
@@ -368,24 +373,24 @@ template <typename Row> CAN_Rule Common_Rule(const Row &row)
 
 } // namespace
 
-QString readCompileInput(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
-                           const QString &sendFramesFile, Compile_Input &out)
+QString readCompileInput(const QString &projectDir, Compile_Input &out)
 {
     out = Compile_Input{};
+    const auto fileIn = [&projectDir](const char *name) { return Project_File_In(projectDir, name); };
 
-    const ParGen_Compile_Read par = readParGenForCompile(parGenFile);
+    const ParGen_Compile_Read par = readParGenForCompile(fileIn("ParGen.xml"));
     if (!par.error.isEmpty())
         return par.error;
     if (par.exists)
         out.Parameters = par.values;
 
-    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(daliAccessFile);
+    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(fileIn("DALI_Access.xml"));
     if (!dali.error.isEmpty())
         return dali.error;
     if (dali.exists)
         out.DALI = dali.devices;
 
-    const CanRulesRead<CanRecRule> rec = readCanRecRules(recFramesFile);
+    const CanRulesRead<CanRecRule> rec = readCanRecRules(fileIn("CAN_Rec_Frames.xml"));
     if (!rec.error.isEmpty())
         return rec.error;
     out.Receive.reserve(rec.rules.size());
@@ -396,7 +401,7 @@ QString readCompileInput(const QString &parGenFile, const QString &daliAccessFil
         out.Receive.push_back(r);
     }
 
-    const CanRulesRead<CanSendRule> send = readCanSendRules(sendFramesFile);
+    const CanRulesRead<CanSendRule> send = readCanSendRules(fileIn("CAN_Send_Frames.xml"));
     if (!send.error.isEmpty())
         return send.error;
     out.Transmit.reserve(send.rules.size());
@@ -611,61 +616,36 @@ QString writeBankFiles(const QString &binDir, const QByteArray &bank1, const QBy
 }
 
 // ---------------------------------------------------------------------------
-// The unit's image.
+// The compile of a project folder.
 
-namespace
+Compiled_Image Compile_Configuration(const QString &projectDir)
 {
-
-struct Unit_State {
-    std::unique_ptr<Configuration_Image> image = std::make_unique<Configuration_Image>();
-    bool compiled = false; // the image is the result of a successful compile
-};
-
-Unit_State &unit()
-{
-    static Unit_State s;
-    return s;
-}
-
-} // namespace
-
-const Configuration_Image &currentImage()
-{
-    return *unit().image;
-}
-
-QString Compile_Configuration()
-{
-    Unit_State &u = unit();
-    u.compiled = false;
+    Compiled_Image out;
     Compile_Input input;
-    QString err = readCompileInput(ParGen_File, DALI_Access_File, CAN_Rec_Frames_File, CAN_Send_Frames_File, input);
-    if (err.isEmpty())
-        err = compileImage(input, *u.image);
-    u.compiled = err.isEmpty();
-    return err;
+    out.Error = readCompileInput(projectDir, input);
+    if (out.ok())
+        out.Error = compileImage(input, out.Image);
+    return out;
 }
 
-QString compileForUpdate()
+Compiled_Image compileForUpdate(const QString &projectDir)
 {
-    QString err = Compile_Configuration();
-    if (err.isEmpty())
-        err = checkCanRecFramesForCompile(CAN_Rec_Frames_File);
-    if (err.isEmpty())
-        err = checkCanSendFramesForCompile(CAN_Send_Frames_File);
-    unit().compiled = err.isEmpty();
-    return err;
+    Compiled_Image out = Compile_Configuration(projectDir);
+    if (out.ok())
+        out.Error = checkCanRecFramesForCompile(Project_File_In(projectDir, "CAN_Rec_Frames.xml"));
+    if (out.ok())
+        out.Error = checkCanSendFramesForCompile(Project_File_In(projectDir, "CAN_Send_Frames.xml"));
+    return out;
 }
 
-QString Save_Bank_Files()
+QString Save_Bank_Files(const QString &projectDir, const Compiled_Image &compiled)
 {
-    const Unit_State &u = unit();
-    if (Project_Dir.isEmpty())
+    if (projectDir.isEmpty())
         return QStringLiteral("No configuration is open.");
-    if (!u.compiled)
+    if (!compiled.ok())
         return QStringLiteral("The configuration has not been compiled; no bank file was written.");
-    return writeBankFiles(Project_Dir + QStringLiteral("/bin"), u.image->Bank1_Image.Bytes(),
-                            u.image->Bank2_Image.Bytes());
+    return writeBankFiles(Project_File_In(projectDir, "bin"), compiled.Image.Bank1_Image.Bytes(),
+                          compiled.Image.Bank2_Image.Bytes());
 }
 
 } // namespace kt

@@ -13,8 +13,10 @@
 // both addresses.
 //
 // The compiler proper is a pure function of what the four project files hold
-// (compileImage). A thin layer reads the files (readCompileInput), and the
-// unit keeps the image of the last successful compile for Save_Bank_Files.
+// (compileImage). A thin layer reads the files of a project folder
+// (readCompileInput); Compile_Configuration joins the two and returns the
+// image as a value, which Save_Bank_Files writes. Nothing is kept between
+// calls and nothing but the arguments is read.
 
 #include "dali/DaliAccessFile.h"
 #include "params/ParGenFile.h"
@@ -196,11 +198,11 @@ QString compileImage(const Compile_Input &input, Configuration_Image &out);
 
 // --- Files ---------------------------------------------------------------
 
-// Reads the four project files. A missing file is no error. A file that
-// exists but cannot be loaded stops the reading there and returns the
-// loader's text.
-QString readCompileInput(const QString &parGenFile, const QString &daliAccessFile, const QString &recFramesFile,
-                           const QString &sendFramesFile, Compile_Input &out);
+// Reads the four project files of `projectDir` (ParGen.xml,
+// DALI_Access.xml, CAN_Rec_Frames.xml, CAN_Send_Frames.xml). A missing file
+// is no error. A file that exists but cannot be loaded stops the reading
+// there and returns the loader's text.
+QString readCompileInput(const QString &projectDir, Compile_Input &out);
 
 // Writes both bank files into `binDir`. Each is written aside first; only
 // when both are complete are they renamed over the old files, bank 1 first.
@@ -217,26 +219,28 @@ QString writeBankFiles(const QString &binDir, const QByteArray &bank1, const QBy
 // are removed. Returns "" or the error text.
 QString recoverBankFiles(const QString &binDir);
 
-// --- The unit's image, as the main window's update step uses it -----------
+// --- The compile of a project folder ---------------------------------------
 
-// The image of the last compile.
-const Configuration_Image &currentImage();
+// What one compile gives: "" or the error text to show, and the image. After
+// an error the image is not to be used and there is nothing to save.
+struct Compiled_Image {
+    QString Error;
+    Configuration_Image Image;
+    bool ok() const { return Error.isEmpty(); }
+};
 
-// Compiles the active project's files (paths of UComon) into the unit's
-// image. Returns "" or the error text to show; after an error there is no
-// image to save.
-QString Compile_Configuration();
+// Compiles the files of `projectDir`: readCompileInput, then compileImage.
+Compiled_Image Compile_Configuration(const QString &projectDir);
 
 // The compile of the update step and of `kt40318-cli compile`:
 // Compile_Configuration, then the editors' checks of the two CAN rule files
-// (Check_CAN_..._For_Compile), so that no rule the editor would refuse, and
-// no rule beyond its table, reaches the device. After an error there is no
-// image to save.
-QString compileForUpdate();
+// (check*FramesForCompile), so that no rule the editor would refuse, and no
+// rule beyond its table, reaches the device.
+Compiled_Image compileForUpdate(const QString &projectDir);
 
-// Writes Project_Dir/bin/bank1.bin and bank2.bin from the unit's image. The
-// bin folder is not created here: it belongs to the project. Returns "" or
-// the error text to show.
-QString Save_Bank_Files();
+// Writes projectDir/bin/bank1.bin and bank2.bin from a successful compile.
+// The bin folder is not created here: it belongs to the project. Returns ""
+// or the error text to show.
+QString Save_Bank_Files(const QString &projectDir, const Compiled_Image &compiled);
 
 } // namespace kt

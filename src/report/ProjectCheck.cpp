@@ -19,33 +19,40 @@ namespace kt
 
 namespace
 {
-// One entry per editor file: its name inside the project folder, the
-// function that loads it as the editor does and returns the first error its
-// validation would show (empty when none), and for a table file its format
-// (built for the file at `path` in the folder `dir`), which lists every
-// problem.
+// One entry per editor file: its name inside the project folder, its table
+// format for the file at `path` (null for ParGen.xml, which is no table), and
+// its file check giving every problem; the first one is the message the
+// editor shows on OK.
 struct EditorCheck {
     const char *file;
-    QString (*check)(const QString &path);
-    std::unique_ptr<TableFormat> (*format)(const QString &dir, const QString &path);
+    std::unique_ptr<TableFormat> (*format)(const QString &path);
+    TableResult (*problems)(const TableFormat *format, const QString &path);
 };
 
+TableResult tableProblems(const TableFormat *format, const QString &path)
+{
+    return checkTableFile(*format, path);
+}
+
+TableResult parGenProblems(const TableFormat *, const QString &path)
+{
+    TableResult r;
+    r.error = checkParGenFile(path);
+    return r;
+}
+
 const EditorCheck kChecks[] = {
-    {"ParGen.xml", &checkParGenFile, nullptr},
-    {"DALI_Access.xml", &checkDaliAccessFile, [](const QString &, const QString &) { return daliAccessFormat(); }},
-    {"CAN_Rec_Frames.xml", &checkCanRecFrames, [](const QString &, const QString &) { return canRecFormat(); }},
-    {"CAN_Send_Frames.xml", &checkCanSendFrames, [](const QString &, const QString &) { return canSendFormat(); }},
-    {"BACnet_Master_Access.xml", &checkBacnetAccessFile,
-     [](const QString &, const QString &path) { return bacnetAccessFormat(bacnetTypeBeside(path)); }},
-    {"DMX_Default_Values.xml", &checkDmxFile,
-     [](const QString &dir, const QString &) {
-         return dmxFormat(DMX_Num_Channels(dir + QStringLiteral("/ParGen.xml")));
-     }},
-    {"ModbusTCPM_SetAccess.xml", &checkModbusTcpmSetAccessFile,
-     [](const QString &, const QString &) { return modbusTcpmAccessFormat(); }},
-    {"ModbusM_SetAccess.xml", &checkModbusMSetAccessFile,
-     [](const QString &, const QString &) { return modbusMAccessFormat(); }},
-    {"SNMP_Trap.xml", &checkSnmpTrapFile, [](const QString &, const QString &) { return snmpTrapFormat(); }},
+    {"ParGen.xml", nullptr, &parGenProblems},
+    {"DALI_Access.xml", [](const QString &) { return daliAccessFormat(); }, &tableProblems},
+    {"CAN_Rec_Frames.xml", [](const QString &) { return canRecFormat(); }, &tableProblems},
+    {"CAN_Send_Frames.xml", [](const QString &) { return canSendFormat(); }, &tableProblems},
+    {"BACnet_Master_Access.xml", [](const QString &path) { return bacnetAccessFormat(bacnetTypeBeside(path)); },
+     &tableProblems},
+    {"DMX_Default_Values.xml", &dmxFormatBeside, &tableProblems},
+    {"ModbusTCPM_SetAccess.xml", [](const QString &) { return modbusTcpmAccessFormat(); }, &tableProblems},
+    {"ModbusM_SetAccess.xml", [](const QString &) { return modbusMAccessFormat(); }, &tableProblems},
+    {"SNMP_Trap.xml", [](const QString &) { return snmpTrapFormat(); },
+     [](const TableFormat *format, const QString &path) { return snmpTrapFileProblems(*format, path); }},
 };
 
 // The header text of a column of a page, or "column N" when it has none.
@@ -62,18 +69,18 @@ QString columnName(const TablePages &pages, const TableProblem &p)
     return QStringLiteral("column %1").arg(p.column);
 }
 
-QStringList everyProblem(const EditorCheck &c, const QString &dir, const QString &file, const QString &path,
-                         QStringList &warnings)
+// The lines of one file: its first problem alone, or with `all` every
+// problem (and the warnings into `warnings`).
+QStringList fileLines(const EditorCheck &c, const QString &file, const QString &path, bool all, QStringList &warnings)
 {
-    if (!c.format) {
-        const QString err = c.check(path);
-        return err.isEmpty() ? QStringList() : QStringList{file + QStringLiteral(": ") + err};
-    }
-    const std::unique_ptr<TableFormat> format = c.format(dir, path);
-    const TableResult r = checkTableFile(*format, path);
+    const std::unique_ptr<TableFormat> format = c.format ? c.format(path) : nullptr;
+    const TableResult r = c.problems(format.get(), path);
+    const QString prefix = file + QStringLiteral(": ");
     if (r.failed())
-        return {file + QStringLiteral(": ") + r.error};
-    const TablePages pages = format->makePages(); // the column titles
+        return {prefix + r.error};
+    if (!all)
+        return r.problems.empty() ? QStringList() : QStringList{prefix + r.problems.front().message};
+    const TablePages pages = format ? format->makePages() : TablePages(); // the column titles
     QStringList lines;
     for (const TableProblem &p : r.problems)
         lines << problemLine(file, pages, p);
@@ -101,11 +108,7 @@ std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool a
             continue; // a folder or device in a file's place is checked (and refused)
         FileCheckResult r;
         r.file = file;
-        if (all) {
-            r.lines = everyProblem(c, projectDir, file, path, r.warnings);
-        } else if (const QString err = c.check(path); !err.isEmpty()) {
-            r.lines << file + QStringLiteral(": ") + err;
-        }
+        r.lines = fileLines(c, file, path, all, r.warnings);
         out.push_back(std::move(r));
     }
     return out;

@@ -25,6 +25,8 @@ struct FileCheckResult {
 // First error only (`all` false: at most one line a file, the message the
 // editor shows on OK), or every problem of every file (`all` true:
 // "FILE: row R, COLUMN: message", or "FILE: message" for the whole file).
+// Both come from one check of each file: the first error is the first entry
+// of its full list.
 // Files missing from the folder are left out; a folder, a device or a broken
 // link in a file's place is a file that cannot be read. Only reads.
 std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all);

@@ -99,13 +99,12 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
 {
     out = ReportContent{};
     const QString parGen = fileIn(projectDir, "ParGen.xml");
-    const QString dali = fileIn(projectDir, "DALI_Access.xml");
     const QString rec = fileIn(projectDir, "CAN_Rec_Frames.xml");
     const QString send = fileIn(projectDir, "CAN_Send_Frames.xml");
 
     // Everything the device gets comes from the compile's own reading.
     Compile_Input input;
-    if (const QString err = readCompileInput(parGen, dali, rec, send, input); !err.isEmpty())
+    if (const QString err = readCompileInput(projectDir, input); !err.isEmpty())
         return err;
     ParGen_Record record;
     if (const QString err = loadParGen(parGen, record); !err.isEmpty())
@@ -191,14 +190,14 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
     return {};
 }
 
-QString addBusVerification(const QString &logPath, ReportContent &out)
+QString addBusVerification(const QString &projectDir, const QString &logPath, ReportContent &out)
 {
     ReportBus &b = out.bus;
     b = ReportBus{};
     b.present = true;
     b.logName = QFileInfo(logPath).fileName();
     std::vector<bus::TwinRecord> records;
-    b.notReplayed = bus::projectRecords(records);
+    b.notReplayed = bus::projectRecords(projectDir, records);
     bus::DeviceTwin twin(std::move(records));
     bus::ReplayLog log;
     if (const QString err = bus::replayLog(logPath, QString(), twin, log); !err.isEmpty())

@@ -117,10 +117,10 @@ QStringList checkAllProblems(const QString &projectDir);
 // cannot be read (then nothing may be written).
 QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out);
 
-// Replays the log at `logPath` through the open project (UComon's files,
-// compiled in memory as the update step does) into `out.bus`. A project
-// that does not compile is told in the section. Returns "" or the message
-// naming the log that cannot be read (then nothing may be written).
-QString addBusVerification(const QString &logPath, ReportContent &out);
+// Replays the log at `logPath` through the project in `projectDir` (compiled
+// in memory as the update step does) into `out.bus`. A project that does not
+// compile is told in the section. Returns "" or the message naming the log
+// that cannot be read (then nothing may be written).
+QString addBusVerification(const QString &projectDir, const QString &logPath, ReportContent &out);
 
 } // namespace kt

@@ -1,10 +1,10 @@
 #include "sibling/DmxDefaultValues.h"
 
 #include "core/IntText.h"
-#include "core/UComon.h"
 #include "lang/ULanguage.h"
 #include "xml/ProjectXml.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kt
@@ -105,7 +105,7 @@ namespace
 class DmxFormat final : public TableFormat
 {
 public:
-    explicit DmxFormat(int channels) : m_channels(channels) {}
+    DmxFormat(int channels, QString parGenError) : m_channels(channels), m_parGenError(std::move(parGenError)) {}
     QString fileName() const override { return QStringLiteral("DMX_Default_Values.xml"); }
     TablePages makePages() const override
     {
@@ -118,6 +118,9 @@ public:
     {
         std::vector<DMX_Row> rows;
         TableResult out;
+        out.error = m_parGenError;
+        if (out.failed())
+            return out;
         out.error = loadDmxRows(path, m_channels, rows);
         if (out.failed())
             return out;
@@ -144,23 +147,25 @@ public:
 
 private:
     int m_channels;
+    QString m_parGenError;
 };
 } // namespace
 
-std::unique_ptr<TableFormat> dmxFormat(int channels)
+std::unique_ptr<TableFormat> dmxFormat(int channels, const QString &parGenError)
 {
-    return std::make_unique<DmxFormat>(channels);
+    return std::make_unique<DmxFormat>(channels, parGenError);
+}
+
+std::unique_ptr<TableFormat> dmxFormatBeside(const QString &path)
+{
+    QString parGenError;
+    const int channels = DMX_Num_Channels(QFileInfo(path).dir().filePath(QStringLiteral("ParGen.xml")), &parGenError);
+    return dmxFormat(channels, parGenError);
 }
 
 QString checkDmxFile(const QString &path)
 {
-    std::vector<DMX_Row> rows;
-    QString parGenError;
-    const int channels = DMX_Num_Channels(ParGen_File, &parGenError);
-    if (!parGenError.isEmpty())
-        return parGenError;
-    const QString err = loadDmxRows(path, channels, rows);
-    return err.isEmpty() ? dmxFirstError(rows) : err;
+    return checkTableFile(*dmxFormatBeside(path), path).firstMessage();
 }
 
 } // namespace kt

@@ -55,14 +55,18 @@ std::vector<ColumnDesc> dmxColumns();
 // The rows of a grid (column 1 value, column 2 mnemonic).
 std::vector<DMX_Row> dmxGridRows(const RuleGrid &grid);
 // The file as a table format for `channels` channels: one page of one row
-// per channel.
-std::unique_ptr<TableFormat> dmxFormat(int channels);
+// per channel. With a `parGenError` (ParGen.xml could not be read for the
+// count) every load fails with that text and leaves the pages as they are.
+std::unique_ptr<TableFormat> dmxFormat(int channels, const QString &parGenError = {});
+// The format of the file at `path` as its editor reads it: the channel count
+// from the ParGen.xml in the same folder, whose read error fails the load.
+std::unique_ptr<TableFormat> dmxFormatBeside(const QString &path);
 
 // Rewrites the whole file (atomically); "" or the error text.
 QString saveDmxRows(const QString &path, const std::vector<DMX_Row> &rows);
 
-// Loads the saved file as the editor does and returns its first error (the
-// error of an unreadable ParGen.xml first).
+// The first problem of the file check of the saved file (dmxFormatBeside):
+// the error of an unreadable ParGen.xml beside it first.
 QString checkDmxFile(const QString &path);
 
 } // namespace kt

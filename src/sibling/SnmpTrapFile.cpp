@@ -477,19 +477,19 @@ std::unique_ptr<TableFormat> snmpTrapFormat()
     return std::make_unique<SnmpTrapFormat>();
 }
 
+TableResult snmpTrapFileProblems(const TableFormat &format, const QString &path)
+{
+    TableResult out = checkTableFile(format, path);
+    if (out.failed() || !out.problems.empty())
+        return out;
+    if (const QString err = mibTextError(path); !err.isEmpty())
+        out.problems.push_back({0, 0, 0, err});
+    return out;
+}
+
 QString checkSnmpTrapFile(const QString &path)
 {
-    RuleGrid read(kSnmpRows + 1, snmpReadColumns());
-    RuleGrid write(kSnmpRows + 1, snmpWriteColumns());
-    const SnmpLoadReport report = loadSnmpTrap(path, read, write);
-    if (!report.error.isEmpty())
-        return report.error;
-    // Rows past 256 would be lost by the editor's OK: reported first.
-    if (const QString surplus = snmpSurplusText(path, report); !surplus.isEmpty())
-        return surplus;
-    if (const QString err = snmpFirstError(read, write); !err.isEmpty())
-        return err;
-    return mibTextError(path);
+    return snmpTrapFileProblems(*snmpTrapFormat(), path).firstMessage();
 }
 
 } // namespace kt

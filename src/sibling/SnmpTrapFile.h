@@ -149,10 +149,14 @@ QByteArray snmpTrapBytes(const RuleGrid &read, const RuleGrid &write);
 // Writes the file atomically; "" or the error text (old file intact).
 QString saveSnmpTrap(const QString &path, const RuleGrid &read, const RuleGrid &write);
 
-// Check of a saved file as the editor would do on OK: the load error of an
-// unreadable file, else the note on rows beyond the tables, else the first
-// validation error, else the first description the MIB cannot carry
-// (mibTextError), else "".
+// Every problem of a saved file as the editor's OK meets them: the file check
+// of `format` (checkTableFile: the load error of an unreadable file, else the
+// note on rows beyond the tables, then the validation errors); when it finds
+// none, the first description the MIB cannot carry (mibTextError) as a
+// problem of the whole file. `format` is snmpTrapFormat().
+TableResult snmpTrapFileProblems(const TableFormat &format, const QString &path);
+
+// The first of them, or "".
 QString checkSnmpTrapFile(const QString &path);
 
 } // namespace kt

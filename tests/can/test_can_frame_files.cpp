@@ -5,6 +5,7 @@
 #include "can/CanFrameFiles.h"
 #include "common/TestEnv.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace kt;
@@ -88,6 +89,8 @@ private slots:
     void plainReading();
     void cliCheck_data();
     void cliCheck();
+    void compileCheck_data();
+    void compileCheck();
 };
 
 void TestCanFrameFiles::recDefaults_data()
@@ -546,6 +549,39 @@ void TestCanFrameFiles::cliCheck()
     test::TestEnv env;
     const QString path = writeTemp(env, bytes);
     QCOMPARE(send ? checkCanSendFrames(path) : checkCanRecFrames(path), error);
+}
+
+// The compile's check names the file; a rule file of more rules than the
+// editor keeps is refused with its count, even when every rule passes.
+void TestCanFrameFiles::compileCheck_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // %1 stands for the file
+    QTest::newRow("receive ok") << false << QByteArray("<Receive_Frames><row COBID=\"1\" Dim=\"1\"/></Receive_Frames>")
+                                << QString();
+    QTest::newRow("receive, missing dimension")
+        << false << QByteArray("<Receive_Frames><row COBID=\"1\"/></Receive_Frames>")
+        << QStringLiteral("The file %1 cannot be compiled: Error row 1!! Dimension must be between 1 and 8. No bank "
+                          "file was written.");
+    QByteArray rows;
+    for (int i = 1; i <= 513; ++i)
+        rows += "<row COBID=\"" + QByteArray::number(i) + "\" Dim=\"1\" OnChange=\"Y\"/>";
+    QTest::newRow("transmit, 513 rules")
+        << true << QByteArray("<Transmit_Frames>" + rows + "</Transmit_Frames>")
+        << QStringLiteral("The file %1 cannot be compiled: it holds 513 rules, but the editor's table keeps 512. No "
+                          "bank file was written.");
+}
+
+void TestCanFrameFiles::compileCheck()
+{
+    QFETCH(bool, send);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    test::TestEnv env;
+    const QString path = writeTemp(env, bytes);
+    const QString expected = error.isEmpty() ? QString() : error.arg(QDir::toNativeSeparators(path));
+    QCOMPARE(send ? checkCanSendFramesForCompile(path) : checkCanRecFramesForCompile(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCanFrameFiles)

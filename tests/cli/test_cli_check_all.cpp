@@ -124,6 +124,16 @@ private slots:
             << QStringList{"CAN_Send_Frames.xml: row 1, Type: Error row 1!! Type not chosen: a CobID above 2047 needs "
                            "2.0B (29 bits)"}
             << 1;
+        // More rules than the table keeps: the note of the whole file comes
+        // first, in plain check too.
+        QByteArray manyRows;
+        for (int i = 1; i <= 513; ++i)
+            manyRows += canRecRow("Y", QByteArray::number(i).constData(), "1");
+        QTest::newRow("CAN receive, more rules than the table")
+            << QStringLiteral("CAN_Rec_Frames.xml") << QByteArray("<Receive_Frames>" + manyRows + "</Receive_Frames>")
+            << QStringList{"CAN_Rec_Frames.xml: The Receive CAN Frames file holds more than 512 rules: only the first "
+                           "512 were loaded, and OK will save only these 512"}
+            << 1;
         QTest::newRow("clean file") << QStringLiteral("CAN_Rec_Frames.xml")
                                     << QByteArray("<Receive_Frames>" + canRecRow("Y", "1", "1") + "</Receive_Frames>")
                                     << QStringList{"CAN_Rec_Frames.xml: OK"} << 0;

@@ -52,10 +52,7 @@ QString writtenProject()
         return {};
     kt::Compile_Input input;
     auto image = std::make_unique<kt::Configuration_Image>();
-    if (!kt::readCompileInput(dir + "/ParGen.xml", dir + "/DALI_Access.xml", dir + "/CAN_Rec_Frames.xml",
-                              dir + "/CAN_Send_Frames.xml", input)
-             .isEmpty() ||
-        !kt::compileImage(input, *image).isEmpty() ||
+    if (!kt::readCompileInput(dir, input).isEmpty() || !kt::compileImage(input, *image).isEmpty() ||
         !kt::writeBankFiles(dir + "/bin/last-written", image->Bank1_Image.Bytes(), image->Bank2_Image.Bytes())
              .isEmpty())
         return {};

@@ -71,9 +71,7 @@ void writeProject(const QString &dir, const Project &p)
 void writeBanks(const QString &projectDir, const QString &binDir)
 {
     kt::Compile_Input input;
-    QCOMPARE(kt::readCompileInput(projectDir + "/ParGen.xml", projectDir + "/DALI_Access.xml",
-                                  projectDir + "/CAN_Rec_Frames.xml", projectDir + "/CAN_Send_Frames.xml", input),
-             QString());
+    QCOMPARE(kt::readCompileInput(projectDir, input), QString());
     auto image = std::make_unique<kt::Configuration_Image>();
     QCOMPARE(kt::compileImage(input, *image), QString());
     QDir().mkpath(binDir);

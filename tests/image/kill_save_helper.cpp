@@ -34,10 +34,10 @@ int main(int argc, char *argv[])
         QString err = kt::saveFileAtomic(CAN_Rec_Frames_File, kt::test::kKillRecFile[size_t(version)]);
         if (err.isEmpty())
             err = kt::saveFileAtomic(CAN_Send_Frames_File, kt::test::kKillSendFile[size_t(version)]);
-        if (err.isEmpty())
-            err = kt::compileForUpdate();
-        if (err.isEmpty())
-            err = kt::Save_Bank_Files();
+        if (err.isEmpty()) {
+            const kt::Compiled_Image compiled = kt::compileForUpdate(Project_Dir);
+            err = compiled.ok() ? kt::Save_Bank_Files(Project_Dir, compiled) : compiled.Error;
+        }
         if (!err.isEmpty()) {
             std::fputs(qPrintable(err + u'\n'), stderr);
             return 1;

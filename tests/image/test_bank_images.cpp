@@ -6,6 +6,9 @@
 #include "common/TestEnv.h"
 #include "image/BankBytes.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using kt::test::clearedRecord;
@@ -24,10 +27,11 @@ struct Banks {
 // Compiles the open project as the update step does and reads both files.
 Banks compileAndSave()
 {
-    const QString compileErr = kt::Compile_Configuration();
+    const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+    const QString compileErr = compiled.Error;
     if (!compileErr.isEmpty())
         qWarning("compile: %s", qPrintable(compileErr));
-    const QString saveErr = compileErr.isEmpty() ? kt::Save_Bank_Files() : compileErr;
+    const QString saveErr = compileErr.isEmpty() ? kt::Save_Bank_Files(Project_Dir, compiled) : compileErr;
     if (!saveErr.isEmpty())
         return {};
     return {TestEnv::readFile(Project_Dir + QStringLiteral("/bin/bank1.bin")),
@@ -342,17 +346,18 @@ private slots:
         QVERIFY(TestEnv::writeFile(bank1, "old bank 1"));
         QVERIFY(TestEnv::writeFile(bank2, "old bank 2"));
 
-        const QString err = kt::Compile_Configuration();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        const QString err = compiled.Error;
         if (!accepted) {
             QVERIFY(err.contains(QStringLiteral("1024")));
             QVERIFY(err.contains(QString::number(rxEnabled + txEnabled)));
-            QVERIFY(!kt::Save_Bank_Files().isEmpty());
+            QVERIFY(!kt::Save_Bank_Files(Project_Dir, compiled).isEmpty());
             QCOMPARE(TestEnv::readFile(bank1), QByteArray("old bank 1"));
             QCOMPARE(TestEnv::readFile(bank2), QByteArray("old bank 2"));
             return;
         }
         QCOMPARE(err, QString());
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        QCOMPARE(kt::Save_Bank_Files(Project_Dir, compiled), QString());
         const QByteArray b1 = TestEnv::readFile(bank1);
         const QByteArray b2 = TestEnv::readFile(bank2);
         QCOMPARE(b1.mid(0x070, 4), hex("00 04 00 00"));
@@ -386,11 +391,36 @@ private slots:
         const QString bank1 = Project_Dir + QStringLiteral("/bin/bank1.bin");
         QVERIFY(TestEnv::writeFile(bank1, "old bank 1"));
 
-        const QString err = kt::Compile_Configuration();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        const QString err = compiled.Error;
         QVERIFY2(err.contains(which), qPrintable(err));
-        QVERIFY(!kt::Save_Bank_Files().isEmpty());
+        QVERIFY(!kt::Save_Bank_Files(Project_Dir, compiled).isEmpty());
         QCOMPARE(TestEnv::readFile(bank1), QByteArray("old bank 1"));
         QVERIFY(!QFileInfo::exists(Project_Dir + QStringLiteral("/bin/bank2.bin")));
+    }
+
+    // The compile reads the folder it is given, not the open project, and
+    // each compile is a value of its own: a later one does not change it.
+    void compilesTheFolderGiven()
+    {
+        TestEnv env;
+        env.openProject(QStringLiteral("Open"));
+        QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen><CAN_BAUDRATE>0</CAN_BAUDRATE></Par_Gen>"));
+        QTemporaryDir other;
+        QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("bin"))));
+        QVERIFY(TestEnv::writeFile(other.filePath(QStringLiteral("ParGen.xml")),
+                                   "<Par_Gen><CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>"));
+
+        const kt::Compiled_Image fromOther = kt::Compile_Configuration(other.path());
+        QCOMPARE(fromOther.Error, QString());
+        const kt::Compiled_Image fromOpen = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(fromOpen.Error, QString());
+        QCOMPARE(fromOther.Image.Bank1_Image.Bytes().mid(0, 4), hex("24 F4 00 00")); // 62500 bit/s
+        QCOMPARE(fromOpen.Image.Bank1_Image.Bytes().mid(0, 4), hex("10 27 00 00"));  // 10000 bit/s
+
+        QCOMPARE(kt::Save_Bank_Files(other.path(), fromOther), QString());
+        QCOMPARE(TestEnv::readFile(other.filePath(QStringLiteral("bin/bank1.bin"))).mid(0, 4), hex("24 F4 00 00"));
+        QVERIFY(!QFileInfo::exists(Project_Dir + QStringLiteral("/bin/bank1.bin")));
     }
 
     // A compile starts from scratch: nothing of an earlier project survives.

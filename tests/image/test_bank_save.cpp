@@ -74,8 +74,9 @@ private slots:
         env.openProject();
         QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank1.bin")), "old bank 1"));
         QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank2.bin")), "old bank 2"));
-        QCOMPARE(kt::Compile_Configuration(), QString());
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(compiled.Error, QString());
+        QCOMPARE(kt::Save_Bank_Files(Project_Dir, compiled), QString());
         QCOMPARE(TestEnv::readFile(bin(QStringLiteral("bank1.bin"))), kt::test::defaultBlock());
         QCOMPARE(TestEnv::readFile(bin(QStringLiteral("bank2.bin"))), kt::test::defaultBank2());
         QCOMPARE(binEntries(), (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
@@ -88,8 +89,9 @@ private slots:
         TestEnv env;
         env.openProject();
         QVERIFY(QDir(Project_Dir + QStringLiteral("/bin")).removeRecursively());
-        QCOMPARE(kt::Compile_Configuration(), QString());
-        const QString err = kt::Save_Bank_Files();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(compiled.Error, QString());
+        const QString err = kt::Save_Bank_Files(Project_Dir, compiled);
         QVERIFY2(err.contains(QDir::toNativeSeparators(bin(QStringLiteral("bank1.bin")))), qPrintable(err));
         QVERIFY(!err.contains(QStringLiteral(".new")));
         QVERIFY(!QFileInfo::exists(Project_Dir + QStringLiteral("/bin")));
@@ -118,13 +120,14 @@ private slots:
         } else {
             QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank2.bin")), "old bank 2"));
         }
-        QCOMPARE(kt::Compile_Configuration(), QString());
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(compiled.Error, QString());
         QString err;
         if (how.startsWith(QLatin1String("diskfull-"))) {
             kt::test::DiskFull full(how.mid(9).toULongLong());
-            err = kt::Save_Bank_Files();
+            err = kt::Save_Bank_Files(Project_Dir, compiled);
         } else {
-            err = kt::Save_Bank_Files();
+            err = kt::Save_Bank_Files(Project_Dir, compiled);
         }
         QVERIFY2(err.contains(QDir::toNativeSeparators(bin(named))), qPrintable(err));
         QCOMPARE(TestEnv::readFile(bin(QStringLiteral("bank1.bin"))), QByteArray("old bank 1"));
@@ -135,7 +138,7 @@ private slots:
         // Once the cause is gone the same image is written.
         if (how == QLatin1String("folder"))
             QVERIFY(QDir(bin(QStringLiteral("bank2.bin"))).removeRecursively());
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        QCOMPARE(kt::Save_Bank_Files(Project_Dir, compiled), QString());
         QCOMPARE(TestEnv::readFile(bin(QStringLiteral("bank1.bin"))), kt::test::defaultBlock());
         QCOMPARE(TestEnv::readFile(bin(QStringLiteral("bank2.bin"))), kt::test::defaultBank2());
     }
@@ -161,11 +164,12 @@ private slots:
             QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank1.bin")), "old bank 1"));
             QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank2.bin")), "old bank 2"));
         }
-        QCOMPARE(kt::Compile_Configuration(), QString());
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(compiled.Error, QString());
         QString err;
         {
             const RenameFailure failure(failing);
-            err = kt::Save_Bank_Files();
+            err = kt::Save_Bank_Files(Project_Dir, compiled);
         }
         QVERIFY2(err.contains(QDir::toNativeSeparators(bin(failing))), qPrintable(err));
         QVERIFY2(err.contains(QString::fromLocal8Bit(std::make_error_code(std::errc::permission_denied).message())),
@@ -177,7 +181,7 @@ private slots:
         } else {
             QCOMPARE(binEntries(), QStringList());
         }
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        QCOMPARE(kt::Save_Bank_Files(Project_Dir, compiled), QString());
         QCOMPARE(bankBytes(1), kt::test::defaultBlock());
         QCOMPARE(bankBytes(2), kt::test::defaultBank2());
     }
@@ -192,8 +196,9 @@ private slots:
         QVERIFY(TestEnv::writeFile(bin(QStringLiteral("bank2.bin")), "old bank 2"));
         if (!chattr("+i", bin(QStringLiteral("bank2.bin"))))
             QSKIP("the file system or the user cannot make a file immutable (chattr +i)");
-        QCOMPARE(kt::Compile_Configuration(), QString());
-        const QString err = kt::Save_Bank_Files();
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(compiled.Error, QString());
+        const QString err = kt::Save_Bank_Files(Project_Dir, compiled);
         QVERIFY(chattr("-i", bin(QStringLiteral("bank2.bin"))));
         QVERIFY2(err.contains(QDir::toNativeSeparators(bin(QStringLiteral("bank2.bin")))), qPrintable(err));
         QCOMPARE(bankBytes(1), QByteArray("old bank 1"));
@@ -267,8 +272,9 @@ private slots:
         QVERIFY(QDir(Project_Dir + QStringLiteral("/bin")).removeRecursively());
         QVERIFY(QDir().mkpath(Project_Dir + QStringLiteral("/bin")));
         lay();
-        QCOMPARE(kt::Compile_Configuration(), QString());
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QCOMPARE(compiled.Error, QString());
+        QCOMPARE(kt::Save_Bank_Files(Project_Dir, compiled), QString());
         QCOMPARE(binEntries(), (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
         QCOMPARE(bankBytes(1), kt::test::defaultBlock());
     }
@@ -278,8 +284,9 @@ private slots:
         TestEnv env;
         env.openProject();
         QVERIFY(TestEnv::writeFile(ParGen_File, "<Par_Gen>"));
-        QVERIFY(!kt::Compile_Configuration().isEmpty());
-        QVERIFY(!kt::Save_Bank_Files().isEmpty());
+        const kt::Compiled_Image compiled = kt::Compile_Configuration(Project_Dir);
+        QVERIFY(!compiled.ok());
+        QVERIFY(!kt::Save_Bank_Files(Project_Dir, compiled).isEmpty());
         QVERIFY(binEntries().isEmpty());
     }
 };

@@ -63,8 +63,9 @@ private slots:
         for (int v = 0; v < 2; ++v) {
             QCOMPARE(kt::saveFileAtomic(CAN_Rec_Frames_File, kt::test::kKillRecFile[size_t(v)]), QString());
             QCOMPARE(kt::saveFileAtomic(CAN_Send_Frames_File, kt::test::kKillSendFile[size_t(v)]), QString());
-            QCOMPARE(kt::compileForUpdate(), QString());
-            QCOMPARE(kt::Save_Bank_Files(), QString());
+            const kt::Compiled_Image compiled = kt::compileForUpdate(dir);
+            QCOMPARE(compiled.Error, QString());
+            QCOMPARE(kt::Save_Bank_Files(dir, compiled), QString());
             banks1[size_t(v)] = TestEnv::readFile(bank1);
             banks2[size_t(v)] = TestEnv::readFile(bank2);
         }
@@ -113,8 +114,9 @@ private slots:
         // The next save of every file leaves nothing behind.
         QCOMPARE(kt::saveFileAtomic(CAN_Rec_Frames_File, kt::test::kKillRecFile[0]), QString());
         QCOMPARE(kt::saveFileAtomic(CAN_Send_Frames_File, kt::test::kKillSendFile[0]), QString());
-        QCOMPARE(kt::compileForUpdate(), QString());
-        QCOMPARE(kt::Save_Bank_Files(), QString());
+        const kt::Compiled_Image compiled = kt::compileForUpdate(dir);
+        QCOMPARE(compiled.Error, QString());
+        QCOMPARE(kt::Save_Bank_Files(dir, compiled), QString());
         QCOMPARE(entries(dir), (QStringList{QStringLiteral("CAN_Rec_Frames.xml"), QStringLiteral("CAN_Send_Frames.xml"),
                                             QStringLiteral("bin")}));
         QCOMPARE(entries(bin), (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));

@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -210,6 +212,47 @@ private slots:
         clickOk(w);
         QCOMPARE(TestEnv::readFile(DMX_Default_Values_File), values);
         QVERIFY(w.result() != int(QDialog::Accepted));
+    }
+
+    // The check of a saved file counts the channels of the ParGen.xml in the
+    // file's own folder, whatever project is open.
+    void checkCountsChannelsBesideTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("besideParGen"); // "" for none
+        QTest::addColumn<QString>("error");           // "" for none; "ParGen" for the read error of that file
+        // Row 3 is out of range: checked with 4 channels and the default 512,
+        // not with 2.
+        const QString row3 = QStringLiteral("Error row 3!! Default Value must be between 0 and 255");
+        QTest::newRow("four channels beside")
+            << QByteArray("<Par_Gen><DMX_Num_Channels>4</DMX_Num_Channels></Par_Gen>") << row3;
+        QTest::newRow("two channels beside")
+            << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels></Par_Gen>") << QString();
+        QTest::newRow("no ParGen.xml beside") << QByteArray() << row3;
+        QTest::newRow("ParGen.xml beside damaged")
+            << QByteArray("<Par_Gen><DMX_Num_Channels>2</DMX_Num_Channels>") << QStringLiteral("ParGen");
+    }
+    void checkCountsChannelsBesideTheFile()
+    {
+        QFETCH(QByteArray, besideParGen);
+        QFETCH(QString, error);
+        TestEnv env;
+        env.openProject();
+        // The open project's own count would leave row 3 out.
+        writeParGenChannels("2");
+        QTemporaryDir other;
+        const QString values = other.filePath(QStringLiteral("DMX_Default_Values.xml"));
+        QVERIFY(TestEnv::writeFile(values, "<DMX_Default_Values><Row Default_Value=\"1\" Mnemonic=\"\"/>"
+                                           "<Row Default_Value=\"2\" Mnemonic=\"\"/>"
+                                           "<Row Default_Value=\"300\" Mnemonic=\"\"/></DMX_Default_Values>"));
+        const QString parGen = other.filePath(QStringLiteral("ParGen.xml"));
+        if (!besideParGen.isEmpty())
+            QVERIFY(TestEnv::writeFile(parGen, besideParGen));
+        const QString err = kt::checkDmxFile(values);
+        if (error == QLatin1String("ParGen")) {
+            QVERIFY2(err.contains(QDir::toNativeSeparators(parGen)), qPrintable(err));
+            return;
+        }
+        QCOMPARE(err, error);
     }
 
     void texts()

@@ -6,6 +6,7 @@
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace kt;
@@ -454,6 +455,21 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File,
                               "<SNMP_Trap><SNMP_Trap_Read>" + readRow(0, "a") + "</SNMP_Trap_Read></SNMP_Trap>"));
         QCOMPARE(checkSnmpTrapFile(SNMP_Trap_File), QString());
+
+        // Row 3 lies past the empty community of row 2, so the rows' check
+        // never visits it, but the MIB takes it: its quote is the file's one
+        // problem, in the full list as in the first error.
+        QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read>" + readRow(0, "a") +
+                                                  readRow(1, "b").replace("public", "") + readRow(2, "c&quot;d") +
+                                                  "</SNMP_Trap_Read></SNMP_Trap>"));
+        const TableResult all = snmpTrapFileProblems(*snmpTrapFormat(), SNMP_Trap_File);
+        QCOMPARE(all.problems.size(), size_t(1));
+        QCOMPARE(all.problems.front().row, 0);
+        QCOMPARE(all.problems.front().message,
+                 QStringLiteral("The file %1 cannot be written as a MIB: the description in row 3 of SNMP_Trap_Read "
+                                "holds a quote (\"). Nothing was written.")
+                     .arg(QDir::toNativeSeparators(SNMP_Trap_File)));
+        QCOMPARE(checkSnmpTrapFile(SNMP_Trap_File), all.problems.front().message);
     }
 };
 

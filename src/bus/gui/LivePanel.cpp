@@ -210,7 +210,7 @@ void LivePanel::retranslate()
 QString LivePanel::loadProject()
 {
     std::vector<TwinRecord> records;
-    m_projectError = projectRecords(records);
+    m_projectError = projectRecords(Project_Dir, records);
     ParGen_Record par;
     const quint32 rate = loadParGen(ParGen_File, par).isEmpty() ? canBaudRate(par.CAN_BAUDRATE) : 0;
     setRecords(std::move(records), rate);

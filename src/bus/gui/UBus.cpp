@@ -385,7 +385,7 @@ void TFBus::Btn_Open_LogClick()
 bool TFBus::startLoad(const QString &path, const QString &channel)
 {
     std::vector<TwinRecord> records;
-    if (const QString err = projectRecords(records); !err.isEmpty()) {
+    if (const QString err = projectRecords(Project_Dir, records); !err.isEmpty()) {
         showError(err);
         return false;
     }

@@ -230,7 +230,7 @@ void writeCommissioningReport(QWidget *parent)
     QString err = buildReportContent(Project_Dir, Project_Name, content);
     const QString log = reportLog();
     if (err.isEmpty() && !log.isEmpty())
-        err = addBusVerification(log, content);
+        err = addBusVerification(Project_Dir, log, content);
     if (err.isEmpty())
         err = saveReport(path, content);
     if (!err.isEmpty()) {

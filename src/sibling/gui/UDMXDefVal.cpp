@@ -31,37 +31,6 @@ kt::TableEditorConfig dmxConfig()
     return c;
 }
 
-// The values file as read at a showing: a ParGen.xml that could not be read
-// (for the channel count) fails the load with its own error.
-class ShowingFormat final : public kt::TableFormat
-{
-public:
-    ShowingFormat(int channels, QString parGenError)
-        : m_inner(kt::dmxFormat(channels)), m_parGenError(std::move(parGenError))
-    {
-    }
-    QString fileName() const override { return m_inner->fileName(); }
-    kt::TablePages makePages() const override { return m_inner->makePages(); }
-    kt::TableResult load(const QString &path, kt::TablePages &pages) const override
-    {
-        if (!m_parGenError.isEmpty()) {
-            kt::TableResult out;
-            out.error = m_parGenError;
-            return out;
-        }
-        return m_inner->load(path, pages);
-    }
-    kt::TableResult check(const kt::TablePages &pages) const override { return m_inner->check(pages); }
-    kt::TableResult save(const QString &path, const kt::TablePages &pages) const override
-    {
-        return m_inner->save(path, pages);
-    }
-
-private:
-    std::unique_ptr<kt::TableFormat> m_inner;
-    QString m_parGenError;
-};
-
 } // namespace
 
 TFDMXDefVal::TFDMXDefVal(QWidget *parent)
@@ -77,7 +46,9 @@ TFDMXDefVal::TFDMXDefVal(QWidget *parent)
 
 std::unique_ptr<kt::TableFormat> TFDMXDefVal::makeFormat() const
 {
-    return std::make_unique<ShowingFormat>(m_channels, m_parGenError);
+    // A ParGen.xml that could not be read (for the channel count) fails the
+    // showing's load with its own error.
+    return kt::dmxFormat(m_channels, m_parGenError);
 }
 
 void TFDMXDefVal::prepareShow()
