@@ -145,16 +145,6 @@ bool edeTypeRetained(qint32 t)
     }
 }
 
-QStringList edeDecodeLines(const QByteArray &bytes)
-{
-    QStringList lines;
-    forEachLine(decodeText(bytes), [&](QStringView line) {
-        lines.append(line.toString());
-        return true;
-    });
-    return lines;
-}
-
 int edeFirstObjectLine(const QStringList &lines)
 {
     // The usual layout has the header on line 7 and the objects from line 9.
