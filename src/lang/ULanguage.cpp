@@ -55,7 +55,6 @@ QString decodeAnsi(QByteArrayView bytes)
 #endif
 }
 
-
 } // namespace
 
 QStringList languageFileLines(const QByteArray &bytes)
