@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-#include <limits>
 #include <memory>
 
 namespace kt
@@ -110,12 +109,9 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
     ParGen_Record record;
     if (const QString err = loadParGen(parGen, record); !err.isEmpty())
         return err;
-    constexpr int kAll = std::numeric_limits<int>::max();
     std::vector<QStringList> recRows, sendRows;
-    if (const CanLoadResult r = readCanRecRows(rec, recRows, kAll); !r.error.isEmpty())
-        return r.error;
-    if (const CanLoadResult r = readCanSendRows(send, sendRows, kAll); !r.error.isEmpty())
-        return r.error;
+    if (const QString err = readCanRuleRows(rec, send, recRows, sendRows); !err.isEmpty())
+        return err;
 
     const UpdateHistory history = readUpdateHistory(projectDir + QStringLiteral("/bin"));
     out.updates = history.records;
