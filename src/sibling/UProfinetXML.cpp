@@ -215,19 +215,9 @@ const std::pair<const char *, const char *> kTexts[] = {
 // The last three texts carry their value before their identifier.
 constexpr int kValueFirstFrom = int(std::size(kTexts)) - 3;
 
-} // namespace
-
-QByteArray gsdmlBytes(const GsdmlValues &values)
+// The header naming the profile the file follows.
+void writeProfileHeader(LineWriter &w)
 {
-    const ProductProfile &p = profile();
-    const QString station = values.stationName;
-    LineWriter w;
-    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-    w.comment(QStringLiteral("A fieldbus integration example."));
-    const QString ns = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
-    w.open("ISO15745Profile", {{"xmlns", ns},
-                               {"xmlns:xsi", Str("http://www.w3.org/2001/XMLSchema-instance")},
-                               {"xsi:schemaLocation", ns + Str(" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd")}});
     w.open("ProfileHeader");
     w.textLeaf("ProfileIdentification", Str("PROFINET Device Profile"));
     w.textLeaf("ProfileRevision", Str("1.00"));
@@ -240,8 +230,11 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     w.textLeaf("ProfileTechnology", Str("GSDML"));
     w.close();
     w.close(); // ProfileHeader
+}
 
-    w.open("ProfileBody");
+// Who makes the device and what family it is.
+void writeDeviceIdentity(LineWriter &w, const ProductProfile &p)
+{
     w.open("DeviceIdentity", {{"VendorID", p.profinetVendorId}, {"DeviceID", p.profinetDeviceId}});
     w.leaf("InfoText", {{"TextId", Str("IDT_INFO_Device")}});
     w.leaf("VendorName", {{"Value", Str("ZantorTec")}});
@@ -249,8 +242,12 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     w.open("DeviceFunction");
     w.leaf("Family", {{"MainFamily", Str("Gateway")}, {"ProductFamily", Str("KG40352")}});
     w.close();
-    w.open("ApplicationProcess");
+}
 
+// The device access point: its module, subslots, interface and ports, with
+// the station name as its implementation type and DNS name.
+void writeDeviceAccessPoint(LineWriter &w, const QString &station)
+{
     w.open("DeviceAccessPointList");
     w.open("DeviceAccessPointItem", {{"PNIO_Version", Str("V2.3")},
                                      {"RequiredSchemaVersion", Str("V2.25")},
@@ -325,7 +322,12 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     w.comment(Str("<FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/>"));
     w.close(); // DeviceAccessPointItem
     w.close(); // DeviceAccessPointList
+}
 
+// The module carrying the data: its input and output lengths and its one
+// parameter record.
+void writeModuleList(LineWriter &w, const GsdmlValues &values)
+{
     w.open("ModuleList");
     w.comment(Str("The \"normal\" module carrying the FAP."));
     w.open("ModuleItem", {{"ID", Str("IDM_1")}, {"ModuleIdentNumber", Str("0x00000001")}});
@@ -382,7 +384,10 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     w.close(); // VirtualSubmoduleList
     w.close(); // ModuleItem
     w.close(); // ModuleList
+}
 
+void writeValueList(LineWriter &w)
+{
     w.open("ValueList");
     w.open("ValueItem", {{"ID", Str("IDV_reaction_to_cpu_stop")}});
     w.open("Assignments");
@@ -392,7 +397,10 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     w.close();
     w.close();
     w.close(); // ValueList
+}
 
+void writeCategoryList(LineWriter &w)
+{
     w.open("CategoryList");
     w.open("CategoryItem", {{"ID", Str("IDC_DI")}, {"TextId", Str("IDT_CATEGORY_DI")}});
     w.leaf("InfoText", {{"TextId", Str("IDT_INFO_DI")}});
@@ -401,7 +409,11 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     w.leaf("InfoText", {{"TextId", Str("IDT_INFO_DO")}});
     w.close();
     w.close(); // CategoryList
+}
 
+// Every text the identifiers above name.
+void writeTextList(LineWriter &w)
+{
     w.open("ExternalTextList");
     w.open("PrimaryLanguage");
     for (int i = 0; i < int(std::size(kTexts)); ++i) {
@@ -414,7 +426,28 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     }
     w.close();
     w.close(); // ExternalTextList
+}
 
+} // namespace
+
+QByteArray gsdmlBytes(const GsdmlValues &values)
+{
+    LineWriter w;
+    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+    w.comment(QStringLiteral("A fieldbus integration example."));
+    const QString ns = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
+    w.open("ISO15745Profile", {{"xmlns", ns},
+                               {"xmlns:xsi", Str("http://www.w3.org/2001/XMLSchema-instance")},
+                               {"xsi:schemaLocation", ns + Str(" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd")}});
+    writeProfileHeader(w);
+    w.open("ProfileBody");
+    writeDeviceIdentity(w, profile());
+    w.open("ApplicationProcess");
+    writeDeviceAccessPoint(w, values.stationName);
+    writeModuleList(w, values);
+    writeValueList(w);
+    writeCategoryList(w);
+    writeTextList(w);
     w.close(); // ApplicationProcess
     w.close(); // ProfileBody
     w.close(); // ISO15745Profile
