@@ -34,9 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStyle>
 #include <QUrl>
 
@@ -252,8 +250,7 @@ void TFMarquelineFirmWare::FormCreate(const QString &home)
     Set_Files();
     Update_Read_Back = true;
     RowClipboard.clear();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kt::centreOnScreen(this);
 }
 
 void TFMarquelineFirmWare::setUpdateTimer()

@@ -6,10 +6,8 @@
 #include "core/UComon.h"
 #include "lang/ULanguage.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -21,11 +19,9 @@ TFNew_Project::TFNew_Project(QWidget *parent) : QDialog(parent)
 
 void TFNew_Project::FormCreate()
 {
-    kt::applyWindowLook(this);
-    const kt::TitlePanel title = kt::makeTitlePanel(this);
+    const kt::TitlePanel title = kt::beginDialog(this);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
-    L_SW_Code->setText(SW_Code);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -49,10 +45,7 @@ void TFNew_Project::FormCreate()
     body->addWidget(E_New_Proj);
     body->addStretch(1);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(title.panel);
+    QVBoxLayout *lay = kt::dialogColumn(this, title.panel);
     lay->addLayout(body, 1);
     lay->addWidget(kt::makeButtonStrip(this, {Btn_OK, Btn_Cancel}));
 
@@ -83,8 +76,7 @@ void TFNew_Project::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kt::centreOnScreen(this);
     FormShow();
 }
 

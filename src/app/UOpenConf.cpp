@@ -5,10 +5,8 @@
 #include "core/UComon.h"
 #include "lang/ULanguage.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -20,11 +18,9 @@ TFOpenConf::TFOpenConf(QWidget *parent) : QDialog(parent)
 
 void TFOpenConf::FormCreate()
 {
-    kt::applyWindowLook(this);
-    const kt::TitlePanel title = kt::makeTitlePanel(this);
+    const kt::TitlePanel title = kt::beginDialog(this);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
-    L_SW_Code->setText(SW_Code);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -44,10 +40,7 @@ void TFOpenConf::FormCreate()
     body->addWidget(Label1);
     body->addWidget(ListBox1, 1);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(title.panel);
+    QVBoxLayout *lay = kt::dialogColumn(this, title.panel);
     lay->addLayout(body, 1);
     lay->addWidget(kt::makeButtonStrip(this, {Btn_OK, Btn_Cancel}));
 
@@ -107,7 +100,6 @@ void TFOpenConf::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kt::centreOnScreen(this);
     FormShow();
 }

@@ -12,13 +12,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -54,11 +52,9 @@ TFSoftOptions::TFSoftOptions(QWidget *parent) : QDialog(parent)
 
 void TFSoftOptions::FormCreate()
 {
-    kt::applyWindowLook(this);
-    const kt::TitlePanel title = kt::makeTitlePanel(this);
+    const kt::TitlePanel title = kt::beginDialog(this);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
-    L_SW_Code->setText(SW_Code);
 
     PC_Options = new QTabWidget(this);
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
@@ -148,10 +144,7 @@ void TFSoftOptions::FormCreate()
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 8, 8, 0);
     body->addWidget(PC_Options);
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(title.panel);
+    QVBoxLayout *lay = kt::dialogColumn(this, title.panel);
     lay->addLayout(body, 1);
     lay->addWidget(kt::makeButtonStrip(this, {Btn_OK, Btn_Cancel}));
 
@@ -205,8 +198,7 @@ void TFSoftOptions::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kt::centreOnScreen(this);
     FormShow();
 }
 

@@ -60,19 +60,6 @@ int importUsage()
     return 2;
 }
 
-// Takes "NAME VALUE" out of the arguments; false when NAME is last.
-bool takeOption(QStringList &args, const QString &name, std::optional<QString> &value)
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return true;
-    if (i + 1 >= args.size())
-        return false;
-    value = args.at(i + 1);
-    args.remove(i, 2);
-    return true;
-}
-
 int importMessages(QStringList args)
 {
     const QString home = takeHome(args);

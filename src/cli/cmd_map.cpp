@@ -13,7 +13,6 @@
 #include "report/draw/MapPicture.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace kt::cli
 {
@@ -21,8 +20,7 @@ namespace kt::cli
 int cmdMap(QStringList args)
 {
     const QString home = takeHome(args);
-    const QString suffix = args.size() == 2 ? QFileInfo(args.at(1)).suffix().toLower() : QString();
-    if (args.size() != 2 || (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))) {
+    if (args.size() != 2 || kt::mapPictureKind(args.at(1)).isEmpty()) {
         writeErr(QStringLiteral("usage: kt40318-cli map [--home DIR] PROJECT_DIR OUT.png|OUT.svg\n"));
         return 2;
     }

@@ -30,19 +30,6 @@ namespace
 const char kUsage[] = "usage: kt40318-cli replay [--home DIR] [--channel NAME] [--banks BIN_DIR] [--sent OUT.log] "
                       "[--json OUT.json] [--fail-on unmatched,timeout,never,mismatch] PROJECT_DIR LOG\n";
 
-// Takes "NAME VALUE" out of the arguments; false when NAME has no value.
-bool takeOption(QStringList &args, const QString &name, QString &value)
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return true;
-    if (i + 1 >= args.size())
-        return false;
-    value = args.at(i + 1);
-    args.remove(i, 2);
-    return true;
-}
-
 // The one place where the files the replay writes are checked before
 // anything is read: an output may not replace its own log, a bank file
 // being replayed or a file of the project. Returns "" or the refusal naming

@@ -1,6 +1,7 @@
 #include "core/VersionCheck.h"
 
 #include "core/ProductProfile.h"
+#include "lang/TrimEnds.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -14,17 +15,6 @@
 namespace kt {
 
 namespace {
-
-// Removes leading and trailing characters whose code is 32 or less.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -97,7 +87,7 @@ QString fetchVersionAnswer()
 int Conv_Version(const QString &Ver_str)
 {
     const qsizetype blank = Ver_str.indexOf(u' ');
-    const QString v = trimBlanks(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    const QString v = trimBlankEnds(blank < 0 ? QStringView(Ver_str) : QStringView(Ver_str).mid(blank + 1)).toString();
     if (v.size() < 5)
         return -1;
     // The 2nd character (the point) and anything after the 5th are not read.
@@ -112,7 +102,7 @@ int Conv_Version(const QString &Ver_str)
 
 bool Check_Version()
 {
-    const QString answer = trimBlanks(fetchVersionAnswer());
+    const QString answer = trimBlankEnds(fetchVersionAnswer()).toString();
     if (answer.isEmpty() || answer.toUpper() == QLatin1String("VER. 0.000"))
         return false;
     static const QRegularExpression form(QStringLiteral("^VER\\. [0-9]\\.[0-9]{3}$"),

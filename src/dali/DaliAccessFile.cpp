@@ -27,18 +27,6 @@ QString daliDeviceElement(int device)
 {
     return QString::fromLatin1(name(device, ""));
 }
-QString daliDimmingElement(int device)
-{
-    return QString::fromLatin1(name(device, "_DIMMING_MODE"));
-}
-QString daliMinMaxElement(int device)
-{
-    return QString::fromLatin1(name(device, "_MIN_MAN_VALUE"));
-}
-QString daliRecallElement(int device)
-{
-    return QString::fromLatin1(name(device, "_RECALL_LEVEL"));
-}
 
 QString loadDaliAccess(const QString &path, DALI_Selection &out)
 {

@@ -32,11 +32,8 @@ inline constexpr const char *kDaliRecallNone = "None";
 inline constexpr const char *kDaliRecallMinMax = "Recall Min-Max Level for Switch";
 inline constexpr const char *kDaliRecallOldValue = "Recall Old Value Level for Switch";
 
-// Element names for a device number 0 .. 63 (decimal, no leading zeros).
+// Element name for a device number 0 .. 63 (decimal, no leading zeros).
 QString daliDeviceElement(int device);  // DALI_ID_DEVICE_<n>
-QString daliDimmingElement(int device); // ..._DIMMING_MODE
-QString daliMinMaxElement(int device);  // ..._MIN_MAN_VALUE
-QString daliRecallElement(int device);  // ..._RECALL_LEVEL
 
 // ---------------------------------------------------------------------------
 // Editor side.

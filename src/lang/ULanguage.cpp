@@ -1,5 +1,7 @@
 #include "lang/ULanguage.h"
 
+#include "lang/TrimEnds.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -53,17 +55,6 @@ QString decodeAnsi(QByteArrayView bytes)
 #endif
 }
 
-// Removes leading and trailing characters whose code is 32 or less.
-QString trimControls(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
 } // namespace
 
 QStringList languageFileLines(const QByteArray &bytes)
@@ -99,7 +90,7 @@ QStringList languageFileLines(const QByteArray &bytes)
 
 void applyLanguageLine(const QString &rawLine)
 {
-    const QString line = trimControls(rawLine);
+    const QString line = kt::trimBlankEnds(rawLine).toString();
     if (!line.startsWith(QLatin1String("STR")))
         return;
     const qsizetype eq = line.indexOf(u'=');
@@ -110,19 +101,19 @@ void applyLanguageLine(const QString &rawLine)
     const qsizetype numLen = eq - 4;
     if (numLen <= 0)
         return;
-    const QString numText = trimControls(line.mid(3, numLen));
+    const QString numText = kt::trimBlankEnds(QStringView(line).mid(3, numLen)).toString();
     if (numText.isEmpty())
         return;
     bool ok = false;
     const int slot = numText.toInt(&ok, 10);
     if (!ok || slot < 0 || slot >= UiStrings_Count || slot >= UiStrings.size())
         return;
-    QString value = trimControls(line.mid(eq + 1));
+    QString value = kt::trimBlankEnds(QStringView(line).mid(eq + 1)).toString();
     if (value.isEmpty())
         return;
     const qsizetype comment = value.indexOf(QLatin1String("/#/"));
     if (comment >= 0) {
-        value = trimControls(value.left(comment));
+        value = kt::trimBlankEnds(QStringView(value).left(comment)).toString();
         if (value.isEmpty())
             return;
     }

@@ -118,17 +118,24 @@ DataMap buildDataMap(const std::vector<QStringList> &receiveRows, const std::vec
     return map;
 }
 
+QString readCanRuleRows(const QString &recFramesFile, const QString &sendFramesFile,
+                        std::vector<QStringList> &receiveRows, std::vector<QStringList> &transmitRows)
+{
+    constexpr int kAll = std::numeric_limits<int>::max();
+    if (const CanLoadResult r = readCanRecRows(recFramesFile, receiveRows, kAll); !r.error.isEmpty())
+        return r.error;
+    if (const CanLoadResult r = readCanSendRows(sendFramesFile, transmitRows, kAll); !r.error.isEmpty())
+        return r.error;
+    return {};
+}
+
 QString readDataMap(const QString &recFramesFile, const QString &sendFramesFile, const QString &daliAccessFile,
                       DataMap &out)
 {
     out = DataMap{};
-    // Every rule of the files, as the compile reads them: no table limit.
-    constexpr int kAll = std::numeric_limits<int>::max();
     std::vector<QStringList> rec, send;
-    if (const CanLoadResult r = readCanRecRows(recFramesFile, rec, kAll); !r.error.isEmpty())
-        return r.error;
-    if (const CanLoadResult r = readCanSendRows(sendFramesFile, send, kAll); !r.error.isEmpty())
-        return r.error;
+    if (const QString err = readCanRuleRows(recFramesFile, sendFramesFile, rec, send); !err.isEmpty())
+        return err;
     const DALI_Access_Compile_Read dali = readDaliAccessForCompile(daliAccessFile);
     if (!dali.error.isEmpty())
         return dali.error;

@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-#include <limits>
 #include <memory>
 
 namespace kt
@@ -85,6 +84,92 @@ ReportRule reportRule(const MapRule &r, const QStringList &cells, bool transmit)
     return out;
 }
 
+// The program and project the report is about, and when it was made.
+void fillProduct(const QString &projectName, ReportContent &out)
+{
+    const ProductProfile &p = profile();
+    out.product = p.swCode + QStringLiteral(" - ") + p.swDesc;
+    out.deviceCode = p.deviceCode;
+    out.projectName = projectName;
+    out.programVersion = p.swVersion;
+    out.generated = QDateTime::currentDateTime();
+}
+
+// Communication parameters: the parameter block as the compile builds it.
+void fillCommunication(const Compile_Input &input, const ParGen_Record &record, ReportContent &out)
+{
+    Parameter_Block block;
+    Set_Default_Parameters(block);
+    Read_Parameters(block, input.Parameters ? &*input.Parameters : nullptr);
+    out.comm.fileSaved = input.Parameters.has_value();
+    out.comm.address = octets(block, pb::Device_IP);
+    out.comm.mask = octets(block, pb::Device_Subnet_Mask);
+    out.comm.gateway = octets(block, pb::Device_Gateway);
+    out.comm.gatewayUsed = out.comm.fileSaved && record.MTCPs_EN_GAT;
+    out.comm.canBitRate = bitRateLabel(block.u32(pb::CAN_Baud_Rate));
+    out.comm.daliConsolePort = block.u16(pb::DALI_Console_Port);
+    out.comm.daliScanDisabled = block.u32(pb::DALI_Options) & kDaliOptionNoScan;
+    out.comm.dali2Enabled = block.u32(pb::DALI_Options) & kDaliOptionDali2;
+}
+
+// The DALI devices in use with their options. Returns how many there are.
+int fillDaliDevices(const Compile_Input &input, ReportContent &out)
+{
+    int daliDevices = 0;
+    if (input.DALI) {
+        for (int n = 0; n < kDaliDevices; ++n) {
+            const DALI_Device_Read &d = (*input.DALI)[size_t(n)];
+            if (!d.used)
+                continue;
+            ++daliDevices;
+            ReportDaliDevice r;
+            r.device = n;
+            r.startBreak = d.startBreak;
+            r.minMaxValue = d.minMaxValue;
+            r.recall = QString::fromLatin1(d.recall == DALI_Recall::MinMax     ? kDaliRecallMinMax
+                                           : d.recall == DALI_Recall::OldValue ? kDaliRecallOldValue
+                                                                               : kDaliRecallNone);
+            out.daliOptionsHeld = out.daliOptionsHeld || d.startBreak || d.minMaxValue || d.recall != DALI_Recall::None;
+            out.dali.push_back(r);
+        }
+    }
+    return daliDevices;
+}
+
+// The map of the rules and one line per enabled rule.
+void fillRules(const std::vector<QStringList> &recRows, const std::vector<QStringList> &sendRows, int daliDevices,
+               ReportContent &out)
+{
+    out.map = buildDataMap(recRows, sendRows, daliDevices);
+    out.disabledReceive = out.map.disabledReceive;
+    out.disabledTransmit = out.map.disabledTransmit;
+    for (const MapRule &r : out.map.rules) {
+        const bool transmit = r.table == MapTable::Transmit;
+        const QStringList &cells = (transmit ? sendRows : recRows)[size_t(r.row - 1)];
+        (transmit ? out.transmit : out.receive).push_back(reportRule(r, cells, transmit));
+    }
+}
+
+// The compile in memory: nothing is written into the project.
+void fillCompile(const Compile_Input &input, ReportContent &out)
+{
+    auto image = std::make_unique<Configuration_Image>();
+    const QString err = compileImage(input, *image);
+    if (!err.isEmpty()) {
+        out.compile.error = err;
+    } else {
+        const QByteArray bank1 = image->Bank1_Image.Bytes();
+        const QByteArray bank2 = image->Bank2_Image.Bytes();
+        out.compile.ok = true;
+        out.compile.bank1Size = int(bank1.size());
+        out.compile.bank2Size = int(bank2.size());
+        out.compile.checksum = image->Parameters.u32(pb::Block_Checksum);
+        out.compile.canRecords = int(image->Parameters.u32(pb::CAN_Record_Count));
+        out.compile.bank1Sha256 = QCryptographicHash::hash(bank1, QCryptographicHash::Sha256).toHex();
+        out.compile.bank2Sha256 = QCryptographicHash::hash(bank2, QCryptographicHash::Sha256).toHex();
+    }
+}
+
 } // namespace
 
 QStringList checkAllProblems(const QString &projectDir)
@@ -109,83 +194,19 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
     ParGen_Record record;
     if (const QString err = loadParGen(parGen, record); !err.isEmpty())
         return err;
-    constexpr int kAll = std::numeric_limits<int>::max();
     std::vector<QStringList> recRows, sendRows;
-    if (const CanLoadResult r = readCanRecRows(rec, recRows, kAll); !r.error.isEmpty())
-        return r.error;
-    if (const CanLoadResult r = readCanSendRows(send, sendRows, kAll); !r.error.isEmpty())
-        return r.error;
+    if (const QString err = readCanRuleRows(rec, send, recRows, sendRows); !err.isEmpty())
+        return err;
 
     const UpdateHistory history = readUpdateHistory(projectDir + QStringLiteral("/bin"));
     out.updates = history.records;
     out.updatesError = history.error;
 
-    const ProductProfile &p = profile();
-    out.product = p.swCode + QStringLiteral(" - ") + p.swDesc;
-    out.deviceCode = p.deviceCode;
-    out.projectName = projectName;
-    out.programVersion = p.swVersion;
-    out.generated = QDateTime::currentDateTime();
-
-    // Communication parameters: the parameter block as the compile builds it.
-    Parameter_Block block;
-    Set_Default_Parameters(block);
-    Read_Parameters(block, input.Parameters ? &*input.Parameters : nullptr);
-    out.comm.fileSaved = input.Parameters.has_value();
-    out.comm.address = octets(block, pb::Device_IP);
-    out.comm.mask = octets(block, pb::Device_Subnet_Mask);
-    out.comm.gateway = octets(block, pb::Device_Gateway);
-    out.comm.gatewayUsed = out.comm.fileSaved && record.MTCPs_EN_GAT;
-    out.comm.canBitRate = bitRateLabel(block.u32(pb::CAN_Baud_Rate));
-    out.comm.daliConsolePort = block.u16(pb::DALI_Console_Port);
-    out.comm.daliScanDisabled = block.u32(pb::DALI_Options) & kDaliOptionNoScan;
-    out.comm.dali2Enabled = block.u32(pb::DALI_Options) & kDaliOptionDali2;
-
-    int daliDevices = 0;
-    if (input.DALI) {
-        for (int n = 0; n < kDaliDevices; ++n) {
-            const DALI_Device_Read &d = (*input.DALI)[size_t(n)];
-            if (!d.used)
-                continue;
-            ++daliDevices;
-            ReportDaliDevice r;
-            r.device = n;
-            r.startBreak = d.startBreak;
-            r.minMaxValue = d.minMaxValue;
-            r.recall = QString::fromLatin1(d.recall == DALI_Recall::MinMax     ? kDaliRecallMinMax
-                                           : d.recall == DALI_Recall::OldValue ? kDaliRecallOldValue
-                                                                               : kDaliRecallNone);
-            out.daliOptionsHeld = out.daliOptionsHeld || d.startBreak || d.minMaxValue || d.recall != DALI_Recall::None;
-            out.dali.push_back(r);
-        }
-    }
-
-    out.map = buildDataMap(recRows, sendRows, daliDevices);
-    out.disabledReceive = out.map.disabledReceive;
-    out.disabledTransmit = out.map.disabledTransmit;
-    for (const MapRule &r : out.map.rules) {
-        const bool transmit = r.table == MapTable::Transmit;
-        const QStringList &cells = (transmit ? sendRows : recRows)[size_t(r.row - 1)];
-        (transmit ? out.transmit : out.receive).push_back(reportRule(r, cells, transmit));
-    }
-
-    // The compile in memory: nothing is written into the project.
-    auto image = std::make_unique<Configuration_Image>();
-    const QString err = compileImage(input, *image);
-    if (!err.isEmpty()) {
-        out.compile.error = err;
-    } else {
-        const QByteArray bank1 = image->Bank1_Image.Bytes();
-        const QByteArray bank2 = image->Bank2_Image.Bytes();
-        out.compile.ok = true;
-        out.compile.bank1Size = int(bank1.size());
-        out.compile.bank2Size = int(bank2.size());
-        out.compile.checksum = image->Parameters.u32(pb::Block_Checksum);
-        out.compile.canRecords = int(image->Parameters.u32(pb::CAN_Record_Count));
-        out.compile.bank1Sha256 = QCryptographicHash::hash(bank1, QCryptographicHash::Sha256).toHex();
-        out.compile.bank2Sha256 = QCryptographicHash::hash(bank2, QCryptographicHash::Sha256).toHex();
-    }
-
+    fillProduct(projectName, out);
+    fillCommunication(input, record, out);
+    const int daliDevices = fillDaliDevices(input, out);
+    fillRules(recRows, sendRows, daliDevices, out);
+    fillCompile(input, out);
     out.problems = checkAllProblems(projectDir);
     return {};
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kt
 {
@@ -274,35 +275,11 @@ BACnet_Error checkWriteRow(const RuleGrid &g, int type, int r)
     if (!prop)
         return fail(kWriteSlots.property, Property);
     if (prop == 100) {
-        const QString dt = up(g.cell(DataType, r));
-        bool ok = code >= 128;
-        switch (code) {
-        case 3:
-        case 10:
-        case 11:
-            ok = dt == QLatin1String("UNSIGNED INT");
-            break;
-        case 8:
-            ok = dt == QLatin1String("SIGNED INT");
-            break;
-        case 5:
-        case 12:
-            ok = dt == QLatin1String("REAL");
-            break;
-        case 9:
-            ok = dt == QLatin1String("DOUBLE");
-            break;
-        case 7:
-        case 13:
-            ok = dt == QLatin1String("ENUMERATED");
-            break;
-        default:
-            break;
-        }
-        if (!ok) {
-            const QString expected = bacnetExpectedDataType(code);
+        // A code of the table takes its data type; the others below 128 none.
+        const QString expected = bacnetExpectedDataType(code);
+        const bool ok = expected.isEmpty() ? code >= 128 : up(g.cell(DataType, r)) == up(expected);
+        if (!ok)
             return expected.isEmpty() ? fail(1452, DataType) : fail(1458, DataType, expected);
-        }
     }
     if (!inRange(g.cell(Priority, r), 0, 16))
         return fail(1453, Priority);
@@ -607,24 +584,15 @@ int bacnetPropertyResult(const QString &text, int code, bool writeTable)
 
 QString bacnetExpectedDataType(int code)
 {
-    switch (code) {
-    case 3:
-    case 10:
-    case 11:
-        return QStringLiteral("Unsigned Int");
-    case 5:
-    case 12:
-        return QStringLiteral("Real");
-    case 7:
-    case 13:
-        return QStringLiteral("Enumerated");
-    case 8:
-        return QStringLiteral("Signed Int");
-    case 9:
-        return QStringLiteral("Double");
-    default:
-        return {};
-    }
+    // Object code -> the data type its present value is written as.
+    static constexpr std::pair<int, const char *> kTypes[] = {
+        {3, "Unsigned Int"}, {10, "Unsigned Int"}, {11, "Unsigned Int"}, {5, "Real"},   {12, "Real"},
+        {7, "Enumerated"},   {13, "Enumerated"},   {8, "Signed Int"},    {9, "Double"},
+    };
+    for (const auto &[c, type] : kTypes)
+        if (c == code)
+            return QString::fromLatin1(type);
+    return {};
 }
 
 int bacnetNByteMax(const QString &dataType)

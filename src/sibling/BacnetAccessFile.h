@@ -142,7 +142,7 @@ QString saveBacnetAccess(const QString &path, const RuleGrid &read, const RuleGr
 // ---------------------------------------------------------------------------
 // Validation.
 
-// Parse_IP_Address and Parse_IP_Port are in app/UComon.h.
+// Parse_IP_Address and Parse_IP_Port are in core/UComon.h.
 
 // Object type code of a name or proprietary number (trimmed, upper-cased
 // before comparing): 1 .. 15 for the names, the number for 128 .. 1023, and 0

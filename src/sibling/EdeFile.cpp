@@ -1,6 +1,7 @@
 #include "sibling/EdeFile.h"
 
 #include "core/IntText.h"
+#include "lang/TrimEnds.h"
 #include "sibling/BacnetAccessFile.h"
 
 #include <QFile>
@@ -31,30 +32,18 @@ QString decodeCp1252(QByteArrayView bytes)
     return out;
 }
 
-// Blanks and control characters at both ends go, as in every field of the
-// format.
-QStringView trimView(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.sliced(b, e - b);
-}
-
 QString trimmed(QStringView s)
 {
-    return trimView(s).toString();
+    return trimBlankEnds(s).toString();
 }
 
 // "#", then (blanks allowed) the word "mandatory" as the format writes it.
 bool isHeaderLine(QStringView line)
 {
-    const QStringView t = trimView(line);
+    const QStringView t = trimBlankEnds(line);
     if (!t.startsWith(u'#'))
         return false;
-    return trimView(t.sliced(1)).startsWith(QLatin1String("mandatory"));
+    return trimBlankEnds(t.sliced(1)).startsWith(QLatin1String("mandatory"));
 }
 
 // Calls `f` with each line of `text` (ends CR LF, LF or CR) as a view into
@@ -145,16 +134,6 @@ bool edeTypeRetained(qint32 t)
     }
 }
 
-QStringList edeDecodeLines(const QByteArray &bytes)
-{
-    QStringList lines;
-    forEachLine(decodeText(bytes), [&](QStringView line) {
-        lines.append(line.toString());
-        return true;
-    });
-    return lines;
-}
-
 int edeFirstObjectLine(const QStringList &lines)
 {
     // The usual layout has the header on line 7 and the objects from line 9.
@@ -231,7 +210,7 @@ EDE_Load_Result loadEdeBytes(const QByteArray &bytes)
     forEachLine(text, [&](QStringView raw) {
         if (++lineNo < r.firstObjectLine)
             return true;
-        const QStringView line = trimView(raw);
+        const QStringView line = trimBlankEnds(raw);
         if (line.isEmpty())
             return true;
         TBACnet_Var v = edeParseLine(line);

@@ -74,9 +74,6 @@ struct EDE_Load_Result {
     int droppedLines = 0;    // object lines not kept (type missing or not retained)
 };
 
-// Turns the bytes of a file into lines (see the encodings above).
-QStringList edeDecodeLines(const QByteArray &bytes);
-
 // Splits one object line (already trimmed) into its object; the object's
 // import flags are set as a freshly read object starts: import and read
 // true, write equal to commandable.

@@ -168,7 +168,7 @@ private:
     std::vector<const char *> m_stack;
 };
 
-using S = QString;
+using Str = QString;
 
 const std::pair<const char *, const char *> kTexts[] = {
     {"IDT_INFO_Device", "Zantor Gateways"},
@@ -215,193 +215,205 @@ const std::pair<const char *, const char *> kTexts[] = {
 // The last three texts carry their value before their identifier.
 constexpr int kValueFirstFrom = int(std::size(kTexts)) - 3;
 
-} // namespace
-
-QByteArray gsdmlBytes(const GsdmlValues &values)
+// The header naming the profile the file follows.
+void writeProfileHeader(LineWriter &w)
 {
-    const ProductProfile &p = profile();
-    const QString station = values.stationName;
-    LineWriter w;
-    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-    w.comment(QStringLiteral("A fieldbus integration example."));
-    const QString ns = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
-    w.open("ISO15745Profile", {{"xmlns", ns},
-                               {"xmlns:xsi", S("http://www.w3.org/2001/XMLSchema-instance")},
-                               {"xsi:schemaLocation", ns + S(" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd")}});
     w.open("ProfileHeader");
-    w.textLeaf("ProfileIdentification", S("PROFINET Device Profile"));
-    w.textLeaf("ProfileRevision", S("1.00"));
-    w.textLeaf("ProfileName", S("Device Profile for PROFINET Devices"));
-    w.textLeaf("ProfileSource", S("PROFIBUS Nutzerorganisation e. V. (PNO)"));
-    w.textLeaf("ProfileClassID", S("Device"));
+    w.textLeaf("ProfileIdentification", Str("PROFINET Device Profile"));
+    w.textLeaf("ProfileRevision", Str("1.00"));
+    w.textLeaf("ProfileName", Str("Device Profile for PROFINET Devices"));
+    w.textLeaf("ProfileSource", Str("PROFIBUS Nutzerorganisation e. V. (PNO)"));
+    w.textLeaf("ProfileClassID", Str("Device"));
     w.open("ISO15745Reference");
-    w.textLeaf("ISO15745Part", S("4"));
-    w.textLeaf("ISO15745Edition", S("1"));
-    w.textLeaf("ProfileTechnology", S("GSDML"));
+    w.textLeaf("ISO15745Part", Str("4"));
+    w.textLeaf("ISO15745Edition", Str("1"));
+    w.textLeaf("ProfileTechnology", Str("GSDML"));
     w.close();
     w.close(); // ProfileHeader
+}
 
-    w.open("ProfileBody");
+// Who makes the device and what family it is.
+void writeDeviceIdentity(LineWriter &w, const ProductProfile &p)
+{
     w.open("DeviceIdentity", {{"VendorID", p.profinetVendorId}, {"DeviceID", p.profinetDeviceId}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_Device")}});
-    w.leaf("VendorName", {{"Value", S("ZantorTec")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_Device")}});
+    w.leaf("VendorName", {{"Value", Str("ZantorTec")}});
     w.close();
     w.open("DeviceFunction");
-    w.leaf("Family", {{"MainFamily", S("Gateway")}, {"ProductFamily", S("KG40352")}});
+    w.leaf("Family", {{"MainFamily", Str("Gateway")}, {"ProductFamily", Str("KG40352")}});
     w.close();
-    w.open("ApplicationProcess");
+}
 
+// The device access point: its module, subslots, interface and ports, with
+// the station name as its implementation type and DNS name.
+void writeDeviceAccessPoint(LineWriter &w, const QString &station)
+{
     w.open("DeviceAccessPointList");
-    w.open("DeviceAccessPointItem", {{"PNIO_Version", S("V2.3")},
-                                     {"RequiredSchemaVersion", S("V2.25")},
-                                     {"ID", S("IDD_1")},
-                                     {"PhysicalSlots", S("0..4")},
-                                     {"ModuleIdentNumber", S("0x00000001")},
-                                     {"MinDeviceInterval", S("64")},
+    w.open("DeviceAccessPointItem", {{"PNIO_Version", Str("V2.3")},
+                                     {"RequiredSchemaVersion", Str("V2.25")},
+                                     {"ID", Str("IDD_1")},
+                                     {"PhysicalSlots", Str("0..4")},
+                                     {"ModuleIdentNumber", Str("0x00000001")},
+                                     {"MinDeviceInterval", Str("64")},
                                      {"ImplementationType", station},
                                      {"DNS_CompatibleName", station},
-                                     {"FixedInSlots", S("0")},
-                                     {"ObjectUUID_LocalIndex", S("1")},
-                                     {"MultipleWriteSupported", S("true")},
-                                     {"MaxSupportedRecordSize", S("8192")},
-                                     {"ParameterizationSpeedupSupported", S("true")},
-                                     {"PowerOnToCommReady", S("350")},
-                                     {"DeviceAccessSupported", S("true")},
-                                     {"SharedDeviceSupported", S("true")},
-                                     {"CheckDeviceID_Allowed", S("false")},
-                                     {"NameOfStationNotTransferable", S("true")}});
+                                     {"FixedInSlots", Str("0")},
+                                     {"ObjectUUID_LocalIndex", Str("1")},
+                                     {"MultipleWriteSupported", Str("true")},
+                                     {"MaxSupportedRecordSize", Str("8192")},
+                                     {"ParameterizationSpeedupSupported", Str("true")},
+                                     {"PowerOnToCommReady", Str("350")},
+                                     {"DeviceAccessSupported", Str("true")},
+                                     {"SharedDeviceSupported", Str("true")},
+                                     {"CheckDeviceID_Allowed", Str("false")},
+                                     {"NameOfStationNotTransferable", Str("true")}});
     w.open("ModuleInfo");
-    w.leaf("Name", {{"TextId", S("IDT_NAME_DAP1")}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_DAP1")}});
-    w.leaf("VendorName", {{"Value", S("ZantorTec")}});
-    w.leaf("OrderNumber", {{"Value", S("KG40352-A1")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_DAP1")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_DAP1")}});
+    w.leaf("VendorName", {{"Value", Str("ZantorTec")}});
+    w.leaf("OrderNumber", {{"Value", Str("KG40352-A1")}});
     w.close();
     w.open("SubslotList");
-    w.leaf("SubslotItem", {{"SubslotNumber", S("0")}, {"TextId", S("IDT_SUBSLOT_1")}});
-    w.leaf("SubslotItem", {{"SubslotNumber", S("32768")}, {"TextId", S("IDT_SUBSLOT_Interface")}});
-    w.leaf("SubslotItem", {{"SubslotNumber", S("32769")}, {"TextId", S("IDT_SUBSLOT_Port1")}});
-    w.leaf("SubslotItem", {{"SubslotNumber", S("32770")}, {"TextId", S("IDT_SUBSLOT_Port2")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", Str("0")}, {"TextId", Str("IDT_SUBSLOT_1")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", Str("32768")}, {"TextId", Str("IDT_SUBSLOT_Interface")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", Str("32769")}, {"TextId", Str("IDT_SUBSLOT_Port1")}});
+    w.leaf("SubslotItem", {{"SubslotNumber", Str("32770")}, {"TextId", Str("IDT_SUBSLOT_Port2")}});
     w.close();
     w.leaf("IOConfigData",
-           {{"MaxInputLength", S("1440")}, {"MaxOutputLength", S("1440")}, {"MaxDataLength", S("2880")}});
+           {{"MaxInputLength", Str("1440")}, {"MaxOutputLength", Str("1440")}, {"MaxDataLength", Str("2880")}});
     w.open("UseableModules");
-    w.leaf("ModuleItemRef", {{"ModuleItemTarget", S("IDM_1")}, {"FixedInSlots", S("1")}});
+    w.leaf("ModuleItemRef", {{"ModuleItemTarget", Str("IDM_1")}, {"FixedInSlots", Str("1")}});
     w.close();
     w.open("VirtualSubmoduleList");
-    w.open("VirtualSubmoduleItem", {{"ID", S("IDS_V1")}, {"SubmoduleIdentNumber", S("0x00000000")}});
-    w.leaf("IOData", {{"IOPS_Length", S("1")}, {"IOCS_Length", S("1")}});
+    w.open("VirtualSubmoduleItem", {{"ID", Str("IDS_V1")}, {"SubmoduleIdentNumber", Str("0x00000000")}});
+    w.leaf("IOData", {{"IOPS_Length", Str("1")}, {"IOCS_Length", Str("1")}});
     w.open("ModuleInfo");
-    w.leaf("Name", {{"TextId", S("IDT_NAME_VS1")}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_VS1")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_VS1")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_VS1")}});
     w.close();
     w.close();
     w.close(); // VirtualSubmoduleList
     w.open("SystemDefinedSubmoduleList");
-    w.open("InterfaceSubmoduleItem", {{"ID", S("IDS_I")},
-                                      {"SubmoduleIdentNumber", S("0x00000001")},
-                                      {"SubslotNumber", S("32768")},
-                                      {"TextId", S("IDT_NAME_IS")},
-                                      {"SupportedRT_Classes", S("RT_CLASS_1")},
-                                      {"SupportedProtocols", S("SNMP;LLDP")},
-                                      {"SupportedMibs", S("MIB2")}});
+    w.open("InterfaceSubmoduleItem", {{"ID", Str("IDS_I")},
+                                      {"SubmoduleIdentNumber", Str("0x00000001")},
+                                      {"SubslotNumber", Str("32768")},
+                                      {"TextId", Str("IDT_NAME_IS")},
+                                      {"SupportedRT_Classes", Str("RT_CLASS_1")},
+                                      {"SupportedProtocols", Str("SNMP;LLDP")},
+                                      {"SupportedMibs", Str("MIB2")}});
     w.open("ApplicationRelations");
-    w.leaf("TimingProperties", {{"SendClock", S("32")}, {"ReductionRatio", S("1 2 4 8 16 32 64 128 256 512")}});
+    w.leaf("TimingProperties", {{"SendClock", Str("32")}, {"ReductionRatio", Str("1 2 4 8 16 32 64 128 256 512")}});
     w.close();
     w.close();
-    w.leaf("PortSubmoduleItem", {{"ID", S("IDS_P1")},
-                                 {"SubmoduleIdentNumber", S("0x00000002")},
-                                 {"SubslotNumber", S("32769")},
-                                 {"TextId", S("IDT_NAME_PS1")},
-                                 {"MaxPortRxDelay", S("350")},
-                                 {"MaxPortTxDelay", S("160")}});
-    w.leaf("PortSubmoduleItem", {{"ID", S("IDS_P2")},
-                                 {"SubmoduleIdentNumber", S("0x00000002")},
-                                 {"SubslotNumber", S("32770")},
-                                 {"TextId", S("IDT_NAME_PS2")},
-                                 {"MaxPortRxDelay", S("350")},
-                                 {"MaxPortTxDelay", S("160")}});
+    w.leaf("PortSubmoduleItem", {{"ID", Str("IDS_P1")},
+                                 {"SubmoduleIdentNumber", Str("0x00000002")},
+                                 {"SubslotNumber", Str("32769")},
+                                 {"TextId", Str("IDT_NAME_PS1")},
+                                 {"MaxPortRxDelay", Str("350")},
+                                 {"MaxPortTxDelay", Str("160")}});
+    w.leaf("PortSubmoduleItem", {{"ID", Str("IDS_P2")},
+                                 {"SubmoduleIdentNumber", Str("0x00000002")},
+                                 {"SubslotNumber", Str("32770")},
+                                 {"TextId", Str("IDT_NAME_PS2")},
+                                 {"MaxPortRxDelay", Str("350")},
+                                 {"MaxPortTxDelay", Str("160")}});
     w.close(); // SystemDefinedSubmoduleList
-    w.comment(S("This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters)."));
-    w.comment(S("<FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/>"));
+    w.comment(Str("This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters)."));
+    w.comment(Str("<FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/>"));
     w.close(); // DeviceAccessPointItem
     w.close(); // DeviceAccessPointList
+}
 
+// The module carrying the data: its input and output lengths and its one
+// parameter record.
+void writeModuleList(LineWriter &w, const GsdmlValues &values)
+{
     w.open("ModuleList");
-    w.comment(S("The \"normal\" module carrying the FAP."));
-    w.open("ModuleItem", {{"ID", S("IDM_1")}, {"ModuleIdentNumber", S("0x00000001")}});
+    w.comment(Str("The \"normal\" module carrying the FAP."));
+    w.open("ModuleItem", {{"ID", Str("IDM_1")}, {"ModuleIdentNumber", Str("0x00000001")}});
     w.open("ModuleInfo");
-    w.leaf("Name", {{"TextId", S("IDT_NAME_M1")}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_M1")}});
-    w.leaf("OrderNumber", {{"Value", S("12345-0040-M")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_M1")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_M1")}});
+    w.leaf("OrderNumber", {{"Value", Str("12345-0040-M")}});
     w.close();
     w.open("VirtualSubmoduleList");
-    w.open("VirtualSubmoduleItem", {{"ID", S("IDM_1")}, {"SubmoduleIdentNumber", S("0x00000001")}});
-    w.open("IOData", {{"IOPS_Length", S("1")}, {"IOCS_Length", S("1")}});
+    w.open("VirtualSubmoduleItem", {{"ID", Str("IDM_1")}, {"SubmoduleIdentNumber", Str("0x00000001")}});
+    w.open("IOData", {{"IOPS_Length", Str("1")}, {"IOCS_Length", Str("1")}});
     w.open("Input");
-    w.leaf("DataItem", {{"DataType", S("OctetString")},
+    w.leaf("DataItem", {{"DataType", Str("OctetString")},
                         {"Length", QString::number(values.inputLength)},
-                        {"TextId", S("IDT_Input_1")}});
+                        {"TextId", Str("IDT_Input_1")}});
     w.close();
     w.open("Output");
-    w.leaf("DataItem", {{"DataType", S("OctetString")},
+    w.leaf("DataItem", {{"DataType", Str("OctetString")},
                         {"Length", QString::number(values.outputLength)},
-                        {"TextId", S("IDT_Output_1")}});
+                        {"TextId", Str("IDT_Output_1")}});
     w.close();
     w.close(); // IOData
     w.open("RecordDataList");
-    w.open("ParameterRecordDataItem", {{"Index", S("128")}, {"Length", S("2")}});
-    w.leaf("Name", {{"TextId", S("IDT_NAME_M1_IDT_REF_channel")}});
-    w.leaf("Const", {{"ByteOffset", S("0")}, {"Data", S("0x00,0x00")}});
-    w.leaf("Ref", {{"TextId", S("IDT_REF_reaction_to_cpu_stop")},
-                   {"ID", S("IDT_REF_reaction_to_cpu_stop")},
-                   {"Visible", S("true")},
-                   {"DataType", S("BitArea")},
-                   {"ByteOffset", S("0")},
-                   {"BitOffset", S("0")},
-                   {"BitLength", S("2")},
-                   {"DefaultValue", S("2")},
-                   {"AllowedValues", S("0..2")},
-                   {"ValueItemTarget", S("IDV_reaction_to_cpu_stop")}});
+    w.open("ParameterRecordDataItem", {{"Index", Str("128")}, {"Length", Str("2")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_M1_IDT_REF_channel")}});
+    w.leaf("Const", {{"ByteOffset", Str("0")}, {"Data", Str("0x00,0x00")}});
+    w.leaf("Ref", {{"TextId", Str("IDT_REF_reaction_to_cpu_stop")},
+                   {"ID", Str("IDT_REF_reaction_to_cpu_stop")},
+                   {"Visible", Str("true")},
+                   {"DataType", Str("BitArea")},
+                   {"ByteOffset", Str("0")},
+                   {"BitOffset", Str("0")},
+                   {"BitLength", Str("2")},
+                   {"DefaultValue", Str("2")},
+                   {"AllowedValues", Str("0..2")},
+                   {"ValueItemTarget", Str("IDV_reaction_to_cpu_stop")}});
     w.open("MenuList");
-    w.open("MenuItem", {{"ID", S("IDT_NAME_M1_IDT_REF_channel")}});
-    w.leaf("Name", {{"TextId", S("IDT_NAME_M1_IDT_REF_channel")}});
-    w.leaf("MenuRef", {{"MenuTarget", S("IDT_NAME_M1_Base_Parameters")}});
+    w.open("MenuItem", {{"ID", Str("IDT_NAME_M1_IDT_REF_channel")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_M1_IDT_REF_channel")}});
+    w.leaf("MenuRef", {{"MenuTarget", Str("IDT_NAME_M1_Base_Parameters")}});
     w.close();
-    w.open("MenuItem", {{"ID", S("IDT_NAME_M1_Base_Parameters")}});
-    w.leaf("Name", {{"TextId", S("IDT_NAME_M1_Base_Parameters")}});
-    w.leaf("ParameterRef", {{"ParameterTarget", S("IDT_REF_reaction_to_cpu_stop")}});
+    w.open("MenuItem", {{"ID", Str("IDT_NAME_M1_Base_Parameters")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_M1_Base_Parameters")}});
+    w.leaf("ParameterRef", {{"ParameterTarget", Str("IDT_REF_reaction_to_cpu_stop")}});
     w.close();
     w.close(); // MenuList
     w.close(); // ParameterRecordDataItem
     w.close(); // RecordDataList
     w.open("ModuleInfo");
-    w.leaf("Name", {{"TextId", S("IDT_NAME_M1")}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_M1")}});
+    w.leaf("Name", {{"TextId", Str("IDT_NAME_M1")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_M1")}});
     w.close();
     w.close(); // VirtualSubmoduleItem
     w.close(); // VirtualSubmoduleList
     w.close(); // ModuleItem
     w.close(); // ModuleList
+}
 
+void writeValueList(LineWriter &w)
+{
     w.open("ValueList");
-    w.open("ValueItem", {{"ID", S("IDV_reaction_to_cpu_stop")}});
+    w.open("ValueItem", {{"ID", Str("IDV_reaction_to_cpu_stop")}});
     w.open("Assignments");
-    w.leaf("Assign", {{"TextId", S("IDT_ASSIGN_do_set_substitude_values")}, {"Content", S("0")}});
-    w.leaf("Assign", {{"TextId", S("IDT_ASSIGN_do_values_will_hold")}, {"Content", S("1")}});
-    w.leaf("Assign", {{"TextId", S("IDT_ASSIGN_do_continue_counting")}, {"Content", S("2")}});
+    w.leaf("Assign", {{"TextId", Str("IDT_ASSIGN_do_set_substitude_values")}, {"Content", Str("0")}});
+    w.leaf("Assign", {{"TextId", Str("IDT_ASSIGN_do_values_will_hold")}, {"Content", Str("1")}});
+    w.leaf("Assign", {{"TextId", Str("IDT_ASSIGN_do_continue_counting")}, {"Content", Str("2")}});
     w.close();
     w.close();
     w.close(); // ValueList
+}
 
+void writeCategoryList(LineWriter &w)
+{
     w.open("CategoryList");
-    w.open("CategoryItem", {{"ID", S("IDC_DI")}, {"TextId", S("IDT_CATEGORY_DI")}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_DI")}});
+    w.open("CategoryItem", {{"ID", Str("IDC_DI")}, {"TextId", Str("IDT_CATEGORY_DI")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_DI")}});
     w.close();
-    w.open("CategoryItem", {{"ID", S("IDC_DO")}, {"TextId", S("IDT_CATEGORY_DO")}});
-    w.leaf("InfoText", {{"TextId", S("IDT_INFO_DO")}});
+    w.open("CategoryItem", {{"ID", Str("IDC_DO")}, {"TextId", Str("IDT_CATEGORY_DO")}});
+    w.leaf("InfoText", {{"TextId", Str("IDT_INFO_DO")}});
     w.close();
     w.close(); // CategoryList
+}
 
+// Every text the identifiers above name.
+void writeTextList(LineWriter &w)
+{
     w.open("ExternalTextList");
     w.open("PrimaryLanguage");
     for (int i = 0; i < int(std::size(kTexts)); ++i) {
@@ -414,7 +426,28 @@ QByteArray gsdmlBytes(const GsdmlValues &values)
     }
     w.close();
     w.close(); // ExternalTextList
+}
 
+} // namespace
+
+QByteArray gsdmlBytes(const GsdmlValues &values)
+{
+    LineWriter w;
+    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+    w.comment(QStringLiteral("A fieldbus integration example."));
+    const QString ns = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
+    w.open("ISO15745Profile", {{"xmlns", ns},
+                               {"xmlns:xsi", Str("http://www.w3.org/2001/XMLSchema-instance")},
+                               {"xsi:schemaLocation", ns + Str(" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd")}});
+    writeProfileHeader(w);
+    w.open("ProfileBody");
+    writeDeviceIdentity(w, profile());
+    w.open("ApplicationProcess");
+    writeDeviceAccessPoint(w, values.stationName);
+    writeModuleList(w, values);
+    writeValueList(w);
+    writeCategoryList(w);
+    writeTextList(w);
     w.close(); // ApplicationProcess
     w.close(); // ProfileBody
     w.close(); // ISO15745Profile

@@ -95,6 +95,138 @@ int lineOf(const QString &refusal)
     return refusal.startsWith(prefix) ? refusal.mid(prefix.size()).section(u':', 0, 0).toInt() : 0;
 }
 
+// The text's header against the table.
+struct CsvColumns {
+    std::vector<int> columnOf; // text column -> table column index
+    std::vector<bool> given;   // table column index -> named by the header
+    int keyIndex = -1;         // table column index of the key (-1: no key checked)
+};
+
+// Header: every name a column, none twice, the key present. Returns "" or
+// the reason the header is refused.
+QString readCsvColumns(const TableKind &kind, const CsvTable &csv, int keyColumn, CsvColumns &cols)
+{
+    cols.given.assign(kind.columns.size(), false);
+    for (const QString &name : csv.header) {
+        const int i = kind.columnIndex(name);
+        if (i < 0)
+            return QStringLiteral("unknown column '%1' (the columns of the table %2 are %3)")
+                .arg(name, kind.name, kind.columnNames().join(QStringLiteral(", ")));
+        if (cols.given[size_t(i)])
+            return QStringLiteral("column '%1' is named twice").arg(name);
+        cols.given[size_t(i)] = true;
+        cols.columnOf.push_back(i);
+    }
+    if (keyColumn >= 0 && !oneLine(kind)) {
+        for (size_t i = 0; i < kind.columns.size(); ++i)
+            if (kind.columns[i].gridColumn == keyColumn)
+                cols.keyIndex = int(i);
+        if (cols.keyIndex >= 0 && !cols.given[size_t(cols.keyIndex)])
+            return QStringLiteral("the key column '%1' is missing").arg(kind.columns[size_t(cols.keyIndex)].name);
+    }
+    return {};
+}
+
+// Every cell of every row; every refused line is listed, in the order found.
+// `unsaved` counts the rows whose key is empty.
+QStringList csvRowProblems(const TableKind &kind, const RuleGrid &page, const CsvTable &csv, const CsvColumns &cols,
+                           int capacity, bool append, int &unsaved)
+{
+    QStringList problems;
+    const auto refuse = [&problems](int line, const QString &reason) {
+        problems << QStringLiteral("line %1: %2").arg(line).arg(reason);
+    };
+    if (int(csv.rows.size()) > capacity) {
+        const QString room =
+            append ? QStringLiteral("empty rows left: %1").arg(capacity) : QStringLiteral("room for %1").arg(capacity);
+        refuse(csv.rows[size_t(capacity)].line, QStringLiteral("more rows than the table %1 holds (%2 rows in the "
+                                                               "text, %3)")
+                                                    .arg(kind.name)
+                                                    .arg(csv.rows.size())
+                                                    .arg(room));
+    }
+    int firstEmptyKey = 0; // line of the first row whose key is empty
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        const CsvRecord &rec = csv.rows[i];
+        if (rec.cells.size() != csv.header.size()) {
+            refuse(rec.line, QStringLiteral("%1 cells, but the header names %2 columns")
+                                 .arg(rec.cells.size())
+                                 .arg(csv.header.size()));
+            continue;
+        }
+        for (qsizetype t = 0; t < rec.cells.size(); ++t) {
+            const TableColumn &col = kind.columns[size_t(cols.columnOf[size_t(t)])];
+            const QString problem = cellProblem(kind, page.column(col.gridColumn), col.name, rec.cells.at(t));
+            if (!problem.isEmpty())
+                refuse(rec.line, problem);
+        }
+        if (cols.keyIndex >= 0) {
+            qsizetype keyAt = -1;
+            for (size_t t = 0; t < cols.columnOf.size(); ++t)
+                if (cols.columnOf[t] == cols.keyIndex)
+                    keyAt = qsizetype(t);
+            const bool emptyKey = rec.cells.at(keyAt).trimmed().isEmpty();
+            if (emptyKey && firstEmptyKey == 0)
+                firstEmptyKey = rec.line;
+            else if (!emptyKey && firstEmptyKey != 0)
+                refuse(firstEmptyKey,
+                       QStringLiteral("the key column '%1' is empty, so the table ends here and the rule "
+                                      "on line %2 below it would not be saved")
+                           .arg(kind.columns[size_t(cols.keyIndex)].name)
+                           .arg(rec.line));
+            if (emptyKey)
+                ++unsaved;
+        }
+    }
+    return problems;
+}
+
+// The refusal of a text: every problem, sorted by line.
+TableImport refusedLines(QStringList problems)
+{
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const QString &a, const QString &b) { return lineOf(a) < lineOf(b); });
+    TableImport r;
+    r.error = problems.join(u'\n');
+    r.errorLine = lineOf(problems.first());
+    r.refusals = problems;
+    return r;
+}
+
+// The rows into their target rows of `out.cells`, with the values of a
+// loaded file for the columns left out.
+void placeCsvRows(const TableKind &kind, const CsvTable &csv, const CsvColumns &cols, const std::vector<int> &targets,
+                  int nData, TableImport &out)
+{
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        const QStringList &cells = csv.rows[i].cells;
+        if (oneLine(kind)) {
+            for (qsizetype t = 0; t < cells.size(); ++t) {
+                const int device = cols.columnOf[size_t(t)]; // row device + 1
+                const TableColumn &col = kind.columns[size_t(device)];
+                out.cells[size_t(device)][col.gridColumn - 1] = cells.at(t) == u"1" ? kY : kN;
+            }
+            continue; // devices left out stay absent, as on a new page
+        }
+        QStringList row(nData);
+        for (size_t c = 0; c < kind.columns.size(); ++c)
+            if (!cols.given[c])
+                row[kind.columns[c].gridColumn - 1] = kind.columns[c].missing;
+        for (qsizetype t = 0; t < cells.size(); ++t)
+            row[kind.columns[size_t(cols.columnOf[size_t(t)])].gridColumn - 1] = cells.at(t);
+        if (kind.timerGetsDefaultTime) {
+            // A timer rule without its period gets the default period, 0.
+            const int onTimer = kind.columnIndex(QStringLiteral("OnTimer"));
+            const int time = kind.columnIndex(QStringLiteral("Time"));
+            if (onTimer >= 0 && time >= 0 && !cols.given[size_t(time)] &&
+                row[kind.columns[size_t(onTimer)].gridColumn - 1] == kY)
+                row[kind.columns[size_t(time)].gridColumn - 1] = QStringLiteral("0");
+        }
+        out.cells[size_t(targets[i] - 1)] = std::move(row);
+        out.rows.push_back(targets[i]);
+    }
+}
+
 } // namespace
 
 QString guardCsvCell(const QString &cell)
@@ -151,29 +283,9 @@ TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const Rule
         for (QString &cell : rec.cells)
             cell = unguardCsvCell(cell);
 
-    // Header: every name a column, none twice, the key present.
-    const int line1 = csv.headerLine;
-    std::vector<int> columnOf; // text column -> table column index
-    std::vector<bool> given(kind.columns.size(), false);
-    for (const QString &name : csv.header) {
-        const int i = kind.columnIndex(name);
-        if (i < 0)
-            return refused(line1, QStringLiteral("unknown column '%1' (the columns of the table %2 are %3)")
-                                      .arg(name, kind.name, kind.columnNames().join(QStringLiteral(", "))));
-        if (given[size_t(i)])
-            return refused(line1, QStringLiteral("column '%1' is named twice").arg(name));
-        given[size_t(i)] = true;
-        columnOf.push_back(i);
-    }
-    int keyIndex = -1;
-    if (keyColumn >= 0 && !oneLine(kind)) {
-        for (size_t i = 0; i < kind.columns.size(); ++i)
-            if (kind.columns[i].gridColumn == keyColumn)
-                keyIndex = int(i);
-        if (keyIndex >= 0 && !given[size_t(keyIndex)])
-            return refused(line1,
-                           QStringLiteral("the key column '%1' is missing").arg(kind.columns[size_t(keyIndex)].name));
-    }
+    CsvColumns cols;
+    if (const QString reason = readCsvColumns(kind, csv, keyColumn, cols); !reason.isEmpty())
+        return refused(csv.headerLine, reason);
 
     const bool append = mode == CsvImportMode::Append;
     if (append && (oneLine(kind) || keyColumn < 0))
@@ -186,104 +298,22 @@ TableImport readTableCsv(const TableKind &kind, const RuleGrid &page, const Rule
             targets.push_back(r);
     const int capacity = oneLine(kind) ? 1 : int(targets.size());
 
-    // Every cell of every row; every refused line is listed.
-    QStringList problems;
-    const auto refuse = [&problems](int line, const QString &reason) {
-        problems << QStringLiteral("line %1: %2").arg(line).arg(reason);
-    };
-    if (int(csv.rows.size()) > capacity) {
-        const QString room =
-            append ? QStringLiteral("empty rows left: %1").arg(capacity) : QStringLiteral("room for %1").arg(capacity);
-        refuse(csv.rows[size_t(capacity)].line, QStringLiteral("more rows than the table %1 holds (%2 rows in the "
-                                                               "text, %3)")
-                                                    .arg(kind.name)
-                                                    .arg(csv.rows.size())
-                                                    .arg(room));
-    }
-    const int nData = page.FullColCount() - 1;
     TableImport out;
+    if (const QStringList problems = csvRowProblems(kind, page, csv, cols, capacity, append, out.unsaved);
+        !problems.isEmpty())
+        return refusedLines(problems);
+
     out.delimiter = csv.delimiter;
     out.cells.reserve(size_t(page.RowCount() - 1));
     for (int r = 1; r < page.RowCount(); ++r)
         out.cells.push_back(append ? page.rowData(r) : fresh.rowData(r));
-
-    int firstEmptyKey = 0; // line of the first row whose key is empty
-    for (size_t i = 0; i < csv.rows.size(); ++i) {
-        const CsvRecord &rec = csv.rows[i];
-        if (rec.cells.size() != csv.header.size()) {
-            refuse(rec.line, QStringLiteral("%1 cells, but the header names %2 columns")
-                                 .arg(rec.cells.size())
-                                 .arg(csv.header.size()));
-            continue;
-        }
-        for (qsizetype t = 0; t < rec.cells.size(); ++t) {
-            const TableColumn &col = kind.columns[size_t(columnOf[size_t(t)])];
-            const QString problem = cellProblem(kind, page.column(col.gridColumn), col.name, rec.cells.at(t));
-            if (!problem.isEmpty())
-                refuse(rec.line, problem);
-        }
-        if (keyIndex >= 0) {
-            qsizetype keyAt = -1;
-            for (size_t t = 0; t < columnOf.size(); ++t)
-                if (columnOf[t] == keyIndex)
-                    keyAt = qsizetype(t);
-            const bool emptyKey = rec.cells.at(keyAt).trimmed().isEmpty();
-            if (emptyKey && firstEmptyKey == 0)
-                firstEmptyKey = rec.line;
-            else if (!emptyKey && firstEmptyKey != 0)
-                refuse(firstEmptyKey,
-                       QStringLiteral("the key column '%1' is empty, so the table ends here and the rule "
-                                      "on line %2 below it would not be saved")
-                           .arg(kind.columns[size_t(keyIndex)].name)
-                           .arg(rec.line));
-            if (emptyKey)
-                ++out.unsaved;
-        }
-    }
-    if (!problems.isEmpty()) {
-        std::stable_sort(problems.begin(), problems.end(),
-                         [](const QString &a, const QString &b) { return lineOf(a) < lineOf(b); });
-        TableImport r;
-        r.error = problems.join(u'\n');
-        r.errorLine = lineOf(problems.first());
-        r.refusals = problems;
-        return r;
-    }
-
-    // The rows, with the values of a loaded file for the columns left out.
-    for (size_t i = 0; i < csv.rows.size(); ++i) {
-        const QStringList &cells = csv.rows[i].cells;
-        if (oneLine(kind)) {
-            for (qsizetype t = 0; t < cells.size(); ++t) {
-                const int device = columnOf[size_t(t)]; // row device + 1
-                const TableColumn &col = kind.columns[size_t(device)];
-                out.cells[size_t(device)][col.gridColumn - 1] = cells.at(t) == u"1" ? kY : kN;
-            }
-            continue; // devices left out stay absent, as on a new page
-        }
-        QStringList row(nData);
-        for (size_t c = 0; c < kind.columns.size(); ++c)
-            if (!given[c])
-                row[kind.columns[c].gridColumn - 1] = kind.columns[c].missing;
-        for (qsizetype t = 0; t < cells.size(); ++t)
-            row[kind.columns[size_t(columnOf[size_t(t)])].gridColumn - 1] = cells.at(t);
-        if (kind.timerGetsDefaultTime) {
-            // A timer rule without its period gets the default period, 0.
-            const int onTimer = kind.columnIndex(QStringLiteral("OnTimer"));
-            const int time = kind.columnIndex(QStringLiteral("Time"));
-            if (onTimer >= 0 && time >= 0 && !given[size_t(time)] &&
-                row[kind.columns[size_t(onTimer)].gridColumn - 1] == kY)
-                row[kind.columns[size_t(time)].gridColumn - 1] = QStringLiteral("0");
-        }
-        out.cells[size_t(targets[i] - 1)] = std::move(row);
-        out.rows.push_back(targets[i]);
-    }
+    placeCsvRows(kind, csv, cols, targets, page.FullColCount() - 1, out);
 
     out.imported = int(csv.rows.size());
     out.replaced = oneLine(kind) ? 0 : rowsHeld(page, keyColumn);
     out.appended = append;
     for (size_t c = 0; c < kind.columns.size(); ++c)
-        if (!given[c])
+        if (!cols.given[c])
             out.defaulted << kind.columns[c].name;
     return out;
 }

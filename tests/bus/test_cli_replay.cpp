@@ -3,6 +3,7 @@
 // of --fail-on, and a log or project that cannot be read changing nothing.
 // Every expected value is worked out by hand from the rules and the log.
 
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 
 #include <QDirIterator>
@@ -17,24 +18,8 @@ using kt::test::TestEnv;
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = kt::test::CliRun;
+using kt::test::runCli;
 
 QMap<QString, QByteArray> snapshot(const QString &dir)
 {

@@ -2,6 +2,7 @@
 // problem of the rows in visiting order (page, row, column, message), the
 // first one the message each editor's OK shows; the load's notes; save and
 // load through the format.
+#include "common/FormatNamed.h"
 #include "common/TestEnv.h"
 
 #include "can/CanFrameFiles.h"
@@ -57,16 +58,7 @@ Edits operator+(Edits a, const Edits &b)
     return a;
 }
 
-std::unique_ptr<kt::TableFormat> formatNamed(const QString &name)
-{
-    if (name == u"canSend")
-        return kt::canSendFormat();
-    if (name == u"bacnet")
-        return kt::bacnetAccessFormat(0);
-    if (name == u"snmp")
-        return kt::snmpTrapFormat();
-    return kt::modbusTcpmAccessFormat();
-}
+using kt::test::formatNamed;
 
 // The first error as each editor's OK computes it.
 QString editorFirstError(const QString &name, const kt::TablePages &p)

@@ -4,6 +4,7 @@
 // chosen, and rules below the first empty key cell that OK would not write.
 // Each kind, its absence, and the count OK asks about. The errors of the CAN
 // tables: every failing cell, a Type not chosen for a 29-bit identifier.
+#include "common/FormatNamed.h"
 #include "common/TestEnv.h"
 
 #include "can/CanFrameFiles.h"
@@ -55,18 +56,7 @@ Edits sendRule(int row, const QString &cob, const char *change, const char *cmd,
             {0, row, Send_Time, "100"}, {0, row, Send_Byte1, "0"}};
 }
 
-std::unique_ptr<kt::TableFormat> formatNamed(const QString &name)
-{
-    if (name == u"canSend")
-        return kt::canSendFormat();
-    if (name == u"bacnet")
-        return kt::bacnetAccessFormat(0);
-    if (name == u"snmp")
-        return kt::snmpTrapFormat();
-    if (name == u"modbus")
-        return kt::modbusTcpmAccessFormat();
-    return kt::canRecFormat();
-}
+using kt::test::formatNamed;
 
 // The check of fresh pages of `format` after the edits.
 kt::TableResult checked(const QString &format, const Edits &edits)

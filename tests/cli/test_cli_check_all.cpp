@@ -1,6 +1,7 @@
 // kt40318-cli check --all: every problem of every file, one line each, the
 // first one the message plain `check` prints; check only reads; the command
 // list without arguments and with --help.
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 
 #include <QDirIterator>
@@ -18,17 +19,11 @@ struct Run {
     QString err;
 };
 
+// A run with its standard output as lines, empty ones left out.
 Run runCli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const kt::test::CliRun r = kt::test::runCli(args);
+    return {r.exitCode, r.out.split(u'\n', Qt::SkipEmptyParts), r.err};
 }
 
 // Every file and folder under `dir` with the bytes of each file.

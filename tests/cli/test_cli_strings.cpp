@@ -1,4 +1,5 @@
 // kt40318-cli strings: the table printed as a valid language file.
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 
 #include <QDir>
@@ -11,15 +12,13 @@ namespace
 {
 const QString P = QString(QChar(0x00B6));
 
+// Standard output of a run; its exit code in `exitCode` when given.
 QString runCli(const QStringList &args, int *exitCode = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<timeout>");
+    const kt::test::CliRun r = kt::test::runCli(args);
     if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
+        *exitCode = r.exitCode;
+    return r.out;
 }
 } // namespace
 

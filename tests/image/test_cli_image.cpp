@@ -1,5 +1,6 @@
 // kt40318-cli compile and dump, run as the built program: exit codes, the
 // files compile writes, and the lines dump prints.
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 #include "image/BankBytes.h"
 
@@ -19,22 +20,11 @@ using kt::test::TestEnv;
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
+using Run = kt::test::CliRun;
 
 Run cli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return kt::test::runCli(args);
 }
 
 QStringList binEntries(const QString &projectDir)

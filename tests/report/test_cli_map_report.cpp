@@ -1,6 +1,7 @@
 // kt40318-cli map and report, run as the built program: what they write,
 // their exit codes, and that an unreadable project file is named and nothing
 // is written.
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 #include "report/ReportFixtures.h"
 
@@ -14,14 +15,10 @@ using kt::test::TestEnv;
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
+using Run = kt::test::CliRun;
 
 Run cli(const QStringList &args, const QString &home = QString(), const QString &workDir = QString())
 {
-    QProcess p;
     // The tool needs no display, whatever the environment says.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -30,17 +27,7 @@ Run cli(const QStringList &args, const QString &home = QString(), const QString 
         env.insert(QStringLiteral("HOME"), home);
         env.remove(QStringLiteral("XDG_DATA_HOME"));
     }
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return kt::test::runCli(args, workDir, env);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // kt40318-cli with the SNMP table: "mib" writes the MIB module headlessly,
 // "check" prints the SNMP editor's first error.
 #include "core/ProductProfile.h"
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 #include "sibling/SnmpMibLines.h"
 
@@ -13,17 +14,15 @@ using kt::test::TestEnv;
 namespace
 {
 
+// The exit code of a run; its outputs in `out` and `err` when given.
 int runCli(const QStringList &args, QString *out = nullptr, QString *err = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    if (!p.waitForFinished(30000))
-        return -1;
+    const kt::test::CliRun r = kt::test::runCli(args);
     if (out)
-        *out = QString::fromUtf8(p.readAllStandardOutput());
+        *out = r.out;
     if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
+        *err = r.err;
+    return r.exitCode;
 }
 
 QByteArray crLf(const QStringList &lines)

@@ -2,6 +2,7 @@
 // the round trip of every table kind through the command line, refusals that
 // leave the project file untouched, and rows the editor's check refuses.
 #include "TableProjects.h"
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 
 #include <QDir>
@@ -15,25 +16,8 @@ using kt::test::TestEnv;
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-    QByteArray outBytes;
-};
-
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.outBytes = p.readAllStandardOutput();
-    r.out = QString::fromUtf8(r.outBytes);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = kt::test::CliRun;
+using kt::test::runCli;
 
 // A project folder holding ParGen.xml and the given file.
 struct Project {

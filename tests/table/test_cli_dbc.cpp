@@ -1,4 +1,6 @@
 // kt40318-cli dbc list: one line per message of a CAN database.
+#include "common/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,23 +12,8 @@ namespace
 
 const QString kDir = QStringLiteral(KT_FIXTURES "/dbc/");
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = kt::test::CliRun;
+using kt::test::runCli;
 
 } // namespace
 

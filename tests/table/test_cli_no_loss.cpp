@@ -7,6 +7,7 @@
 // mends (cut cells, CR-only CSV lines, used-up positions, foreign locks,
 // COMMAND --help, no Qt diagnostics).
 #include "TableProjects.h"
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 
 #include <QDir>
@@ -23,35 +24,10 @@ using kt::test::TestEnv;
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run finish(QProcess &p)
-{
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-void start(QProcess &p, const QStringList &args, const QString &workDir = {})
-{
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-}
-
-Run runCli(const QStringList &args, const QString &workDir = {})
-{
-    QProcess p;
-    start(p, args, workDir);
-    return finish(p);
-}
+using Run = kt::test::CliRun;
+using kt::test::runCli;
+using kt::test::finishCli;
+using kt::test::startCli;
 
 // Every file under `dir` with its bytes.
 QMap<QString, QByteArray> snapshot(const QString &dir)
@@ -266,9 +242,9 @@ private slots:
         QVERIFY(TestEnv::writeFile(p.beside("b.dbc"), oneMessageDbc(0x302, "FromB")));
         for (int round = 1; round <= 5; ++round) {
             QProcess a, b;
-            start(a, {"dbc", "import", "--home", p.home, p.dir, "receive", p.beside("a.dbc")});
-            start(b, {"dbc", "import", "--home", p.home, p.dir, "receive", p.beside("b.dbc")});
-            const Run ra = finish(a), rb = finish(b);
+            startCli(a, {"dbc", "import", "--home", p.home, p.dir, "receive", p.beside("a.dbc")});
+            startCli(b, {"dbc", "import", "--home", p.home, p.dir, "receive", p.beside("b.dbc")});
+            const Run ra = finishCli(a), rb = finishCli(b);
             QCOMPARE(ra.exitCode, 0);
             QCOMPARE(rb.exitCode, 0);
             const QByteArray written = TestEnv::readFile(p.file("CAN_Rec_Frames.xml"));
@@ -294,8 +270,8 @@ private slots:
         args.replaceInStrings(QStringLiteral("@"), p.dir).replaceInStrings(QStringLiteral("#"), p.home);
         QProcess full;
         full.setStandardOutputFile(QStringLiteral("/dev/full"));
-        start(full, args);
-        const Run r = finish(full);
+        startCli(full, args);
+        const Run r = finishCli(full);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("cannot write the standard output: No space left on device")),
                  qPrintable(r.err));
@@ -580,8 +556,8 @@ private slots:
         else
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()); // wrong permissions
         proc.setProcessEnvironment(env);
-        start(proc, {"map", "--home", p.home, p.dir, p.beside("m.svg")});
-        const Run r = finish(proc);
+        startCli(proc, {"map", "--home", p.home, p.dir, p.beside("m.svg")});
+        const Run r = finishCli(proc);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
     }

@@ -5,6 +5,7 @@
 #include "table/DbcImport.h"
 
 #include "can/CanFrameFiles.h"
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 
 #include <QDir>
@@ -19,23 +20,8 @@ namespace
 
 const QString kDbc = QStringLiteral(KT_FIXTURES "/dbc/");
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = kt::test::CliRun;
+using kt::test::runCli;
 
 // One receive rule as the file holds it: bytes 1 .. dim from `first`.
 QByteArray recRow(const char *cob, bool ext, int dim, int first, const char *name)

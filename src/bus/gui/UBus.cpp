@@ -573,6 +573,12 @@ void TFBus::fillFindings()
         return item;
     };
     const auto group = [&](const QString &text) { return new QTreeWidgetItem(TW_Findings, {text}); };
+    // A group heading made at its first finding.
+    const auto groupOf = [&](QTreeWidgetItem *&g, int slot) {
+        if (!g)
+            g = group(S(slot));
+        return g;
+    };
 
     new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
     new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
@@ -596,24 +602,16 @@ void TFBus::fillFindings()
             continue;
         const kt::bus::ReceiveFinding &rf = f.receive[i];
         if (rf.shadowedBy >= 0) {
-            if (!shadowed)
-                shadowed = group(S(379));
             const TwinRecord &by = records[size_t(rf.shadowedBy)];
-            ruleItem(shadowed, int(i), S(380).arg(ruleName(int(i))).arg(by.row > 0 ? by.row : by.record + 1),
-                     kt::Rec_COBID);
+            ruleItem(groupOf(shadowed, 379), int(i),
+                     S(380).arg(ruleName(int(i))).arg(by.row > 0 ? by.row : by.record + 1), kt::Rec_COBID);
         } else if (rf.matches == 0) {
-            if (!never)
-                never = group(S(378));
-            ruleItem(never, int(i), ruleName(int(i)), kt::Rec_COBID);
+            ruleItem(groupOf(never, 378), int(i), ruleName(int(i)), kt::Rec_COBID);
         }
         if (rf.lengthMismatches > 0) {
-            if (!lengths)
-                lengths = group(S(381));
-            ruleItem(lengths, int(i), S(377).arg(ruleName(int(i))).arg(rf.lengthMismatches), kt::Rec_Dim);
+            ruleItem(groupOf(lengths, 381), int(i), S(377).arg(ruleName(int(i))).arg(rf.lengthMismatches), kt::Rec_Dim);
         }
         if (rf.timeouts > 0) {
-            if (!timeouts)
-                timeouts = group(S(382));
             QString text = ruleName(int(i)) + QStringLiteral(": ") + QString::number(rf.timeouts);
             for (const kt::bus::TimeOutFinding &t : f.timeouts)
                 if (t.record == int(i)) {
@@ -621,12 +619,10 @@ void TFBus::fillFindings()
                         S(383).arg(ruleName(int(i))).arg(rf.timeouts).arg(seconds(t.atUs)).arg(milliseconds(t.gapUs));
                     break;
                 }
-            ruleItem(timeouts, int(i), text, kt::Rec_TimeOut);
+            ruleItem(groupOf(timeouts, 382), int(i), text, kt::Rec_TimeOut);
         }
         if (rf.beyondArray > 0) {
-            if (!beyond)
-                beyond = group(S(384));
-            ruleItem(beyond, int(i), S(385).arg(ruleName(int(i))).arg(rf.beyondArray), kt::Rec_Byte1);
+            ruleItem(groupOf(beyond, 384), int(i), S(385).arg(ruleName(int(i))).arg(rf.beyondArray), kt::Rec_Byte1);
         }
     }
     new QTreeWidgetItem(TW_Findings, {S(386).arg(f.sentOnChange).arg(f.sentOnTimer)});
@@ -636,8 +632,6 @@ void TFBus::fillFindings()
         if (!r.transmit || i >= f.transmit.size())
             continue;
         const kt::bus::TransmitFinding &tf = f.transmit[i];
-        if (!sends)
-            sends = group(S(387));
         QString text = S(388)
                            .arg(ruleName(int(i)))
                            .arg(tf.predicted())
@@ -651,12 +645,10 @@ void TFBus::fillFindings()
             text += QStringLiteral("; ") + S(390);
         if (r.onTimer() && tf.medianIntervalUs >= 0)
             text += QStringLiteral("; ") + S(391).arg(milliseconds(tf.medianIntervalUs)).arg(r.timeMs);
-        ruleItem(sends, int(i), text, r.onTimer() ? kt::Send_Time : kt::Send_COBID);
+        ruleItem(groupOf(sends, 387), int(i), text, r.onTimer() ? kt::Send_Time : kt::Send_COBID);
         if (tf.mismatches > 0) {
-            if (!mismatches)
-                mismatches = group(S(392));
-            QTreeWidgetItem *m =
-                ruleItem(mismatches, int(i), S(377).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
+            QTreeWidgetItem *m = ruleItem(groupOf(mismatches, 392), int(i),
+                                          S(377).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
             for (const kt::bus::MismatchFinding &mf : f.mismatches)
                 if (mf.record == int(i))
                     new QTreeWidgetItem(m, {S(393)

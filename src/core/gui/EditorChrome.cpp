@@ -2,8 +2,10 @@
 
 #include "core/UComon.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -108,6 +110,30 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, int width, i
     b->setFixedSize(width, height);
     b->setFlat(true);
     return b;
+}
+
+TitlePanel beginDialog(QDialog *dialog)
+{
+    applyWindowLook(dialog);
+    const TitlePanel title = makeTitlePanel(dialog);
+    title.L_SW_Code->setText(SW_Code);
+    return title;
+}
+
+QVBoxLayout *dialogColumn(QDialog *dialog, QWidget *titlePanel, int spacing)
+{
+    auto *lay = new QVBoxLayout(dialog);
+    lay->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0)
+        lay->setSpacing(spacing);
+    lay->addWidget(titlePanel);
+    return lay;
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 QFrame *makeButtonStrip(QWidget *parent, const QList<QPushButton *> &buttons, int height)

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <initializer_list>
 
@@ -46,6 +47,18 @@ struct StripButton {
 // grid). Each button is created with makeButton and stored in its place.
 QFrame *makeLeftButtonStrip(QWidget *parent, std::initializer_list<StripButton> buttons, QSize buttonSize,
                             int height = 40, int spacing = 8);
+
+// The start of a small dialog (new and open project, options, GSDML file
+// name, EDE import): the window look and its title panel, the code label
+// showing SW_Code. The caller places the panel, usually with dialogColumn.
+TitlePanel beginDialog(QDialog *dialog);
+
+// The dialog's column: no margins, `spacing` between parts (-1: the style's),
+// the title panel on top. The caller adds the body and the button strip.
+QVBoxLayout *dialogColumn(QDialog *dialog, QWidget *titlePanel, int spacing = 0);
+
+// Moves a window to the middle of the primary screen's free area.
+void centreOnScreen(QWidget *window);
 
 // Closes an editor whose file could not be loaded, once its showing has
 // finished: there is nothing to edit, and no OK may write over the file.

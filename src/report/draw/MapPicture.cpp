@@ -4,6 +4,7 @@
 #include "xml/AtomicSave.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -311,13 +312,19 @@ QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts
     return bytes;
 }
 
+QString mapPictureKind(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("png") || suffix == QLatin1String("svg") ? suffix : QString();
+}
+
 QString saveMapPicture(const QString &path, const DataMap &map, const MapTexts &texts)
 {
-    const QString lower = path.toLower();
+    const QString kind = mapPictureKind(path);
     QByteArray bytes;
-    if (lower.endsWith(QLatin1String(".svg")))
+    if (kind == QLatin1String("svg"))
         bytes = mapSvgBytes(map, MapTheme::light(), texts);
-    else if (lower.endsWith(QLatin1String(".png")))
+    else if (kind == QLatin1String("png"))
         bytes = mapPngBytes(map, MapTheme::light(), texts);
     else
         return QStringLiteral("The picture must be named .png or .svg: %1").arg(path);

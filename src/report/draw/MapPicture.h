@@ -78,6 +78,10 @@ void paintArrayValues(QPainter &painter, const ArrayValuesPicture &picture, cons
 QByteArray mapPngBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts, qreal scale = 2.0);
 QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts);
 
+// The kind of picture a file name asks for: "png" or "svg" by its suffix
+// (any case), "" for any other name.
+QString mapPictureKind(const QString &path);
+
 // Writes the drawing to `path` atomically, as SVG when the name ends with
 // ".svg" and as PNG when it ends with ".png" (any case). Returns "" or the
 // error text.

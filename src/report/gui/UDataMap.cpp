@@ -200,8 +200,7 @@ void TFDataMap::Btn_Save_PictureClick()
                                       S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+    if (kt::mapPictureKind(path).isEmpty())
         path += QStringLiteral(".png");
     if (const QString err = kt::saveMapPicture(path, m_map, kt::MapTexts::fromUiStrings()); !err.isEmpty())
         showError(err);

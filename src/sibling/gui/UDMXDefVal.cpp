@@ -4,9 +4,7 @@
 #include "editor/gui/RuleTableView.h"
 #include "sibling/DmxDefaultValues.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 
 namespace
 {
@@ -40,8 +38,7 @@ TFDMXDefVal::TFDMXDefVal(QWidget *parent)
     kt::RuleTableView *v = view(0);
     v->setSelectionMode(QAbstractItemView::ContiguousSelection);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kt::centreOnScreen(this);
 }
 
 std::unique_ptr<kt::TableFormat> TFDMXDefVal::makeFormat() const

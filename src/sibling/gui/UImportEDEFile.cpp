@@ -54,13 +54,10 @@ std::vector<ColumnDesc> importColumns(const QStringList &titles)
 TFImportEDEFile::TFImportEDEFile(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FImportEDEFile"));
-    kt::applyWindowLook(this);
+    const kt::TitlePanel title = kt::beginDialog(this);
     setModal(true);
-
-    kt::TitlePanel title = kt::makeTitlePanel(this, 60);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
-    L_SW_Code->setText(SW_Code);
 
     auto *addressPanel = new QFrame(this);
     addressPanel->setObjectName(QStringLiteral("P_ID_IP"));
@@ -103,10 +100,7 @@ TFImportEDEFile::TFImportEDEFile(QWidget *parent) : QDialog(parent)
         stripLay->addWidget(b);
     }
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(title.panel);
+    QVBoxLayout *lay = kt::dialogColumn(this, title.panel);
     lay->addWidget(addressPanel);
     lay->addWidget(ACG, 1);
     lay->addWidget(strip);

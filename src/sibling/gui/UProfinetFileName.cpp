@@ -10,22 +10,17 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TFProfinetFileName::TFProfinetFileName(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FProfinetFileName"));
-    kt::applyWindowLook(this);
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    const kt::TitlePanel title = kt::makeTitlePanel(this);
+    const kt::TitlePanel title = kt::beginDialog(this);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
-    lay->addWidget(title.panel);
+    QVBoxLayout *lay = kt::dialogColumn(this, title.panel, -1); // the style's spacing
 
     auto named = [this](QLabel *l, const char *name) {
         l->setObjectName(QLatin1String(name));
@@ -56,13 +51,11 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent) : QDialog(parent)
     connect(Btn_OK, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    L_SW_Code->setText(SW_Code);
     // The fixed parts carry the date of the program's start.
     L_XML_Fix1->setText(kt::gsdmlFixedPart1());
     L_XML_Fix2->setText(kt::gsdmlFixedPart2(QDate::currentDate()));
     setFixedSize(540, 205);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kt::centreOnScreen(this);
     Set_Lang();
 }
 
