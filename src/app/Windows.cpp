@@ -42,37 +42,40 @@ WindowSet::~WindowSet()
     delete m_main;
 }
 
-template <class T> T *WindowSet::made(T *window, bool followsLanguage)
+template <class T> T *WindowSet::once(T *&slot, bool followsLanguage)
 {
+    if (slot)
+        return slot;
+    slot = new T(m_main);
     // Every table editor offers CSV export and import (and the CAN editors
     // the CAN database import) in its tables' context menu.
     if constexpr (std::is_base_of_v<TableEditorWindow, T>)
-        addTableExchange(window);
+        addTableExchange(slot);
     if (followsLanguage)
-        QObject::connect(m_main, &TFMarquelineFirmWare::languageChanged, window, &T::Set_Lang);
-    return window;
+        QObject::connect(m_main, &TFMarquelineFirmWare::languageChanged, slot, &T::Set_Lang);
+    return slot;
 }
 
 TFNew_Project *WindowSet::newProject()
 {
-    return m_newProject ? m_newProject : m_newProject = made(new TFNew_Project(m_main), true);
+    return once(m_newProject, true);
 }
 
 TFOpenConf *WindowSet::openConf()
 {
-    return m_openConf ? m_openConf : m_openConf = made(new TFOpenConf(m_main), true);
+    return once(m_openConf, true);
 }
 
 TFAbout *WindowSet::about()
 {
     // The about box has fixed texts.
-    return m_about ? m_about : m_about = made(new TFAbout(m_main), false);
+    return once(m_about, false);
 }
 
 TFSoftOptions *WindowSet::softOptions()
 {
     if (!m_softOptions) {
-        m_softOptions = made(new TFSoftOptions(m_main), true);
+        once(m_softOptions, true);
         // The options dialog tells the main window what changed.
         QObject::connect(m_softOptions, &TFSoftOptions::settingsStored, m_main, &TFMarquelineFirmWare::setUpdateTimer);
         QObject::connect(m_softOptions, &TFSoftOptions::languageChosen, m_main,
@@ -83,33 +86,32 @@ TFSoftOptions *WindowSet::softOptions()
 
 TFParGen *WindowSet::parGen()
 {
-    return m_parGen ? m_parGen : m_parGen = made(new TFParGen(m_main), true);
+    return once(m_parGen, true);
 }
 
 TFDALI_Access *WindowSet::daliAccess()
 {
-    return m_daliAccess ? m_daliAccess : m_daliAccess = made(new TFDALI_Access(m_main), true);
+    return once(m_daliAccess, true);
 }
 
 TFBoot *WindowSet::boot()
 {
-    return m_boot ? m_boot : m_boot = made(new TFBoot(m_main), true);
+    return once(m_boot, true);
 }
 
 TFProfinetFileName *WindowSet::profinetFileName()
 {
-    return m_profinetFileName ? m_profinetFileName : m_profinetFileName = made(new TFProfinetFileName(m_main), true);
+    return once(m_profinetFileName, true);
 }
 
 TFModbus_TCP_Master_Set_Access *WindowSet::modbusTcpAccess()
 {
-    return m_modbusTcpAccess ? m_modbusTcpAccess
-                             : m_modbusTcpAccess = made(new TFModbus_TCP_Master_Set_Access(m_main), true);
+    return once(m_modbusTcpAccess, true);
 }
 
 TFDMXDefVal *WindowSet::dmxDefVal()
 {
-    return m_dmxDefVal ? m_dmxDefVal : m_dmxDefVal = made(new TFDMXDefVal(m_main), true);
+    return once(m_dmxDefVal, true);
 }
 
 TFBACnetAccess *WindowSet::bacnetAccess()
@@ -117,7 +119,7 @@ TFBACnetAccess *WindowSet::bacnetAccess()
     if (!m_bacnetAccess) {
         // The BACnet editor and its import dialog keep the texts they were
         // made with; the editor runs the program's import dialog.
-        m_bacnetAccess = made(new TFBACnetAccess(m_main), false);
+        once(m_bacnetAccess, false);
         m_bacnetAccess->setImportDialog(importEdeFile());
     }
     return m_bacnetAccess;
@@ -125,27 +127,27 @@ TFBACnetAccess *WindowSet::bacnetAccess()
 
 TFImportEDEFile *WindowSet::importEdeFile()
 {
-    return m_importEdeFile ? m_importEdeFile : m_importEdeFile = made(new TFImportEDEFile(m_main), false);
+    return once(m_importEdeFile, false);
 }
 
 TFSetAccess *WindowSet::setAccess()
 {
-    return m_setAccess ? m_setAccess : m_setAccess = made(new TFSetAccess(m_main), true);
+    return once(m_setAccess, true);
 }
 
 TFSNMP_Trap_Access *WindowSet::snmpTrapAccess()
 {
-    return m_snmpTrapAccess ? m_snmpTrapAccess : m_snmpTrapAccess = made(new TFSNMP_Trap_Access(m_main), true);
+    return once(m_snmpTrapAccess, true);
 }
 
 TFReceiveCAN *WindowSet::receiveCan()
 {
-    return m_receiveCan ? m_receiveCan : m_receiveCan = made(new TFReceiveCAN(m_main), true);
+    return once(m_receiveCan, true);
 }
 
 TFTransmitCAN *WindowSet::transmitCan()
 {
-    return m_transmitCan ? m_transmitCan : m_transmitCan = made(new TFTransmitCAN(m_main), true);
+    return once(m_transmitCan, true);
 }
 
 TableEditorWindow *WindowSet::editor(const QString &objectName)

@@ -65,9 +65,10 @@ public:
     CanRuleOpener ruleOpener();
 
 private:
-    // What every newly made window gets: its table editor extras, and the
-    // language changes when it follows them.
-    template <class T> T *made(T *window, bool followsLanguage);
+    // The window in `slot`, made first if there is none yet: a child of the
+    // main window, with its table editor extras, following the language
+    // changes when `followsLanguage`.
+    template <class T> T *once(T *&slot, bool followsLanguage);
 
     TFMarquelineFirmWare *m_main = nullptr;
     TFNew_Project *m_newProject = nullptr;
