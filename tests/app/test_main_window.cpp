@@ -1,5 +1,6 @@
 // Main window: first start, the no-project guard, the active-configuration
 // labels, the profile layout, language changes and the settings at close.
+#include "app/UAbout.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "core/gui/WebLinks.h"
@@ -7,6 +8,7 @@
 #include "common/TestEnv.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -55,6 +57,29 @@ private slots:
                             "</lastlang><lastinternet><enable_internet>0</enable_internet><enable_update>0"
                             "</enable_update><enable_jump_field_tables>0</enable_jump_field_tables>"
                             "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+    }
+
+    void windowsAreMadeWhenFirstOpened()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        TFMarquelineFirmWare *w = kt::windows().main();
+        QVERIFY(w->findChildren<QDialog *>().isEmpty());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = box->objectName();
+                box->reject();
+            }
+        });
+        QTest::mouseClick(ctl<QToolButton>(w, "Btn_Info"), Qt::LeftButton);
+        QCOMPARE(shown, QStringLiteral("FAbout"));
+        const QList<QDialog *> made = w->findChildren<QDialog *>();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.front(), static_cast<QDialog *>(kt::windows().about()));
+        // Not a table editor: the editors by name know only those.
+        QVERIFY(!kt::windows().editor(QStringLiteral("FAbout")));
+        QCOMPARE(w->findChildren<QDialog *>().size(), 1);
     }
 
     void layoutOfTheProfile()
