@@ -179,7 +179,11 @@ QByteArray xDisplay(pid_t &xvfb)
     const char *server = "/usr/bin/Xvfb";
     if (access(server, X_OK) != 0)
         return {};
-    const int n = 200 + int(getpid() % 500);
+    // A display number no server holds yet.
+    int n = 200 + int(getpid() % 500);
+    struct stat held{};
+    while (stat(("/tmp/.X11-unix/X" + QByteArray::number(n)).constData(), &held) == 0)
+        ++n;
     const QByteArray display = ':' + QByteArray::number(n);
     xvfb = fork();
     if (xvfb == 0) {
@@ -190,9 +194,15 @@ QByteArray xDisplay(pid_t &xvfb)
               static_cast<char *>(nullptr));
         _exit(127);
     }
+    if (xvfb < 0)
+        return {};
     const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(n);
     for (int i = 0; i < 100; ++i) {
         struct stat st{};
+        if (waitpid(xvfb, nullptr, WNOHANG) != 0) {
+            xvfb = -1; // the server ended: no display of our own
+            return {};
+        }
         if (stat(socket.constData(), &st) == 0)
             return display;
         usleep(50000);
