@@ -4,11 +4,10 @@
 //
 //   kt-show-editor --home DIR FSNMP_Trap_Access
 //
-// The windows are created as at program start (the last project of DIR is
+// The main window is made as at program start (the last project of DIR is
 // opened); the editor is shown again half a second after every close, so a
 // showing after a close can be tried too. The program runs until stopped.
 
-#include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "core/gui/MessageBoxService.h"
 #include "editor/gui/TableEditorWindow.h"
@@ -35,7 +34,7 @@ int main(int argc, char *argv[])
     kt::MessageBoxService boxes;
     kt::setMessageService(&boxes);
     kt::createWindows(parser.value(homeOpt));
-    auto *editor = FMarquelineFirmWare->findChild<kt::TableEditorWindow *>(parser.positionalArguments().front());
+    auto *editor = kt::windows().editor(parser.positionalArguments().front());
     if (!editor) {
         std::fprintf(stderr, "no table editor named %s\n", qPrintable(parser.positionalArguments().front()));
         kt::destroyWindows();

@@ -1,9 +1,9 @@
 #include "app/UAbout.h"
 
 #include "core/gui/EditorChrome.h"
+#include "core/gui/WebLinks.h"
 #include "core/ProductProfile.h"
 #include "core/UComon.h"
-#include "app/UMarquelineFirmWare.h"
 
 #include <QLabel>
 #include <QMouseEvent>

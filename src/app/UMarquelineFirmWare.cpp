@@ -14,6 +14,7 @@
 #include "core/UComon.h"
 #include "core/VersionCheck.h"
 #include "core/gui/EditorChrome.h"
+#include "core/gui/WebLinks.h"
 #include "dali/gui/UDALI_Access.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
@@ -30,60 +31,20 @@
 #include "update/gui/UBoot.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QUrl>
 
-namespace kt
-{
-
-namespace
-{
-std::function<void(const QString &)> &urlOpener()
-{
-    static std::function<void(const QString &)> f = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-    return f;
-}
-
-QString hostPart()
-{
-    const ProductProfile &p = profile();
-    return p.webPort > 0 ? QStringLiteral("%1:%2").arg(p.webHost).arg(p.webPort) : p.webHost;
-}
-} // namespace
-
-void openUrl(const QString &url)
-{
-    urlOpener()(url);
-}
-
-void setUrlOpener(std::function<void(const QString &)> opener)
-{
-    urlOpener() = opener ? std::move(opener) : [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-}
-
-QString homePageUrl()
-{
-    return QStringLiteral("http://%1/HOME/default.asp?frompg=%2").arg(hostPart(), profile().swCode);
-}
-
-QString downloadPageUrl()
-{
-    return QStringLiteral("http://%1/Home/download/download.asp#%2").arg(hostPart(), profile().deviceCode);
-}
-
-} // namespace kt
 
 namespace
 {
 constexpr int kClientWidth = 694;
 }
 
-TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, QWidget *parent) : QWidget(parent)
+TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &windows, QWidget *parent)
+    : QWidget(parent), m_windows(windows)
 {
     setObjectName(QStringLiteral("FMarquelineFirmWare"));
     FormCreate(home);
@@ -356,11 +317,11 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
         return;
     }
     if (b == Btn_Info) {
-        FAbout->exec();
+        m_windows.about()->exec();
         return;
     }
     if (b == Btn_Opz) {
-        if (FSoftOptions->exec() == QDialog::Accepted) {
+        if (m_windows.softOptions()->exec() == QDialog::Accepted) {
             Save_Setting();
             setUpdateTimer();
         }
@@ -371,33 +332,33 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
         return;
     }
     if (b == Btn_Prm_Gen)
-        FParGen->exec();
+        m_windows.parGen()->exec();
     else if (b == Btn_DALI_Access)
-        FDALI_Access->exec();
+        m_windows.daliAccess()->exec();
     else if (b == Btn_ModM_SetAccess)
-        FModbus_TCP_Master_Set_Access->exec();
+        m_windows.modbusTcpAccess()->exec();
     else if (b == Btn_DMX_Default)
-        FDMXDefVal->exec();
+        m_windows.dmxDefVal()->exec();
     else if (b == Btn_Set_BACnet_Access)
-        FBACnetAccess->exec();
+        m_windows.bacnetAccess()->exec();
     else if (b == Btn_SNMP_Trap)
-        FSNMP_Trap_Access->exec();
+        m_windows.snmpTrapAccess()->exec();
     else if (b == Btn_SNMP_MIB) {
         Export_SNMP_MIB(this);
     } else if (b == Btn_J1939_Rec_Frame)
-        FReceiveCAN->exec();
+        m_windows.receiveCan()->exec();
     else if (b == Btn_J1939_Send_Frame)
-        FTransmitCAN->exec();
+        m_windows.transmitCan()->exec();
     else if (b == Btn_PROFINET_XML)
         PROFINET_XML();
     else if (b == Btn_CreateBin)
         Update_Device();
     else if (b == Btn_Data_Map)
-        kt::showDataMap(this);
+        kt::showDataMap(this, m_windows.ruleOpener());
     else if (b == Btn_Report)
         kt::writeCommissioningReport(this);
     else if (b == Btn_Bus)
-        kt::showBusWindow(this);
+        kt::showBusWindow(this, m_windows.ruleOpener());
     else if (b == Btn_Compare)
         kt::showComparison(this);
     // An editor's OK or an update may have changed what the device holds
@@ -407,15 +368,15 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
 
 void TFMarquelineFirmWare::Create_New_Project()
 {
-    if (FNew_Project->exec() == QDialog::Accepted)
+    if (m_windows.newProject()->exec() == QDialog::Accepted)
         setConfLabels();
 }
 
 void TFMarquelineFirmWare::Open_Project()
 {
-    if (FOpenConf->exec() != QDialog::Accepted)
+    if (m_windows.openConf()->exec() != QDialog::Accepted)
         return;
-    Project_Name = FOpenConf->chosenName();
+    Project_Name = m_windows.openConf()->chosenName();
     if (!Project_Name.isEmpty())
         Project_Dir = Projects_Dir + u'/' + Project_Name;
     else
@@ -437,14 +398,14 @@ void TFMarquelineFirmWare::Update_Device()
         showError(err);
         return;
     }
-    FBoot->setFormType(1);
-    FBoot->exec();
+    m_windows.boot()->setFormType(1);
+    m_windows.boot()->exec();
 }
 
 void TFMarquelineFirmWare::PROFINET_XML()
 {
-    if (FProfinetFileName->exec() == QDialog::Accepted)
-        Save_GSDML(FProfinetFileName->fileName(), this);
+    if (m_windows.profinetFileName()->exec() == QDialog::Accepted)
+        Save_GSDML(m_windows.profinetFileName()->fileName(), this);
 }
 
 void TFMarquelineFirmWare::Timer_UpdateTimer()

@@ -8,25 +8,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
-#include <functional>
 
 class QFrame;
 
 namespace kt
 {
-// Shell "open" of a URL. Tests replace the opener to see what was opened.
-void openUrl(const QString &url);
-void setUrlOpener(std::function<void(const QString &)> opener);
-// The maker's home page and download page on the configured web host.
-QString homePageUrl();
-QString downloadPageUrl();
-} // namespace kt
+class WindowSet;
+}
 
 class TFMarquelineFirmWare final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFMarquelineFirmWare(const QString &home, QWidget *parent = nullptr);
+    // `windows` gives the dialogs the steps open, made when first needed.
+    TFMarquelineFirmWare(const QString &home, kt::WindowSet &windows, QWidget *parent = nullptr);
 
     // The texts of the interface were replaced (a language chosen): the main
     // window takes its own again, then tells every other window.
@@ -65,6 +60,7 @@ private:
     QToolButton *makeStepButton(const QString &name, int top, int left);
     QToolButton *makeIconButton(const QString &name, int top, int left, int icon);
 
+    kt::WindowSet &m_windows;
     // The arrow of every step button. The style decodes its image files on
     // each request, so the icon is asked for once and shared.
     QIcon m_stepIcon;

@@ -1,12 +1,11 @@
 #include "app/USoftOptions.h"
 
 #include "core/gui/EditorChrome.h"
+#include "core/gui/WebLinks.h"
 #include "core/LanguageList.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
-#include "app/UMarquelineFirmWare.h" // openUrl, downloadPageUrl
 #include "core/VersionCheck.h"
-#include "app/Windows.h"
 #include "lang/ULanguage.h"
 
 #include <QApplication>
@@ -20,15 +19,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace kt {
-
-QString updateLink(const QString &text)
-{
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(downloadPageUrl().toHtmlEscaped(), text.toHtmlEscaped());
-}
-
-} // namespace kt
 
 namespace {
 

@@ -11,13 +11,6 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace kt
-{
-// Anchor of an update link: <a href="download page">text</a>, no blanks
-// between the parts (the text HTML-escaped).
-QString updateLink(const QString &text);
-} // namespace kt
-
 class TFSoftOptions final : public QDialog
 {
     Q_OBJECT

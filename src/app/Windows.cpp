@@ -20,98 +20,180 @@
 #include "table/gui/TableExchange.h"
 #include "update/gui/UBoot.h"
 
-TFMarquelineFirmWare *FMarquelineFirmWare = nullptr;
-TFNew_Project *FNew_Project = nullptr;
-TFOpenConf *FOpenConf = nullptr;
-TFAbout *FAbout = nullptr;
-TFSoftOptions *FSoftOptions = nullptr;
-TFParGen *FParGen = nullptr;
-TFDALI_Access *FDALI_Access = nullptr;
-TFBoot *FBoot = nullptr;
-TFProfinetFileName *FProfinetFileName = nullptr;
-TFModbus_TCP_Master_Set_Access *FModbus_TCP_Master_Set_Access = nullptr;
-TFDMXDefVal *FDMXDefVal = nullptr;
-TFBACnetAccess *FBACnetAccess = nullptr;
-TFImportEDEFile *FImportEDEFile = nullptr;
-TFSetAccess *FSetAccess = nullptr;
-TFSNMP_Trap_Access *FSNMP_Trap_Access = nullptr;
-TFReceiveCAN *FReceiveCAN = nullptr;
-TFTransmitCAN *FTransmitCAN = nullptr;
+#include <memory>
+#include <type_traits>
 
 namespace kt
 {
 
+namespace
+{
+std::unique_ptr<WindowSet> &theSet()
+{
+    static std::unique_ptr<WindowSet> set;
+    return set;
+}
+} // namespace
+
+WindowSet::WindowSet(const QString &home) : m_main(new TFMarquelineFirmWare(home, *this)) {}
+
+WindowSet::~WindowSet()
+{
+    delete m_main;
+}
+
+template <class T> T *WindowSet::once(T *&slot, bool followsLanguage)
+{
+    if (slot)
+        return slot;
+    slot = new T(m_main);
+    // Every table editor offers CSV export and import (and the CAN editors
+    // the CAN database import) in its tables' context menu.
+    if constexpr (std::is_base_of_v<TableEditorWindow, T>)
+        addTableExchange(slot);
+    if (followsLanguage)
+        QObject::connect(m_main, &TFMarquelineFirmWare::languageChanged, slot, &T::Set_Lang);
+    return slot;
+}
+
+TFNew_Project *WindowSet::newProject()
+{
+    return once(m_newProject, true);
+}
+
+TFOpenConf *WindowSet::openConf()
+{
+    return once(m_openConf, true);
+}
+
+TFAbout *WindowSet::about()
+{
+    // The about box has fixed texts.
+    return once(m_about, false);
+}
+
+TFSoftOptions *WindowSet::softOptions()
+{
+    if (!m_softOptions) {
+        once(m_softOptions, true);
+        // The options dialog tells the main window what changed.
+        QObject::connect(m_softOptions, &TFSoftOptions::settingsStored, m_main, &TFMarquelineFirmWare::setUpdateTimer);
+        QObject::connect(m_softOptions, &TFSoftOptions::languageChosen, m_main,
+                         &TFMarquelineFirmWare::Change_Language);
+    }
+    return m_softOptions;
+}
+
+TFParGen *WindowSet::parGen()
+{
+    return once(m_parGen, true);
+}
+
+TFDALI_Access *WindowSet::daliAccess()
+{
+    return once(m_daliAccess, true);
+}
+
+TFBoot *WindowSet::boot()
+{
+    return once(m_boot, true);
+}
+
+TFProfinetFileName *WindowSet::profinetFileName()
+{
+    return once(m_profinetFileName, true);
+}
+
+TFModbus_TCP_Master_Set_Access *WindowSet::modbusTcpAccess()
+{
+    return once(m_modbusTcpAccess, true);
+}
+
+TFDMXDefVal *WindowSet::dmxDefVal()
+{
+    return once(m_dmxDefVal, true);
+}
+
+TFBACnetAccess *WindowSet::bacnetAccess()
+{
+    if (!m_bacnetAccess) {
+        // The BACnet editor and its import dialog keep the texts they were
+        // made with; the editor runs the program's import dialog.
+        once(m_bacnetAccess, false);
+        m_bacnetAccess->setImportDialog(importEdeFile());
+    }
+    return m_bacnetAccess;
+}
+
+TFImportEDEFile *WindowSet::importEdeFile()
+{
+    return once(m_importEdeFile, false);
+}
+
+TFSetAccess *WindowSet::setAccess()
+{
+    return once(m_setAccess, true);
+}
+
+TFSNMP_Trap_Access *WindowSet::snmpTrapAccess()
+{
+    return once(m_snmpTrapAccess, true);
+}
+
+TFReceiveCAN *WindowSet::receiveCan()
+{
+    return once(m_receiveCan, true);
+}
+
+TFTransmitCAN *WindowSet::transmitCan()
+{
+    return once(m_transmitCan, true);
+}
+
+TableEditorWindow *WindowSet::editor(const QString &objectName)
+{
+    using Maker = TableEditorWindow *(*)(WindowSet &);
+    static const std::pair<const char *, Maker> editors[] = {
+        {"FDALI_Access", [](WindowSet &s) -> TableEditorWindow * { return s.daliAccess(); }},
+        {"FModbus_TCP_Master_Set_Access", [](WindowSet &s) -> TableEditorWindow * { return s.modbusTcpAccess(); }},
+        {"FDMXDefVal", [](WindowSet &s) -> TableEditorWindow * { return s.dmxDefVal(); }},
+        {"FBACnetAccess", [](WindowSet &s) -> TableEditorWindow * { return s.bacnetAccess(); }},
+        {"FSetAccess", [](WindowSet &s) -> TableEditorWindow * { return s.setAccess(); }},
+        {"FSNMP_Trap_Access", [](WindowSet &s) -> TableEditorWindow * { return s.snmpTrapAccess(); }},
+        {"FReceiveCAN", [](WindowSet &s) -> TableEditorWindow * { return s.receiveCan(); }},
+        {"FTransmitCAN", [](WindowSet &s) -> TableEditorWindow * { return s.transmitCan(); }},
+    };
+    for (const auto &[name, make] : editors)
+        if (objectName == QLatin1String(name))
+            return make(*this);
+    return nullptr;
+}
+
+CanRuleOpener WindowSet::ruleOpener()
+{
+    return [this](CanRuleTable table, int row, int column) {
+        TableEditorWindow *editor = table == CanRuleTable::Receive ? static_cast<TableEditorWindow *>(receiveCan())
+                                                                   : static_cast<TableEditorWindow *>(transmitCan());
+        editor->selectAtShow(row, column);
+        return editor->exec();
+    };
+}
+
+WindowSet &windows()
+{
+    Q_ASSERT(theSet());
+    return *theSet();
+}
+
 void createWindows(const QString &home)
 {
-    FMarquelineFirmWare = new TFMarquelineFirmWare(home);
-    QWidget *main = FMarquelineFirmWare;
-    FNew_Project = new TFNew_Project(main);
-    FOpenConf = new TFOpenConf(main);
-    FAbout = new TFAbout(main);
-    FSoftOptions = new TFSoftOptions(main);
-    FParGen = new TFParGen(main);
-    FDALI_Access = new TFDALI_Access(main);
-    FBoot = new TFBoot(main);
-    FProfinetFileName = new TFProfinetFileName(main);
-    FModbus_TCP_Master_Set_Access = new TFModbus_TCP_Master_Set_Access(main);
-    FDMXDefVal = new TFDMXDefVal(main);
-    FBACnetAccess = new TFBACnetAccess(main);
-    FImportEDEFile = new TFImportEDEFile(main);
-    // The BACnet editor runs the program's import dialog.
-    FBACnetAccess->setImportDialog(FImportEDEFile);
-    FSetAccess = new TFSetAccess(main);
-    FSNMP_Trap_Access = new TFSNMP_Trap_Access(main);
-    FReceiveCAN = new TFReceiveCAN(main);
-    FTransmitCAN = new TFTransmitCAN(main);
-    // Every table editor offers CSV export and import (and the CAN editors the
-    // CAN database import) in its tables' context menu.
-    for (kt::TableEditorWindow *editor : main->findChildren<kt::TableEditorWindow *>(Qt::FindDirectChildrenOnly))
-        kt::addTableExchange(editor);
-    // The options dialog tells the main window what changed.
-    QObject::connect(FSoftOptions, &TFSoftOptions::settingsStored, FMarquelineFirmWare,
-                     &TFMarquelineFirmWare::setUpdateTimer);
-    QObject::connect(FSoftOptions, &TFSoftOptions::languageChosen, FMarquelineFirmWare,
-                     &TFMarquelineFirmWare::Change_Language);
-    // After the main window, every window that follows the language takes
-    // its texts again, in this order (the about box has fixed texts; the
-    // BACnet editor and the EDE import keep those they were created with).
-    auto *m = FMarquelineFirmWare;
-    const auto changed = &TFMarquelineFirmWare::languageChanged;
-    QObject::connect(m, changed, FNew_Project, &TFNew_Project::Set_Lang);
-    QObject::connect(m, changed, FOpenConf, &TFOpenConf::Set_Lang);
-    QObject::connect(m, changed, FSoftOptions, &TFSoftOptions::Set_Lang);
-    QObject::connect(m, changed, FBoot, &TFBoot::Set_Lang);
-    QObject::connect(m, changed, FParGen, &TFParGen::Set_Lang);
-    QObject::connect(m, changed, FDALI_Access, &TFDALI_Access::Set_Lang);
-    QObject::connect(m, changed, FProfinetFileName, &TFProfinetFileName::Set_Lang);
-    QObject::connect(m, changed, FModbus_TCP_Master_Set_Access, &TFModbus_TCP_Master_Set_Access::Set_Lang);
-    QObject::connect(m, changed, FDMXDefVal, &TFDMXDefVal::Set_Lang);
-    QObject::connect(m, changed, FSNMP_Trap_Access, &TFSNMP_Trap_Access::Set_Lang);
-    QObject::connect(m, changed, FSetAccess, &TFSetAccess::Set_Lang);
-    QObject::connect(m, changed, FReceiveCAN, &TFReceiveCAN::Set_Lang);
-    QObject::connect(m, changed, FTransmitCAN, &TFTransmitCAN::Set_Lang);
+    theSet().reset();
+    theSet() = std::make_unique<WindowSet>(home);
 }
 
 void destroyWindows()
 {
-    delete FMarquelineFirmWare;
-    FMarquelineFirmWare = nullptr;
-    FNew_Project = nullptr;
-    FOpenConf = nullptr;
-    FAbout = nullptr;
-    FSoftOptions = nullptr;
-    FParGen = nullptr;
-    FDALI_Access = nullptr;
-    FBoot = nullptr;
-    FProfinetFileName = nullptr;
-    FModbus_TCP_Master_Set_Access = nullptr;
-    FDMXDefVal = nullptr;
-    FBACnetAccess = nullptr;
-    FImportEDEFile = nullptr;
-    FSetAccess = nullptr;
-    FSNMP_Trap_Access = nullptr;
-    FReceiveCAN = nullptr;
-    FTransmitCAN = nullptr;
+    theSet().reset();
 }
 
 } // namespace kt

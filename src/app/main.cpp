@@ -1,8 +1,9 @@
-// Program entry: creates every window in the start order and runs the
-// message loop until the main window closes. --help and --version are
-// answered without a display.
+// Program entry: makes the main window (the other windows follow when first
+// needed) and runs the message loop until the main window closes. --help and
+// --version are answered without a display.
 
 #include "core/gui/MessageBoxService.h"
+#include "core/gui/StartProbe.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
 #include "xml/AtomicSave.h"
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
     kt::MessageBoxService boxes;
     kt::setMessageService(&boxes);
     kt::createWindows(home);
-    FMarquelineFirmWare->show();
+    kt::probeFirstPaint(kt::windows().main());
+    kt::windows().main()->show();
     const int rc = app.exec();
     kt::destroyWindows();
     kt::setMessageService(nullptr);

@@ -1,11 +1,14 @@
 // Main window: first start, the no-project guard, the active-configuration
 // labels, the profile layout, language changes and the settings at close.
+#include "app/UAbout.h"
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "core/gui/WebLinks.h"
 #include "common/Controls.h"
 #include "common/TestEnv.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -30,7 +33,7 @@ private slots:
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         for (const char *d : {"MASTER", "PROJECTS", "LANGUAGE"})
             QVERIFY(QFileInfo(env.home.filePath(QString::fromLatin1(d))).isDir());
         QCOMPARE(ctl<QLabel>(w, "L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
@@ -56,11 +59,34 @@ private slots:
                             "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
     }
 
+    void windowsAreMadeWhenFirstOpened()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        TFMarquelineFirmWare *w = kt::windows().main();
+        QVERIFY(w->findChildren<QDialog *>().isEmpty());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = box->objectName();
+                box->reject();
+            }
+        });
+        QTest::mouseClick(ctl<QToolButton>(w, "Btn_Info"), Qt::LeftButton);
+        QCOMPARE(shown, QStringLiteral("FAbout"));
+        const QList<QDialog *> made = w->findChildren<QDialog *>();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.front(), static_cast<QDialog *>(kt::windows().about()));
+        // Not a table editor: the editors by name know only those.
+        QVERIFY(!kt::windows().editor(QStringLiteral("FAbout")));
+        QCOMPARE(w->findChildren<QDialog *>().size(), 1);
+    }
+
     void layoutOfTheProfile()
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         QCOMPARE(w->size(), QSize(694, 484));
         QCOMPARE(ctl<QToolButton>(w, "Btn_CreateBin")->geometry(), QRect(80, 332, 170, 36));
         QCOMPARE(ctl<QToolButton>(w, "Btn_Open")->geometry(), QRect(258, 112, 170, 36));
@@ -87,7 +113,7 @@ private slots:
                                    "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj>"
                                    "</Conf_Settings>"));
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         QVERIFY(Project_Dir.isEmpty());
         QCOMPARE(Project_Name, QStringLiteral("Gone"));
         QCOMPARE(ctl<QLabel>(w, "L_Name_Conf")->text(), S(9));
@@ -114,7 +140,7 @@ private slots:
                                    "<lastinternet><enable_internet>1</enable_internet><enable_update>1"
                                    "</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         QCOMPARE(Project_Dir, Projects_Dir + "/Plant 1");
         QCOMPARE(ParGen_File, Projects_Dir + "/Plant 1/ParGen.xml");
         QCOMPARE(DMX_Default_Values_File, Projects_Dir + "/Plant 1/DMX_Default_Values.xml");
@@ -133,7 +159,7 @@ private slots:
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>0</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
-        QVERIFY(!ctl<QTimer>(FMarquelineFirmWare, "Timer_Update")->isActive());
+        QVERIFY(!ctl<QTimer>(kt::windows().main(), "Timer_Update")->isActive());
     }
 
     void languageChangeKeepsFixedCaptions()
@@ -142,7 +168,7 @@ private slots:
         QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
                                    "STR0 =Inizio\nSTR15 =Nuova Configurazione\nSTR9 =Nessuna\n"));
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         Language_Name = QStringLiteral("Test");
         Select_Language();
         w->Change_Language();
@@ -159,7 +185,7 @@ private slots:
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QDir(env.home.path()).mkdir(QStringLiteral("Marqueline.xml")); // a folder in the file's place
@@ -177,9 +203,9 @@ private slots:
         QString opened;
         kt::setUrlOpener([&](const QString &url) { opened = url; });
         kt::createWindows(env.home.path());
-        FMarquelineFirmWare->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FMarquelineFirmWare));
-        QTest::mouseClick(ctl<QLabel>(FMarquelineFirmWare, "L_Zantor"), Qt::LeftButton);
+        kt::windows().main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(kt::windows().main()));
+        QTest::mouseClick(ctl<QLabel>(kt::windows().main(), "L_Zantor"), Qt::LeftButton);
         kt::profile() = kt::ProductProfile();
         QCOMPARE(opened, QStringLiteral("http://127.0.0.1:8080/HOME/default.asp?frompg=KT40318"));
     }

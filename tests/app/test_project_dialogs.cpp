@@ -309,11 +309,11 @@ private slots:
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *m = FMarquelineFirmWare;
+        TFMarquelineFirmWare *m = kt::windows().main();
 
         QTimer::singleShot(0, [] {
-            ctl<QLineEdit>(FNew_Project, "E_New_Proj")->setText(QStringLiteral("First"));
-            QTest::keyClick(ctl<QLineEdit>(FNew_Project, "E_New_Proj"), Qt::Key_Return);
+            ctl<QLineEdit>(kt::windows().newProject(), "E_New_Proj")->setText(QStringLiteral("First"));
+            QTest::keyClick(ctl<QLineEdit>(kt::windows().newProject(), "E_New_Proj"), Qt::Key_Return);
         });
         QTest::mouseClick(ctl<QToolButton>(m, "Btn_New"), Qt::LeftButton);
         QCOMPARE(Project_Dir, Projects_Dir + QStringLiteral("/First"));
@@ -323,10 +323,10 @@ private slots:
         QVERIFY(QDir().mkpath(Projects_Dir + QStringLiteral("/Second")));
         QTimer::singleShot(0, [] {
             // The open project is preselected; pick the other one.
-            QCOMPARE(FOpenConf->chosenName(), QStringLiteral("First"));
-            const int row = int(FOpenConf->projectNames().indexOf(QStringLiteral("Second")));
-            ctl<QListWidget>(FOpenConf, "ListBox1")->setCurrentRow(row);
-            ctl<QPushButton>(FOpenConf, "Btn_OK")->click();
+            QCOMPARE(kt::windows().openConf()->chosenName(), QStringLiteral("First"));
+            const int row = int(kt::windows().openConf()->projectNames().indexOf(QStringLiteral("Second")));
+            ctl<QListWidget>(kt::windows().openConf(), "ListBox1")->setCurrentRow(row);
+            ctl<QPushButton>(kt::windows().openConf(), "Btn_OK")->click();
         });
         QTest::mouseClick(ctl<QToolButton>(m, "Btn_Open"), Qt::LeftButton);
         QCOMPARE(Project_Name, QStringLiteral("Second"));
@@ -335,8 +335,8 @@ private slots:
 
         // Cancel in the new dialog changes nothing.
         QTimer::singleShot(0, [] {
-            ctl<QLineEdit>(FNew_Project, "E_New_Proj")->setText(QStringLiteral("Third"));
-            ctl<QPushButton>(FNew_Project, "Btn_Cancel")->click();
+            ctl<QLineEdit>(kt::windows().newProject(), "E_New_Proj")->setText(QStringLiteral("Third"));
+            ctl<QPushButton>(kt::windows().newProject(), "Btn_Cancel")->click();
         });
         QTest::mouseClick(ctl<QToolButton>(m, "Btn_New"), Qt::LeftButton);
         QCOMPARE(Project_Name, QStringLiteral("Second"));

@@ -9,6 +9,7 @@
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
 #include "app/Windows.h"
+#include "core/gui/WebLinks.h"
 #include "common/Controls.h"
 #include "common/TestEnv.h"
 #include "core/LanguageList.h"
@@ -297,13 +298,13 @@ private slots:
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *m = FMarquelineFirmWare;
+        TFMarquelineFirmWare *m = kt::windows().main();
         QVERIFY(!ctl<QTimer>(m, "Timer_Update")->isActive());
         QTimer::singleShot(0, [] {
-            ctl<QCheckBox>(FSoftOptions, "CB_En_Con")->setChecked(true);
-            ctl<QCheckBox>(FSoftOptions, "CB_Update")->setChecked(true);
-            ctl<QCheckBox>(FSoftOptions, "CB_DoubleClick_Auto_Size")->setChecked(true);
-            ctl<QPushButton>(FSoftOptions, "Btn_OK")->click();
+            ctl<QCheckBox>(kt::windows().softOptions(), "CB_En_Con")->setChecked(true);
+            ctl<QCheckBox>(kt::windows().softOptions(), "CB_Update")->setChecked(true);
+            ctl<QCheckBox>(kt::windows().softOptions(), "CB_DoubleClick_Auto_Size")->setChecked(true);
+            ctl<QPushButton>(kt::windows().softOptions(), "Btn_OK")->click();
         });
         QTest::mouseClick(ctl<QToolButton>(m, "Btn_Opz"), Qt::LeftButton);
         // The timer never ran in this run: the first check comes a minute later.
@@ -317,8 +318,8 @@ private slots:
                             "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
 
         QTimer::singleShot(0, [] {
-            ctl<QCheckBox>(FSoftOptions, "CB_En_Con")->setChecked(false);
-            ctl<QPushButton>(FSoftOptions, "Btn_OK")->click();
+            ctl<QCheckBox>(kt::windows().softOptions(), "CB_En_Con")->setChecked(false);
+            ctl<QPushButton>(kt::windows().softOptions(), "Btn_OK")->click();
         });
         QTest::mouseClick(ctl<QToolButton>(m, "Btn_Opz"), Qt::LeftButton);
         QVERIFY(!ctl<QTimer>(m, "Timer_Update")->isActive());
@@ -359,7 +360,11 @@ private slots:
         QVERIFY(QFile::copy(kShipped + u'/' + language + QStringLiteral(".lng"),
                             Language_Dir + u'/' + language + QStringLiteral(".lng")));
         kt::createWindows(env.home.path());
-        TFSoftOptions *w = FSoftOptions;
+        TFSoftOptions *w = kt::windows().softOptions();
+        // The new-project dialog is made before the change and follows it;
+        // the open dialog is made after it and takes the texts then in use.
+        QVERIFY(kt::windows().newProject());
+        QVERIFY(!kt::windows().main()->findChild<QDialog *>(QStringLiteral("FOpenConf")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->listedLanguageFiles(), QStringList{language + QStringLiteral(".lng")});
@@ -370,7 +375,7 @@ private slots:
         QCOMPARE(env.messages.last(), QStringLiteral("Do you want to change the Language from English to ") + language +
                                           QStringLiteral("?"));
         QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Question);
-        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), QStringLiteral("New Configuration"));
+        QCOMPARE(ctl<QToolButton>(kt::windows().main(), "Btn_New")->text(), QStringLiteral("New Configuration"));
         QCOMPARE(w->languageInUse(), QStringLiteral("English"));
 
         // Yes, through the flag this time: every window takes the new texts.
@@ -378,12 +383,12 @@ private slots:
         QTest::mouseClick(ctl<QLabel>(w, "I_L1"), Qt::LeftButton);
         QCOMPARE(w->languageInUse(), language);
         QCOMPARE(Language_Name, QStringLiteral("English")); // stored only by OK
-        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), newButton);
-        QCOMPARE(ctl<QLabel>(FMarquelineFirmWare, "L_Name_Conf")->text(), noProject);
-        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_SNMP_MIB")->text(),
+        QCOMPARE(ctl<QToolButton>(kt::windows().main(), "Btn_New")->text(), newButton);
+        QCOMPARE(ctl<QLabel>(kt::windows().main(), "L_Name_Conf")->text(), noProject);
+        QCOMPARE(ctl<QToolButton>(kt::windows().main(), "Btn_SNMP_MIB")->text(),
                  QStringLiteral("SNMP MIB")); // fixed caption
-        QCOMPARE(ctl<QLabel>(FNew_Project, "Label1")->text(), newLabel);
-        QCOMPARE(FOpenConf->windowTitle(), openCaption);
+        QCOMPARE(ctl<QLabel>(kt::windows().newProject(), "Label1")->text(), newLabel);
+        QCOMPARE(kt::windows().openConf()->windowTitle(), openCaption);
         QCOMPARE(ctl<QLabel>(w, "L_Sel_Lang")->text(), selected);
         QCOMPARE(ctl<QLabel>(w, "L_Page_Lang")->text(), page);
         QCOMPARE(ctl<QPushButton>(w, "Btn_OK")->text(), S(312));
@@ -393,7 +398,7 @@ private slots:
         // Cancel keeps the stored choice; the texts stay for this run.
         ctl<QPushButton>(w, "Btn_Cancel")->click();
         QCOMPARE(Language_Name, QStringLiteral("English"));
-        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), newButton);
+        QCOMPARE(ctl<QToolButton>(kt::windows().main(), "Btn_New")->text(), newButton);
         w->FormShow();
         QCOMPARE(w->languageInUse(), QStringLiteral("English"));
 
@@ -410,14 +415,14 @@ private slots:
         QVERIFY(
             QFile::copy(kShipped + QStringLiteral("/Italiano.lng"), Language_Dir + QStringLiteral("/Italiano.lng")));
         kt::createWindows(env.home.path());
-        FSoftOptions->FormShow();
+        kt::windows().softOptions()->FormShow();
         QVERIFY(QFile::remove(Language_Dir + QStringLiteral("/Italiano.lng")));
         env.messages.answers = {true};
-        FSoftOptions->LangClick(1);
-        QCOMPARE(FSoftOptions->languageInUse(), QStringLiteral("Italiano"));
+        kt::windows().softOptions()->LangClick(1);
+        QCOMPARE(kt::windows().softOptions()->languageInUse(), QStringLiteral("Italiano"));
         QCOMPARE(Language_Name, QStringLiteral("English"));
-        QCOMPARE(ctl<QToolButton>(FMarquelineFirmWare, "Btn_New")->text(), QStringLiteral("New Configuration"));
-        QCOMPARE(ctl<QLabel>(FSoftOptions, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : Italiano"));
+        QCOMPARE(ctl<QToolButton>(kt::windows().main(), "Btn_New")->text(), QStringLiteral("New Configuration"));
+        QCOMPARE(ctl<QLabel>(kt::windows().softOptions(), "L_Sel_Lang")->text(), QStringLiteral("Selected Language : Italiano"));
     }
 
     void dialogTextsAndSize()
@@ -510,7 +515,7 @@ private slots:
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *m = FMarquelineFirmWare;
+        TFMarquelineFirmWare *m = kt::windows().main();
         QVERIFY(ctl<QTimer>(m, "Timer_Update")->isActive());
         QCOMPARE(ctl<QTimer>(m, "Timer_Update")->interval(), 60000);
         QVERIFY(ctl<QLabel>(m, "LL_Update")->isHidden());
@@ -544,7 +549,7 @@ private slots:
                                    "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *m = FMarquelineFirmWare;
+        TFMarquelineFirmWare *m = kt::windows().main();
         ctl<QTimer>(m, "Timer_Update")->setInterval(10);
         ctl<QTimer>(m, "Timer_Update")->start();
         QTRY_COMPARE(server.requests.size(), 1);

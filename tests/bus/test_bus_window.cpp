@@ -139,7 +139,7 @@ private slots:
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *button = ctl<QToolButton>(w, "Btn_Bus");
@@ -336,6 +336,7 @@ private slots:
         kt::createWindows(env.home.path());
         env.openProject();
         TFBus bus;
+        bus.setRuleOpener(kt::windows().ruleOpener());
         bus.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bus));
         openLogFile(env, bus);
@@ -364,7 +365,7 @@ private slots:
             editor->reject();
         });
         doubleClickFinding(bus, never);
-        QCOMPARE(seen, static_cast<QWidget *>(FReceiveCAN));
+        QCOMPARE(seen, static_cast<QWidget *>(kt::windows().receiveCan()));
         QCOMPARE(seenRow, 4);
         QCOMPARE(seenCol, int(kt::Rec_COBID));
 

@@ -99,7 +99,7 @@ private slots:
         if (!record)
             QVERIFY(QFile::remove(dir + "/bin/updates.xml"));
         kt::createWindows(env.home.path());
-        auto *state = ctl<QLabel>(FMarquelineFirmWare, "L_Update_State");
+        auto *state = ctl<QLabel>(kt::windows().main(), "L_Update_State");
         QCOMPARE(state->text(), status);
         QCOMPARE(state->geometry(), QRect(436, 70, 250, 36));
     }
@@ -111,13 +111,13 @@ private slots:
         QVERIFY(!dir.isEmpty());
         QVERIFY(TestEnv::writeFile(dir + "/CAN_Rec_Frames.xml", receiveFile(kRow2 + kRow1)));
         kt::createWindows(env.home.path());
-        auto *button = ctl<QToolButton>(FMarquelineFirmWare, "Btn_Compare");
+        auto *button = ctl<QToolButton>(kt::windows().main(), "Btn_Compare");
         QCOMPARE(button->text(), QStringLiteral("Compare with\u2026"));
         QCOMPARE(button->geometry(), QRect(80, 440, 170, 36));
 
         kt::setNextFile(dir + "/bin/last-written");
         QTest::mouseClick(button, Qt::LeftButton);
-        auto *listing = FMarquelineFirmWare->findChild<QDialog *>("FCompare");
+        auto *listing = kt::windows().main()->findChild<QDialog *>("FCompare");
         QVERIFY(listing);
         QCOMPARE(listing->windowTitle(), QStringLiteral("Comparison"));
         QCOMPARE(ctl<QPlainTextEdit>(listing, "M_Differences")->toPlainText(),
@@ -129,8 +129,8 @@ private slots:
         // Cancel in the folder dialog: nothing opens.
         kt::setNextFile(QString());
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(!FMarquelineFirmWare->findChild<QDialog *>("FCompare") ||
-                !FMarquelineFirmWare->findChild<QDialog *>("FCompare")->isVisible());
+        QVERIFY(!kt::windows().main()->findChild<QDialog *>("FCompare") ||
+                !kt::windows().main()->findChild<QDialog *>("FCompare")->isVisible());
     }
 };
 

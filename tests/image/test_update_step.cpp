@@ -66,19 +66,19 @@ private slots:
         QTimer closer;
         closer.setInterval(20);
         connect(&closer, &QTimer::timeout, this, [&] {
-            if (QApplication::activeModalWidget() == FBoot) {
+            if (QApplication::activeModalWidget() == kt::windows().boot()) {
                 ++opened;
-                formType = FBoot->formType();
-                FBoot->reject();
+                formType = kt::windows().boot()->formType();
+                kt::windows().boot()->reject();
             }
         });
         closer.start();
-        FBoot->setFormType(0);
+        kt::windows().boot()->setFormType(0);
         {
             std::unique_ptr<kt::test::DiskFull> full;
             if (spoil == QLatin1String("full"))
                 full = std::make_unique<kt::test::DiskFull>(4096);
-            ctl<QToolButton>(FMarquelineFirmWare, "Btn_CreateBin")->click();
+            ctl<QToolButton>(kt::windows().main(), "Btn_CreateBin")->click();
         }
         closer.stop();
 

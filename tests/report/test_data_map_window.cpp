@@ -89,7 +89,7 @@ private slots:
     {
         TestEnv env;
         kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = FMarquelineFirmWare;
+        TFMarquelineFirmWare *w = kt::windows().main();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(ctl<QToolButton>(w, "Btn_Data_Map")->geometry(), QRect(80, 396, 170, 36));
@@ -123,7 +123,7 @@ private slots:
                 m->close();
             }
         });
-        QTest::mouseClick(FMarquelineFirmWare->findChild<QWidget *>(button), Qt::LeftButton);
+        QTest::mouseClick(kt::windows().main()->findChild<QWidget *>(button), Qt::LeftButton);
         QTest::qWait(100);
         QVERIFY(!opened);
         QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Error! Project not Valid")});
@@ -169,7 +169,7 @@ private slots:
                 ctl<QMenu>(map, "PM_Rules")->actions().at(1)->trigger();
             ctl<QMenu>(map, "PM_Rules")->close();
         });
-        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Data_Map"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_Data_Map"), Qt::LeftButton);
 
         QCOMPARE(counts, (kt::MapCounts{3, 2, 1, 1}));
         QCOMPARE(hint, QStringLiteral("Position 7\nReceive row 3: 0x18FF0001 Level, byte 3\n"
@@ -180,23 +180,23 @@ private slots:
                  QStringLiteral("<qt>Position 0<br>Receive row 1: 0x181 Temp &lt;A&amp;B&gt;, byte 1</qt>"));
         QCOMPARE(conflictMenu, QStringLiteral("Receive row 1: 0x181 Temp <A&&B>, byte 2"));
         QCOMPARE(emptyHint, QStringLiteral("Position 300\nNo rule stores or reads this position"));
-        QCOMPARE(single.editor, static_cast<QWidget *>(FReceiveCAN));
+        QCOMPARE(single.editor, static_cast<QWidget *>(kt::windows().receiveCan()));
         QCOMPARE(single.row, 1);
         QCOMPARE(single.col, int(kt::Rec_Byte1));
         QCOMPARE(menuTexts, (QStringList{QStringLiteral("Receive row 3: 0x18FF0001 Level, byte 3"),
                                          QStringLiteral("Transmit row 1: 0x201 Status, byte 1")}));
-        QCOMPARE(fromMenu.editor, static_cast<QWidget *>(FTransmitCAN));
+        QCOMPARE(fromMenu.editor, static_cast<QWidget *>(kt::windows().transmitCan()));
         QCOMPARE(fromMenu.row, 1);
         QCOMPARE(fromMenu.col, int(kt::Send_Byte1));
         QVERIFY(env.messages.entries.empty());
 
         // The chosen cell is used once: the next showing starts at row 1.
-        FReceiveCAN->selectAtShow(3, kt::Rec_Byte1 + 2);
+        kt::windows().receiveCan()->selectAtShow(3, kt::Rec_Byte1 + 2);
         EditorSeen again, later;
         closeNextEditor(again);
-        FReceiveCAN->exec();
+        kt::windows().receiveCan()->exec();
         closeNextEditor(later);
-        FReceiveCAN->exec();
+        kt::windows().receiveCan()->exec();
         QCOMPARE(again.row, 3);
         QCOMPARE(again.col, int(kt::Rec_Byte1) + 2);
         QCOMPARE(later.row, 1);
@@ -216,7 +216,7 @@ private slots:
                 m->close();
             }
         });
-        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Data_Map"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_Data_Map"), Qt::LeftButton);
         QTest::qWait(100);
         QVERIFY(!opened);
         QCOMPARE(env.messages.entries.size(), size_t(1));
@@ -239,7 +239,7 @@ private slots:
             kt::setNextFile(QString());
             QTest::mouseClick(ctl<QPushButton>(map, "Btn_Save_Picture"), Qt::LeftButton);
         });
-        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Data_Map"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_Data_Map"), Qt::LeftButton);
         QVERIFY(TestEnv::readFile(svg).contains("<svg"));
         QCOMPARE(QImage(png + QStringLiteral(".png")).size(), kt::mapPictureSize() * 2);
         QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_map.png"));
@@ -272,7 +272,7 @@ private slots:
         if (!broken.isEmpty())
             QVERIFY(TestEnv::writeFile(dir + u'/' + broken, "<Par_Gen><a></Par_Gen>"));
         kt::setNextFile(chosen.isEmpty() ? QString() : env.home.filePath(chosen));
-        QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_Report"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_Report"), Qt::LeftButton);
         QCOMPARE(kt::lastFileDialog().presetName, QStringLiteral("Site_report.pdf"));
         if (!broken.isEmpty()) {
             QCOMPARE(env.messages.entries.size(), size_t(1));

@@ -278,32 +278,35 @@ private slots:
 
     // ---- both windows in the program ------------------------------------
 
-    void createdInOrderAndKeepTheirTextsOnLanguageChange()
+    void madeWhenFirstNeededAndKeepTheirTextsOnLanguageChange()
     {
         kt::test::TestEnv env;
         QVERIFY(kt::test::TestEnv::writeFile(Language_Dir + QStringLiteral("/Test.lng"),
                                              "STR1400 =Accesso BACnet\nSTR1411 =Tipo Oggetto\n"
                                              "STR1600 =Importa file EDE\nSTR1608 =Nome\n"));
         createWindows(env.home.path());
-        // Start order: ... FDMXDefVal, FBACnetAccess, FImportEDEFile, FSetAccess ...
-        const QObjectList windows = FMarquelineFirmWare->children();
-        const qsizetype dmx = windows.indexOf(FDMXDefVal);
-        QVERIFY(dmx >= 0);
-        QCOMPARE(windows.indexOf(FBACnetAccess), dmx + 1);
-        QCOMPARE(windows.indexOf(FImportEDEFile), dmx + 2);
-        QCOMPARE(windows.indexOf(FSetAccess), dmx + 3);
-        QCOMPARE(FBACnetAccess->importDialog(), FImportEDEFile);
+        // Neither window exists before it is asked for; the editor brings its
+        // import dialog, both children of the main window.
+        QVERIFY(!kt::windows().main()->findChild<QDialog *>(QStringLiteral("FBACnetAccess")));
+        QVERIFY(!kt::windows().main()->findChild<QDialog *>(QStringLiteral("FImportEDEFile")));
+        TFBACnetAccess *editor = kt::windows().bacnetAccess();
+        QCOMPARE(editor->objectName(), QStringLiteral("FBACnetAccess"));
+        QCOMPARE(editor->parent(), kt::windows().main());
+        QCOMPARE(kt::windows().bacnetAccess(), editor);
+        QCOMPARE(editor->importDialog(), kt::windows().importEdeFile());
+        QCOMPARE(kt::windows().importEdeFile()->objectName(), QStringLiteral("FImportEDEFile"));
+        QCOMPARE(kt::windows().importEdeFile()->parent(), kt::windows().main());
 
         // The two windows are not among those Change_Language renews: they
         // keep the texts they were given when created.
         Language_Name = QStringLiteral("Test");
         Select_Language();
-        FMarquelineFirmWare->Change_Language();
+        kt::windows().main()->Change_Language();
         QCOMPARE(S(1400), QStringLiteral("Accesso BACnet"));
-        QCOMPARE(FBACnetAccess->windowTitle(), QStringLiteral("Set BACnet Access"));
-        QCOMPARE(readGrid(FBACnetAccess).cell(rd::ObjectType, 0), QStringLiteral("Object Type"));
-        QCOMPARE(FImportEDEFile->windowTitle(), QStringLiteral("Import BACnet EDE File"));
-        QCOMPARE(importGrid(*FImportEDEFile).cell(TFImportEDEFile::ColName, 0), QStringLiteral("Name"));
+        QCOMPARE(kt::windows().bacnetAccess()->windowTitle(), QStringLiteral("Set BACnet Access"));
+        QCOMPARE(readGrid(kt::windows().bacnetAccess()).cell(rd::ObjectType, 0), QStringLiteral("Object Type"));
+        QCOMPARE(kt::windows().importEdeFile()->windowTitle(), QStringLiteral("Import BACnet EDE File"));
+        QCOMPARE(importGrid(*kt::windows().importEdeFile()).cell(TFImportEDEFile::ColName, 0), QStringLiteral("Name"));
     }
 
     // ---- access editor -------------------------------------------------

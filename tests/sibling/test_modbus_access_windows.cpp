@@ -144,7 +144,7 @@ private slots:
     void clickInRowNumbersSelectsRow();
     void languageChange();
     void openedByTheHiddenButton();
-    void createdInStartOrder();
+    void madeWhenFirstNeeded();
 };
 
 void TestModbusAccessWindows::creation_data()
@@ -695,9 +695,9 @@ void TestModbusAccessWindows::languageChange()
     env.openProject();
     Language_Name = QStringLiteral("Test");
     Select_Language();
-    FMarquelineFirmWare->Change_Language();
-    const TFModbus_TCP_Master_Set_Access *tcp = FModbus_TCP_Master_Set_Access;
-    const TFSetAccess *serial = FSetAccess;
+    kt::windows().main()->Change_Language();
+    const TFModbus_TCP_Master_Set_Access *tcp = kt::windows().modbusTcpAccess();
+    const TFSetAccess *serial = kt::windows().setAccess();
     QCOMPARE(pages(tcp)->tabText(0), QStringLiteral("Lettura"));
     QCOMPARE(readView(tcp)->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Indirizzo IP"));
     QCOMPARE(button(tcp, "Btn_CopyRow")->text(), QStringLiteral("Copy Row")); // stays as designed
@@ -721,36 +721,35 @@ void TestModbusAccessWindows::openedByTheHiddenButton()
     bool wasOpen = false;
     QString loaded;
     QTimer::singleShot(0, [&] {
-        wasOpen = FModbus_TCP_Master_Set_Access->isVisible();
-        loaded = readGrid(FModbus_TCP_Master_Set_Access).cell(13, 1);
-        QTest::mouseClick(button(FModbus_TCP_Master_Set_Access, "Btn_Cancel"), Qt::LeftButton);
+        wasOpen = kt::windows().modbusTcpAccess()->isVisible();
+        loaded = readGrid(kt::windows().modbusTcpAccess()).cell(13, 1);
+        QTest::mouseClick(button(kt::windows().modbusTcpAccess(), "Btn_Cancel"), Qt::LeftButton);
     });
-    named<QToolButton>(FMarquelineFirmWare, "Btn_ModM_SetAccess")->click();
+    named<QToolButton>(kt::windows().main(), "Btn_ModM_SetAccess")->click();
     QVERIFY(wasOpen);
     QCOMPARE(loaded, QStringLiteral("shown"));
-    QVERIFY(!FModbus_TCP_Master_Set_Access->isVisible());
+    QVERIFY(!kt::windows().modbusTcpAccess()->isVisible());
 }
 
-void TestModbusAccessWindows::createdInStartOrder()
+void TestModbusAccessWindows::madeWhenFirstNeeded()
 {
     TestEnv env;
     kt::createWindows(env.home.path());
-    // The main window's children in the order they were created (the start order):
-    // the TCP master editor after FProfinetFileName, the master editor after
-    // FImportEDEFile; both took SW_Code and their texts when created.
-    QStringList order;
-    for (QObject *o : FMarquelineFirmWare->children())
+    // Neither editor exists before it is needed; each is made once, as a
+    // child of the main window, and takes SW_Code and its texts then.
+    QStringList made;
+    for (QObject *o : kt::windows().main()->children())
         if (qobject_cast<QDialog *>(o))
-            order << o->objectName();
-    const qsizetype tcp = order.indexOf(QStringLiteral("FModbus_TCP_Master_Set_Access"));
-    const qsizetype serial = order.indexOf(QStringLiteral("FSetAccess"));
-    QVERIFY2(tcp > 0 && serial > 0, qPrintable(order.join(u' ')));
-    QCOMPARE(order.at(tcp - 1), QStringLiteral("FProfinetFileName"));
-    QCOMPARE(order.at(tcp + 1), QStringLiteral("FDMXDefVal"));
-    QCOMPARE(order.at(serial - 1), QStringLiteral("FImportEDEFile"));
-    QCOMPARE(order.at(serial + 1), QStringLiteral("FSNMP_Trap_Access"));
-    QCOMPARE(label(FModbus_TCP_Master_Set_Access, "L_SW_Code")->text(), QStringLiteral("KT40318"));
-    QCOMPARE(FSetAccess->windowTitle(), QStringLiteral("Set Modbus Access"));
+            made << o->objectName();
+    QVERIFY2(!made.contains(QStringLiteral("FModbus_TCP_Master_Set_Access")), qPrintable(made.join(u' ')));
+    QVERIFY2(!made.contains(QStringLiteral("FSetAccess")), qPrintable(made.join(u' ')));
+    const TFModbus_TCP_Master_Set_Access *tcp = kt::windows().modbusTcpAccess();
+    QCOMPARE(tcp->objectName(), QStringLiteral("FModbus_TCP_Master_Set_Access"));
+    QCOMPARE(tcp->parent(), kt::windows().main());
+    QCOMPARE(kt::windows().modbusTcpAccess(), tcp);
+    QCOMPARE(kt::windows().setAccess()->objectName(), QStringLiteral("FSetAccess"));
+    QCOMPARE(label(kt::windows().modbusTcpAccess(), "L_SW_Code")->text(), QStringLiteral("KT40318"));
+    QCOMPARE(kt::windows().setAccess()->windowTitle(), QStringLiteral("Set Modbus Access"));
 }
 
 QTEST_MAIN(TestModbusAccessWindows)

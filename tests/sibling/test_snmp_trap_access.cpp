@@ -672,7 +672,7 @@ private slots:
         QVERIFY(!QFile::exists(Project_Dir + QStringLiteral("/x.mib")));
     }
 
-    void startOrderAndLanguageChange()
+    void madeOnceAndLanguageChange()
     {
         TestEnv env;
         QVERIFY(TestEnv::writeFile(Language_Dir + "/Test.lng",
@@ -681,21 +681,17 @@ private slots:
                                    "STR1960 =\xB6"
                                    "Errore riga \xB6\nSTR1963 =!! Posizione mancante\n"));
         kt::createWindows(env.home.path());
-        // Start order: the SNMP editor between FSetAccess and FReceiveCAN.
-        QStringList order;
-        for (QObject *o : FMarquelineFirmWare->children())
-            if (qobject_cast<QDialog *>(o))
-                order << o->objectName();
-        const qsizetype at = order.indexOf(QStringLiteral("FSNMP_Trap_Access"));
-        QVERIFY2(at > 0 && at + 1 < order.size(), qPrintable(order.join(u' ')));
-        QCOMPARE(order.at(at - 1), QStringLiteral("FSetAccess"));
-        QCOMPARE(order.at(at + 1), QStringLiteral("FReceiveCAN"));
-        QCOMPARE(label(FSNMP_Trap_Access, "L_SW_Code")->text(), QStringLiteral("KT40318"));
+        // Made when first needed, once, as a child of the main window.
+        QVERIFY(!kt::windows().main()->findChild<QDialog *>(QStringLiteral("FSNMP_Trap_Access")));
+        QCOMPARE(kt::windows().snmpTrapAccess()->objectName(), QStringLiteral("FSNMP_Trap_Access"));
+        QCOMPARE(kt::windows().snmpTrapAccess()->parent(), kt::windows().main());
+        QCOMPARE(kt::windows().editor(QStringLiteral("FSNMP_Trap_Access")), kt::windows().snmpTrapAccess());
+        QCOMPARE(label(kt::windows().snmpTrapAccess(), "L_SW_Code")->text(), QStringLiteral("KT40318"));
 
         Language_Name = QStringLiteral("Test");
         Select_Language();
-        FMarquelineFirmWare->Change_Language();
-        const TFSNMP_Trap_Access *w = FSNMP_Trap_Access;
+        kt::windows().main()->Change_Language();
+        const TFSNMP_Trap_Access *w = kt::windows().snmpTrapAccess();
         QCOMPARE(w->windowTitle(), QStringLiteral("Accesso SNMP"));
         QCOMPARE(button(w, "Btn_DelRow")->text(), QStringLiteral("Cancella riga"));
         QCOMPARE(pages(w)->tabText(1), QStringLiteral("Scrittura SNMP"));
@@ -707,7 +703,7 @@ private slots:
                  QStringLiteral("Descrizione breve"));
         // Messages in the new language too.
         env.openProject();
-        FSNMP_Trap_Access->FormShow();
+        kt::windows().snmpTrapAccess()->FormShow();
         readGrid(w).setCell(RD_Position, 3, QString());
         button(w, "Btn_OK")->click();
         QCOMPARE(env.messages.texts(), QStringList{"Errore riga 3!! Posizione mancante"});
@@ -721,7 +717,7 @@ private slots:
         QVERIFY(env.writeFile(SNMP_Trap_File, "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Type=\"String\" "
                                               "Description=\"level\"/></SNMP_Trap_Read></SNMP_Trap>"));
         kt::setNextFile(Project_Dir + QStringLiteral("/site"));
-        named<QToolButton>(FMarquelineFirmWare, "Btn_SNMP_MIB")->click();
+        named<QToolButton>(kt::windows().main(), "Btn_SNMP_MIB")->click();
         const QByteArray bytes = env.readFile(Project_Dir + QStringLiteral("/site.mib"));
         QVERIFY(bytes.startsWith(kHeadLine.toLatin1()));
         QVERIFY(bytes.contains("\r\nlevel OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "

@@ -75,8 +75,9 @@ private slots:
         QFETCH(bool, dbc);
         TestEnv env;
         kt::createWindows(env.home.path());
-        auto *w = FMarquelineFirmWare->findChild<kt::TableEditorWindow *>(editor, Qt::FindDirectChildrenOnly);
+        auto *w = kt::windows().editor(editor);
         QVERIFY(w);
+        QCOMPARE(w->parent(), kt::windows().main());
         QCOMPARE(w->pageCount(), tables);
         for (int p = 0; p < tables; ++p) {
             QStringList names;

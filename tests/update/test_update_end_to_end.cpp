@@ -64,8 +64,8 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
         auto clock = std::make_unique<kt::FakePingClock>();
         auto client = std::make_unique<kt::FakeEchoClient>(*clock);
         client->afterScript = kt::FakeEchoClient::answer();
-        FBoot->setPingClock(std::move(clock));
-        FBoot->setEchoClient(std::move(client));
+        kt::windows().boot()->setPingClock(std::move(clock));
+        kt::windows().boot()->setEchoClient(std::move(client));
     }
 
     // Works the dialog once it is the open modal window; a second timer
@@ -76,20 +76,20 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     QTimer driver;
     driver.setInterval(20);
     connect(&driver, &QTimer::timeout, this, [&] {
-        if (worked || QApplication::activeModalWidget() != FBoot)
+        if (worked || QApplication::activeModalWidget() != kt::windows().boot())
             return;
         worked = true;
-        formType = FBoot->formType();
-        address = FBoot->IP_Text();
+        formType = kt::windows().boot()->formType();
+        address = kt::windows().boot()->IP_Text();
         if (address == QStringLiteral("127.0.0.1")) {
-            ctl<QComboBox>(FBoot, "CB_Update_Options")->setCurrentIndex(option);
-            QTest::mouseClick(ctl<QPushButton>(FBoot, "Btn_Update"), Qt::LeftButton);
+            ctl<QComboBox>(kt::windows().boot(), "CB_Update_Options")->setCurrentIndex(option);
+            QTest::mouseClick(ctl<QPushButton>(kt::windows().boot(), "Btn_Update"), Qt::LeftButton);
         }
-        QTest::mouseClick(ctl<QPushButton>(FBoot, "Btn_Cancel"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(kt::windows().boot(), "Btn_Cancel"), Qt::LeftButton);
     });
     driver.start();
-    QTimer::singleShot(30000, FBoot, [] { FBoot->reject(); });
-    QTest::mouseClick(ctl<QToolButton>(FMarquelineFirmWare, "Btn_CreateBin"), Qt::LeftButton);
+    QTimer::singleShot(30000, kt::windows().boot(), [] { kt::windows().boot()->reject(); });
+    QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_CreateBin"), Qt::LeftButton);
     driver.stop();
 
     QVERIFY(worked);
@@ -114,9 +114,9 @@ void TestUpdateEndToEnd::updateFromTheMainWindow()
     QCOMPARE(Update_Option, option);
 
     // The stand-in ran, accepted the job and listed every write.
-    QCOMPARE(FBoot->lastLaunch().status, kt::LaunchResult::Finished);
-    QVERIFY2(FBoot->lastLaunch().exitCode == 0, FBoot->lastLaunch().errorOutput.constData());
-    const QString out = QString::fromUtf8(FBoot->lastLaunch().output);
+    QCOMPARE(kt::windows().boot()->lastLaunch().status, kt::LaunchResult::Finished);
+    QVERIFY2(kt::windows().boot()->lastLaunch().exitCode == 0, kt::windows().boot()->lastLaunch().errorOutput.constData());
+    const QString out = QString::fromUtf8(kt::windows().boot()->lastLaunch().output);
     QVERIFY(out.contains(QStringLiteral("Device 127.0.0.1:")));
     QVERIFY2(out.contains(QStringLiteral("Operation %1 of %1: write %2 (32934 bytes) at 0x80000")
                               .arg(operations)

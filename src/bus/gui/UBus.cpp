@@ -1,12 +1,9 @@
 #include "bus/gui/UBus.h"
 
-#include "app/Windows.h"
 #include "bus/LogWriter.h"
 #include "bus/Replay.h"
 #include "bus/TwinRules.h"
 #include "can/CanFrameFiles.h"
-#include "can/gui/UReceiveCAN.h"
-#include "can/gui/UTransmitCAN.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "core/gui/FileDialogs.h"
@@ -679,14 +676,12 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
     const int row = item->data(0, RuleRowRole).toInt();
     if (table == 0 || row <= 0)
         return;
-    kt::TableEditorWindow *editor = table == 1 ? static_cast<kt::TableEditorWindow *>(FReceiveCAN)
-                                               : static_cast<kt::TableEditorWindow *>(FTransmitCAN);
-    if (!editor)
+    if (!m_openRule)
         return;
-    editor->selectAtShow(row, item->data(0, RuleColumnRole).toInt());
+    const auto which = table == 1 ? kt::CanRuleTable::Receive : kt::CanRuleTable::Transmit;
     // A saved change of the rules is replayed at once, so the findings
     // never describe rules that are no longer there.
-    if (editor->exec() == QDialog::Accepted && m_shownLoader)
+    if (m_openRule(which, row, item->data(0, RuleColumnRole).toInt()) == QDialog::Accepted && m_shownLoader)
         startLoad(m_shownLoader->path(), m_shownLoader->channel());
 }
 
@@ -733,9 +728,10 @@ void TFBus::Btn_HelpClick()
 namespace kt
 {
 
-void showBusWindow(QWidget *parent)
+void showBusWindow(QWidget *parent, CanRuleOpener openRule)
 {
     TFBus window(parent);
+    window.setRuleOpener(std::move(openRule));
     window.exec();
 }
 

@@ -7,6 +7,7 @@
 #include "bus/gui/BusFrameModel.h"
 #include "bus/gui/LivePanel.h"
 #include "bus/gui/ReplayLoader.h"
+#include "can/gui/RuleOpener.h"
 #include "core/gui/EditorChrome.h"
 #include "report/draw/MapPicture.h"
 
@@ -80,6 +81,9 @@ public:
     // The live source (interface, monitor, emulator, sender), shown when the
     // source chooser says "Interface".
     kt::bus::LivePanel *livePanel() const { return P_Live; }
+    // How a rule's finding opens the rule in its editor (none: it opens
+    // nothing).
+    void setRuleOpener(kt::CanRuleOpener open) { m_openRule = std::move(open); }
 
 private:
     void Btn_Open_LogClick();
@@ -134,10 +138,12 @@ private:
     std::unique_ptr<kt::bus::ReplayLoader> m_shownLoader;
     QTimer m_timer;
     int m_shown = -1;
+    kt::CanRuleOpener m_openRule;
 };
 
 namespace kt
 {
-// The main window's bus step: the Bus window for the open project.
-void showBusWindow(QWidget *parent);
+// The main window's bus step: the Bus window for the open project; a rule
+// its findings name opens through `openRule`.
+void showBusWindow(QWidget *parent, CanRuleOpener openRule);
 } // namespace kt

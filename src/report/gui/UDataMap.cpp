@@ -1,8 +1,6 @@
 #include "report/gui/UDataMap.h"
 
-#include "app/Windows.h"
-#include "can/gui/UReceiveCAN.h"
-#include "can/gui/UTransmitCAN.h"
+#include "can/CanFrameFiles.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "core/gui/FileDialogs.h"
@@ -185,11 +183,10 @@ void TFDataMap::openRule(int position, int touch)
     const kt::MapTouch t = touches[size_t(touch)];
     const kt::MapRule &r = m_map.rules[size_t(t.rule)];
     const bool receive = r.table == kt::MapTable::Receive;
-    kt::TableEditorWindow *editor = receive ? static_cast<kt::TableEditorWindow *>(FReceiveCAN) : FTransmitCAN;
-    if (!editor)
+    if (!m_openRule)
         return;
-    editor->selectAtShow(r.row, (receive ? int(kt::Rec_Byte1) : int(kt::Send_Byte1)) + t.byte - 1);
-    editor->exec();
+    m_openRule(receive ? kt::CanRuleTable::Receive : kt::CanRuleTable::Transmit, r.row,
+               (receive ? int(kt::Rec_Byte1) : int(kt::Send_Byte1)) + t.byte - 1);
     // The editor may have changed the rules.
     Load();
 }
@@ -209,9 +206,10 @@ void TFDataMap::Btn_Save_PictureClick()
 namespace kt
 {
 
-void showDataMap(QWidget *parent)
+void showDataMap(QWidget *parent, CanRuleOpener openRule)
 {
     TFDataMap window(parent);
+    window.setRuleOpener(std::move(openRule));
     if (window.Load())
         window.exec();
 }

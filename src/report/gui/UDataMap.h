@@ -5,6 +5,7 @@
 // the rule's editor at its row (a menu chooses when several rules touch the
 // position). Also: writing the commissioning report of the open project.
 
+#include "can/gui/RuleOpener.h"
 #include "core/gui/EditorChrome.h"
 #include "report/DataArrayMap.h"
 
@@ -58,6 +59,8 @@ public:
     // The hint of a position: its number and every rule touching it.
     QString positionHint(int position) const;
     const kt::DataMap &map() const { return m_map; }
+    // How a click opens a rule in its editor (none: a click opens nothing).
+    void setRuleOpener(kt::CanRuleOpener open) { m_openRule = std::move(open); }
 
 private:
     // A click on a position: the only rule's editor opens; with several
@@ -76,12 +79,14 @@ private:
     QPushButton *Btn_Close = nullptr;
     QPushButton *Btn_Save_Picture = nullptr;
     kt::DataMap m_map;
+    kt::CanRuleOpener m_openRule;
 };
 
 namespace kt
 {
-// The main window's map step: the map window for the open project.
-void showDataMap(QWidget *parent);
+// The main window's map step: the map window for the open project; a rule
+// it shows opens through `openRule`.
+void showDataMap(QWidget *parent, CanRuleOpener openRule);
 // The main window's report step: asks for a file (.pdf or .html) and writes
 // the commissioning report of the open project there, with the bus
 // verification of the report log when one is set.
