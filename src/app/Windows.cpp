@@ -8,6 +8,7 @@
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "dali/gui/UDALI_Access.h"
+#include "editor/gui/EditorAssist.h"
 #include "editor/gui/TableEditorWindow.h"
 #include "params/gui/UParGen.h"
 #include "sibling/gui/UBACnetAccess.h"
@@ -63,10 +64,13 @@ void createWindows(const QString &home)
     FSNMP_Trap_Access = new TFSNMP_Trap_Access(main);
     FReceiveCAN = new TFReceiveCAN(main);
     FTransmitCAN = new TFTransmitCAN(main);
-    // Every table editor offers CSV export and import (and the CAN editors the
-    // CAN database import) in its tables' context menu.
-    for (kt::TableEditorWindow *editor : main->findChildren<kt::TableEditorWindow *>(Qt::FindDirectChildrenOnly))
+    // Every rule editor gets its problems panel, undo keys and blocks; every
+    // table editor offers CSV export and import (and the CAN editors the CAN
+    // database import) in its tables' context menu.
+    for (kt::TableEditorWindow *editor : main->findChildren<kt::TableEditorWindow *>(Qt::FindDirectChildrenOnly)) {
+        kt::attachEditorAssist(editor);
         kt::addTableExchange(editor);
+    }
     // The options dialog tells the main window what changed.
     QObject::connect(FSoftOptions, &TFSoftOptions::settingsStored, FMarquelineFirmWare,
                      &TFMarquelineFirmWare::setUpdateTimer);
