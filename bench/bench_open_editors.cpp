@@ -3,7 +3,8 @@
 // For each editor in kEditors: write its project file with every rule and
 // every cell filled, create the window, then measure
 //   - the time from show() to the end of the grid's first paint (the showing
-//     reloads the file, so loading is included),
+//     reloads the file, so loading is included; the problems check queued
+//     behind that paint is not),
 //   - the heap the window holds after that paint (allocated bytes after minus
 //     before creating it),
 //   - the time to scroll to the last row and repaint,
@@ -178,6 +179,13 @@ private:
     std::vector<QString> m_cells;
 };
 
+// Runs what is waiting in the event loop (the problems check that follows
+// an editor's first paint), so the scroll is timed on its own.
+void settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 double scrollToEnd(QAbstractItemView *view, PaintWatch &watch)
 {
     watch.painted = false;
@@ -223,6 +231,7 @@ Sample measureBaseline(const EditorEntry &e, const Geometry &geo)
     view->show();
     s.showMs = untilPainted(watch, clock);
     s.heapKiB = double(heapInUse() - before) / 1024.0;
+    settle();
     s.scrollMs = scrollToEnd(view.get(), watch);
     view->viewport()->removeEventFilter(&watch);
     return s;
@@ -241,6 +250,7 @@ Sample measureEditor(const EditorEntry &e)
     dialog->show();
     s.showMs = untilPainted(watch, clock);
     s.heapKiB = double(heapInUse() - before) / 1024.0;
+    settle(); // what the showing left to run after its first paint
     s.scrollMs = scrollToEnd(grid, watch);
     grid->viewport()->removeEventFilter(&watch);
     dialog->hide();
