@@ -36,6 +36,13 @@ using namespace kt::test;
 namespace rd = kt::bacnet_read;
 namespace wr = kt::bacnet_write;
 
+// One read rule: a binary input's status flags (one byte).
+const QByteArray kDoorRule = "<BACnet_Master_Access><BACnet_Read>"
+                             "<row IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
+                             "Property=\"Status Flags (111)\" NumByte=\"1\" PollTime=\"500\" MaxError=\"2\" "
+                             "Mnemonic=\"Door\"/>"
+                             "</BACnet_Read></BACnet_Master_Access>";
+
 namespace
 {
 
@@ -378,12 +385,7 @@ private slots:
     {
         kt::test::TestEnv env;
         env.openProject();
-        QVERIFY(kt::test::TestEnv::writeFile(
-            BACnet_Master_Access_File,
-            "<BACnet_Master_Access><BACnet_Read>"
-            "<row IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
-            "Property=\"Status Flags (111)\" NumByte=\"1\" PollTime=\"500\" MaxError=\"2\" Mnemonic=\"Door\"/>"
-            "</BACnet_Read></BACnet_Master_Access>"));
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, kDoorRule));
         TFBACnetAccess w;
         w.show();
         QVERIFY(w.isVisible());
@@ -412,12 +414,7 @@ private slots:
     {
         kt::test::TestEnv env;
         env.openProject();
-        QVERIFY(kt::test::TestEnv::writeFile(
-            BACnet_Master_Access_File,
-            "<BACnet_Master_Access><BACnet_Read>"
-            "<row IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
-            "Property=\"Status Flags (111)\" NumByte=\"1\" PollTime=\"500\" MaxError=\"2\" Mnemonic=\"Door\"/>"
-            "</BACnet_Read></BACnet_Master_Access>"));
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, kDoorRule));
         TFBACnetAccess w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

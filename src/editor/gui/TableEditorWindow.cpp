@@ -162,28 +162,26 @@ void TableEditorWindow::runEdit(std::unique_ptr<GridEdit> edit)
 
 void TableEditorWindow::undoStep()
 {
-    for (RuleTableView *v : m_views)
-        v->commitEditing();
-    if (!m_undo->canUndo())
-        return;
-    m_undo->undo();
-    historyStepped(true);
+    stepHistory(true);
 }
 
 void TableEditorWindow::redoStep()
 {
-    for (RuleTableView *v : m_views)
-        v->commitEditing();
-    if (!m_undo->canRedo())
-        return;
-    m_undo->redo();
-    historyStepped(false);
+    stepHistory(false);
 }
 
-void TableEditorWindow::historyStepped(bool undone)
+void TableEditorWindow::stepHistory(bool undo)
 {
+    for (RuleTableView *v : m_views)
+        v->commitEditing();
+    if (undo ? !m_undo->canUndo() : !m_undo->canRedo())
+        return;
+    if (undo)
+        m_undo->undo();
+    else
+        m_undo->redo();
     // The step just undone sits at the index, the one redone below it.
-    const int at = undone ? m_undo->index() : m_undo->index() - 1;
+    const int at = undo ? m_undo->index() : m_undo->index() - 1;
     if (const auto *step = dynamic_cast<const GridEdit *>(m_undo->command(at))) {
         const GridCell cell = step->changedCell();
         showCell(step->page(), cell.col, cell.row);

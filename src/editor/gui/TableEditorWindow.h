@@ -264,7 +264,7 @@ private:
     // Runs a change of rows first .. last of the page shown as a step named
     // by text slot `slot`.
     void runRowsEdit(int slot, int first, int last, std::function<void()> change);
-    void historyStepped(bool undone);
+    void stepHistory(bool undo);
 
     TableEditorConfig m_config;
     TablePages m_pages;
