@@ -23,8 +23,7 @@ namespace kt
 {
 
 TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages, QWidget *parent)
-    : QDialog(parent), m_config(std::move(config)), m_pages(std::move(pages)), m_copied(m_pages.size(), false),
-      m_rowClipboard(&RowClipboard)
+    : QDialog(parent), m_config(std::move(config)), m_pages(std::move(pages)), m_copied(m_pages.size(), false)
 {
     setObjectName(QString::fromLatin1(m_config.objectName));
     applyWindowLook(this);
@@ -537,7 +536,7 @@ void TableEditorWindow::Btn_InsRowClick()
 void TableEditorWindow::Btn_CopyRowClick()
 {
     view(currentPage())->commitEditing();
-    Copy_Grid_Row(currentGrid(), currentRow(), *m_rowClipboard);
+    Copy_Grid_Row(currentGrid(), currentRow(), RowClipboard);
     // The copy belongs to the page it came from.
     std::fill(m_copied.begin(), m_copied.end(), false);
     m_copied[size_t(currentPage())] = true;
@@ -548,10 +547,10 @@ void TableEditorWindow::Btn_PasteRowClick()
     view(currentPage())->commitEditing();
     const int row = currentRow();
     RuleGrid &grid = currentGrid();
-    if (!confirmRowPaste(grid, row, m_copied[size_t(currentPage())], *m_rowClipboard))
+    if (!confirmRowPaste(grid, row, m_copied[size_t(currentPage())], RowClipboard))
         return;
     const int page = currentPage();
-    runRowsEdit(2187, row, row, [this, row, &grid, page, cells = *m_rowClipboard] {
+    runRowsEdit(2187, row, row, [this, row, &grid, page, cells = RowClipboard] {
         writeRowCells(grid, row, cells);
         afterRowOperation(page);
     });

@@ -20,7 +20,8 @@
 //              to the shown cells is no change.
 //   row buttons of the page shown: Delete Row (asks), Insert Row, Copy Row,
 //              Paste Row (asks before overwriting a used row), Select All /
-//              Deselect All (fill one check column), through RowCommands.
+//              Deselect All (fill one check column), through RowCommands
+//              with the program's row clipboard (RowClipboard) handed in.
 //   undo     : every change of the cells (a cell edit or check box through
 //              the tables, a row button, runEdit from outside) is one named
 //              GridEdit of undoStack(); undoStep / redoStep move through it.
@@ -45,10 +46,8 @@
 
 #include <QDialog>
 #include <QSize>
-#include <QStringList>
 
 #include <functional>
-
 #include <memory>
 #include <vector>
 
@@ -195,9 +194,6 @@ public:
     void redoStep();
     // Shows cell (col, row) of `page`: its tab, the current cell, the focus.
     void showCell(int page, int col, int row);
-    // The row clipboard Copy Row and Paste Row use; the program's one unless
-    // another is given (it must outlive the window).
-    void setRowClipboard(QStringList *clipboard) { m_rowClipboard = clipboard; }
 
     // A row was copied on `page` since the window was shown (the last copy
     // belongs to one page).
@@ -279,7 +275,6 @@ private:
     QVBoxLayout *m_layout = nullptr;
     std::vector<QPushButton *> m_buttons;
     QUndoStack *m_undo = nullptr;
-    QStringList *m_rowClipboard;
     QFrame *m_strip = nullptr;
     QString m_loadError;                 // the last showing could not read the file
     std::vector<QWidget *> m_below;      // panels under the table (addBelowTable)
