@@ -313,6 +313,24 @@ private slots:
         QCOMPARE(w.undoStack()->count(), 0);
     }
 
+    // A button that changes no cell (Select All on a table whose rules are
+    // all enabled) leaves no step to undo.
+    void unchangedIsNoStep()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
+        RulesWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(w, "Btn_SelectAll");
+        QCOMPARE(w.undoStack()->count(), 0);
+        QVERIFY(!action(w, "Act_Undo")->isEnabled());
+        click(w, "Btn_DeselectAll");
+        QCOMPARE(w.undoStack()->count(), 1);
+        QCOMPARE(action(w, "Act_Undo")->text(), QStringLiteral("Undo Deselect All"));
+    }
+
     // A copied rectangle is tab-separated text; pasted where it fits it
     // changes those cells in one step; a block with a refused value, or one
     // reaching past the last row, changes nothing and says why.
