@@ -47,11 +47,12 @@ public:
 
 // Spins the event loop until the watched widget has painted; returns the
 // milliseconds since `clock` was started. The paint event has been handled by
-// the time processEvents() returns.
+// the time processEvents() returns; each call is one pass of the loop, so
+// work queued by the paint itself (to run after it) is not counted.
 inline double untilPainted(PaintWatch &watch, const QElapsedTimer &clock)
 {
     while (!watch.painted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     return double(clock.nsecsElapsed()) / 1e6;
 }
 

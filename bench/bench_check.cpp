@@ -116,12 +116,12 @@ int main(int argc, char **argv)
         }
 
         RulesWindow w;
+        kt::ProblemsPanel *panel = kt::attachEditorAssist(&w)->panel();
         fillTable(*w.pages()[0], crowded);
         if (!format->save(CAN_Rec_Frames_File, w.pages()).error.isEmpty())
             return 1;
         w.show();
         app.processEvents();
-        kt::ProblemsPanel *panel = w.assist()->panel();
         kt::RuleTableModel *model = w.view(0)->ruleModel();
         std::vector<double> key, list;
         for (int run = 0; run <= kRuns; ++run) {

@@ -3,7 +3,8 @@
 // For each editor in kEditors: write its project file with every rule and
 // every cell filled, create the window, then measure
 //   - the time from show() to the end of the grid's first paint (the showing
-//     reloads the file, so loading is included),
+//     reloads the file, so loading is included; the problems check queued
+//     behind that paint is not),
 //   - the heap the window holds after that paint (allocated bytes after minus
 //     before creating it),
 //   - the time to scroll to the last row and repaint,
@@ -20,6 +21,7 @@
 #include "can/gui/UTransmitCAN.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
+#include "editor/gui/EditorAssist.h"
 #include "editor/gui/RuleTableView.h"
 #include "lang/ULanguage.h"
 #include "sibling/ModbusTcpmAccessFile.h"
@@ -117,28 +119,35 @@ QByteArray fullModbusFile(const kt::ModbusFileFormat &f)
     return kt::modbusAccessBytes(f, read, write);
 }
 
+// An editor as the program makes it: with its problems panel, undo and blocks.
+std::unique_ptr<QDialog> withAssist(kt::TableEditorWindow *editor)
+{
+    kt::attachEditorAssist(editor);
+    return std::unique_ptr<QDialog>(editor);
+}
+
 const std::vector<EditorEntry> &editors()
 {
     static const std::vector<EditorEntry> list{
         {"CAN receive", kt::kCanRuleRows, kt::Rec_ColCount - 1,
          [] { writeFile(CAN_Rec_Frames_File, kt::canRecFramesBytes(fullCanRows(false))); },
-         [] { return std::unique_ptr<QDialog>(new TFReceiveCAN); },
+         [] { return withAssist(new TFReceiveCAN); },
          [](QDialog *d) { return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_CAN_Receive")); }},
         {"CAN transmit", kt::kCanRuleRows, kt::Send_ColCount - 1,
          [] { writeFile(CAN_Send_Frames_File, kt::canSendFramesBytes(fullCanRows(true))); },
-         [] { return std::unique_ptr<QDialog>(new TFTransmitCAN); },
+         [] { return withAssist(new TFTransmitCAN); },
          [](QDialog *d) { return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_CAN_Transmit")); }},
         // The Modbus editors load both 512-rule tables on showing; the read
         // page is the one shown and painted.
         {"Modbus TCP", kt::kModbusRules, int(kt::modbusTcpmFormat().read.columns.size()),
          [] { writeFile(ModbusTCPM_SetAccess_File, fullModbusFile(kt::modbusTcpmFormat())); },
-         [] { return std::unique_ptr<QDialog>(new TFModbus_TCP_Master_Set_Access); },
+         [] { return withAssist(new TFModbus_TCP_Master_Set_Access); },
          [](QDialog *d) -> QAbstractItemView * {
              return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_Modbus_Read"));
          }},
         {"Modbus master", kt::kModbusRules, int(kt::modbusMFormat().read.columns.size()),
          [] { writeFile(ModbusM_SetAccess_File, fullModbusFile(kt::modbusMFormat())); },
-         [] { return std::unique_ptr<QDialog>(new TFSetAccess); },
+         [] { return withAssist(new TFSetAccess); },
          [](QDialog *d) -> QAbstractItemView * {
              return d->findChild<QAbstractItemView *>(QStringLiteral("ACG_Modbus_Read"));
          }},
@@ -169,6 +178,13 @@ private:
     int m_rows, m_cols;
     std::vector<QString> m_cells;
 };
+
+// Runs what is waiting in the event loop (the problems check that follows
+// an editor's first paint), so the scroll is timed on its own.
+void settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 double scrollToEnd(QAbstractItemView *view, PaintWatch &watch)
 {
@@ -215,6 +231,7 @@ Sample measureBaseline(const EditorEntry &e, const Geometry &geo)
     view->show();
     s.showMs = untilPainted(watch, clock);
     s.heapKiB = double(heapInUse() - before) / 1024.0;
+    settle();
     s.scrollMs = scrollToEnd(view.get(), watch);
     view->viewport()->removeEventFilter(&watch);
     return s;
@@ -233,6 +250,7 @@ Sample measureEditor(const EditorEntry &e)
     dialog->show();
     s.showMs = untilPainted(watch, clock);
     s.heapKiB = double(heapInUse() - before) / 1024.0;
+    settle(); // what the showing left to run after its first paint
     s.scrollMs = scrollToEnd(grid, watch);
     grid->viewport()->removeEventFilter(&watch);
     dialog->hide();

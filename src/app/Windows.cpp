@@ -8,6 +8,7 @@
 #include "can/gui/UReceiveCAN.h"
 #include "can/gui/UTransmitCAN.h"
 #include "dali/gui/UDALI_Access.h"
+#include "editor/gui/EditorAssist.h"
 #include "editor/gui/TableEditorWindow.h"
 #include "params/gui/UParGen.h"
 #include "sibling/gui/UBACnetAccess.h"
@@ -47,10 +48,13 @@ template <class T> T *WindowSet::once(T *&slot, bool followsLanguage)
     if (slot)
         return slot;
     slot = new T(m_main);
-    // Every table editor offers CSV export and import (and the CAN editors
-    // the CAN database import) in its tables' context menu.
-    if constexpr (std::is_base_of_v<TableEditorWindow, T>)
+    // Every rule editor gets its problems panel, undo keys and blocks; every
+    // table editor offers CSV export and import (and the CAN editors the CAN
+    // database import) in its tables' context menu.
+    if constexpr (std::is_base_of_v<TableEditorWindow, T>) {
+        attachEditorAssist(slot);
         addTableExchange(slot);
+    }
     if (followsLanguage)
         QObject::connect(m_main, &TFMarquelineFirmWare::languageChanged, slot, &T::Set_Lang);
     return slot;

@@ -96,7 +96,7 @@ private:
 
 // Row operations shared by every rule editor. They neither ask nor show
 // anything and read no setting: each returns what it found, and the window
-// (through editor/RowCommands.h) asks and shows.
+// (through editor/gui/RowCommands.h) asks and shows.
 
 // The data cells (columns 1 .. N - 1) of `row`; empty outside the rule rows.
 QStringList copyRowCells(const RuleGrid &grid, int row);

@@ -1,11 +1,12 @@
 #include "xml/AtomicSave.h"
 
-#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QLockFile>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -81,10 +82,17 @@ QByteArray fileDigest(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
         return {};
-    return hash.result();
+    // Tells a change by another program, not an attack: the size and two
+    // 64-bit hashes of the bytes (several times faster than a cryptographic
+    // digest, which made opening an editor wait).
+    QByteArray digest;
+    QDataStream out(&digest, QIODevice::WriteOnly);
+    out << quint64(bytes.size()) << quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x9E3779B9u))
+        << quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x85EBCA6Bu));
+    return digest;
 }
 
 void ignoreFileSizeSignal()

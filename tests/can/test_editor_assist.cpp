@@ -11,6 +11,7 @@
 #include "editor/gui/ProblemsPanel.h"
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorWindow.h"
+#include "editor/gui/TableUndo.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -34,7 +35,7 @@ namespace
 class RulesWindow final : public TableEditorWindow
 {
 public:
-    RulesWindow() : TableEditorWindow(config(), canRecFormat()->makePages(), nullptr) {}
+    RulesWindow() : TableEditorWindow(config(), canRecFormat()->makePages(), nullptr) { attachEditorAssist(this); }
 
     static TableEditorConfig config()
     {
@@ -132,7 +133,8 @@ private slots:
         auto *list = panel->findChild<QTreeView *>(QStringLiteral("LV_Problems"));
         QVERIFY(fold && list);
 
-        QCOMPARE(fold->text(), QStringLiteral("4 problems"));
+        // Checked once the table has been painted.
+        QTRY_COMPARE(fold->text(), QStringLiteral("4 problems"));
         // Folded at first: the window has its designed size; unfolded, it
         // grows by the list's height and the table keeps its place and size.
         QCOMPARE(w.size(), QSize(1200, 500));
@@ -277,13 +279,15 @@ private slots:
         case Step::DeselectAll:
             click(w, "Btn_DeselectAll");
             break;
-        case Step::Import:
-            g.setCell(Rec_COBID, 1, QStringLiteral("100"));
-            g.setCell(Rec_COBID, 4, QStringLiteral("104"));
-            g.setCell(Rec_Dim, 4, QStringLiteral("1"));
-            g.setCell(Rec_TimeOut, 4, QStringLiteral("0"));
-            w.refreshAfterImport();
+        case Step::Import: {
+            std::vector<QStringList> rows = before;
+            rows[0][Rec_COBID - 1] = QStringLiteral("100");
+            rows[3][Rec_COBID - 1] = QStringLiteral("104");
+            rows[3][Rec_Dim - 1] = QStringLiteral("1");
+            rows[3][Rec_TimeOut - 1] = QStringLiteral("0");
+            w.runEdit(replaceRowsEdit(QStringLiteral("Import"), 0, w.pages()[0], rows));
             break;
+        }
         }
         const auto after = rowsOf(g);
         QVERIFY(after != before);
@@ -307,6 +311,24 @@ private slots:
         // The next showing starts with an empty history.
         w.show();
         QCOMPARE(w.undoStack()->count(), 0);
+    }
+
+    // A button that changes no cell (Select All on a table whose rules are
+    // all enabled) leaves no step to undo.
+    void unchangedIsNoStep()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
+        RulesWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(w, "Btn_SelectAll");
+        QCOMPARE(w.undoStack()->count(), 0);
+        QVERIFY(!action(w, "Act_Undo")->isEnabled());
+        click(w, "Btn_DeselectAll");
+        QCOMPARE(w.undoStack()->count(), 1);
+        QCOMPARE(action(w, "Act_Undo")->text(), QStringLiteral("Undo Deselect All"));
     }
 
     // A copied rectangle is tab-separated text; pasted where it fits it

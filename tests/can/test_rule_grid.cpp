@@ -2,7 +2,7 @@
 
 #include "common/TestEnv.h"
 #include "editor/ListEntry.h"
-#include "editor/RowCommands.h"
+#include "editor/gui/RowCommands.h"
 #include "editor/RuleGrid.h"
 
 #include <QtTest>
@@ -167,12 +167,12 @@ void TestRuleGrid::copyTakesEveryDataColumn()
     test::TestEnv env;
     RuleGrid g = makeGrid();
     fillDistinct(g);
-    Copy_Grid_Row(g, 3);
+    Copy_Grid_Row(g, 3, RowClipboard);
     // Hidden column 4 included, column 0 left out.
     QCOMPARE(RowClipboard, distinctRow(3, 7));
     // A copy replaces the whole buffer.
     RowClipboard = QStringList{QStringLiteral("old"), QStringLiteral("older")};
-    Copy_Grid_Row(g, 2);
+    Copy_Grid_Row(g, 2, RowClipboard);
     QCOMPARE(RowClipboard, distinctRow(2, 7));
 }
 
@@ -224,7 +224,7 @@ void TestRuleGrid::paste()
     RowClipboard = buffer;
     env.messages.answers.push_back(answer);
 
-    const bool result = Paste_Grid_Row(g, 4, copied);
+    const bool result = Paste_Grid_Row(g, 4, copied, RowClipboard);
     QCOMPARE(result, pasted);
     QCOMPARE(cellsOf(g, 4), pasted ? buffer : target);
     if (errorSlot >= 0) {
@@ -248,11 +248,11 @@ void TestRuleGrid::pasteKeepsBufferAndFlag()
     test::TestEnv env;
     RuleGrid g = makeGrid();
     fillDistinct(g);
-    Copy_Grid_Row(g, 1);
+    Copy_Grid_Row(g, 1, RowClipboard);
     g.setRowData(5, emptyRow(7));
     g.setRowData(6, emptyRow(7));
-    QVERIFY(Paste_Grid_Row(g, 5, true));
-    QVERIFY(Paste_Grid_Row(g, 6, true));
+    QVERIFY(Paste_Grid_Row(g, 5, true, RowClipboard));
+    QVERIFY(Paste_Grid_Row(g, 6, true, RowClipboard));
     QCOMPARE(cellsOf(g, 5), distinctRow(1, 7));
     QCOMPARE(cellsOf(g, 6), distinctRow(1, 7));
     QCOMPARE(RowClipboard, distinctRow(1, 7));
@@ -350,8 +350,8 @@ void TestRuleGrid::headerRowIsNeverTouched()
     Insert_Grid_Row(row, g, true);
     Delete_Grid_Row(row, g);
     RowClipboard = distinctRow(9, 7);
-    QVERIFY(!Paste_Grid_Row(g, row, true));
-    Copy_Grid_Row(g, row);
+    QVERIFY(!Paste_Grid_Row(g, row, true, RowClipboard));
+    Copy_Grid_Row(g, row, RowClipboard);
     QCOMPARE(RowClipboard, distinctRow(9, 7));
     for (int r = 0; r < g.RowCount(); ++r)
         for (int c = 0; c < g.FullColCount(); ++c)
@@ -440,7 +440,7 @@ void TestRuleGrid::notifiesViews()
     Insert_Grid_Row(3, g, true);
     Delete_Grid_Row(2, g);
     RowClipboard = emptyRow(7, QStringLiteral("Y"));
-    QVERIFY(Paste_Grid_Row(g, 4, true));
+    QVERIFY(Paste_Grid_Row(g, 4, true, RowClipboard));
     const std::vector<std::pair<int, int>> expected{{3, 6}, {2, 6}, {4, 4}};
     QCOMPARE(ranges, expected);
 }

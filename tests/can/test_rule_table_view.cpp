@@ -110,9 +110,10 @@ void TestRuleTableView::modelUnderTester()
     QVERIFY(m.toggleCheck(m.indexOf(ColEnable, 3)));
     Insert_Grid_Row(2, g, true);
     Delete_Grid_Row(1, g);
-    Copy_Grid_Row(g, 1);
+    QStringList clipboard;
+    Copy_Grid_Row(g, 1, clipboard);
     env.messages.answers.push_back(true);
-    QVERIFY(Paste_Grid_Row(g, 5, true));
+    QVERIFY(Paste_Grid_Row(g, 5, true, clipboard));
     g.setColumnHidden(ColNote, true);
     m.setHeaderHints(hints());
     m.setSelectedColor(Qt::red);

@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -33,6 +35,13 @@ using namespace kt;
 using namespace kt::test;
 namespace rd = kt::bacnet_read;
 namespace wr = kt::bacnet_write;
+
+// One read rule: a binary input's status flags (one byte).
+const QByteArray kDoorRule = "<BACnet_Master_Access><BACnet_Read>"
+                             "<row IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
+                             "Property=\"Status Flags (111)\" NumByte=\"1\" PollTime=\"500\" MaxError=\"2\" "
+                             "Mnemonic=\"Door\"/>"
+                             "</BACnet_Read></BACnet_Master_Access>";
 
 namespace
 {
@@ -379,12 +388,7 @@ private slots:
     {
         kt::test::TestEnv env;
         env.openProject();
-        QVERIFY(kt::test::TestEnv::writeFile(
-            BACnet_Master_Access_File,
-            "<BACnet_Master_Access><BACnet_Read>"
-            "<row IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Binary Input\" Instance=\"3\" "
-            "Property=\"Status Flags (111)\" NumByte=\"1\" PollTime=\"500\" MaxError=\"2\" Mnemonic=\"Door\"/>"
-            "</BACnet_Read></BACnet_Master_Access>"));
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, kDoorRule));
         TFBACnetAccess w;
         w.show();
         QVERIFY(w.isVisible());
@@ -405,6 +409,32 @@ private slots:
             "StartBit=\"\" Swap=\"N\" ConvertFrom=\"None\" Mnemonic=\"Door\"/>"
             "</BACnet_Read><BACnet_Write/></BACnet_Master_Access><!--SW_VERSION = 1.000-->";
         QCOMPARE(kt::test::TestEnv::readFile(BACnet_Master_Access_File), expected);
+    }
+
+    // The NByte cells hint their property's byte count, and a problem's mark
+    // shows its own tip in the read table: no tool tip is swallowed there.
+    void readTableTips()
+    {
+        kt::test::TestEnv env;
+        env.openProject();
+        QVERIFY(kt::test::TestEnv::writeFile(BACnet_Master_Access_File, kDoorRule));
+        TFBACnetAccess w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        kt::RuleTableView *v = w.view(0);
+        kt::RuleTableModel *m = v->ruleModel();
+        QCOMPARE(m->indexOf(rd::NByte, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("1"));
+        QVERIFY(!m->indexOf(rd::NByte, 2).data(Qt::ToolTipRole).isValid());
+
+        m->setProblemMarks({kt::TableProblem{0, 1, rd::PollTime, QStringLiteral("Poll time too short")},
+                            kt::TableProblem{0, 1, rd::NByte, QStringLiteral("NByte too large")}});
+        QCOMPARE(m->indexOf(rd::NByte, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("NByte too large\n1"));
+        const QRect cell = v->visualRect(m->indexOf(rd::PollTime, 1));
+        QVERIFY(cell.isValid());
+        QHelpEvent help(QEvent::ToolTip, cell.center(), v->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(v->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Poll time too short"));
+        QToolTip::hideText();
     }
 
     // More rules than the table holds: the first 512 are loaded, the user is

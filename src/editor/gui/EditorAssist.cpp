@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -23,11 +23,14 @@
 namespace kt
 {
 
-EditorAssist::EditorAssist(TableEditorWindow *window) : QObject(window), m_window(window)
+EditorAssist *attachEditorAssist(TableEditorWindow *window)
 {
-    m_recorder = new TableUndoRecorder(
-        window->undoStack(), [window] { return window->pages(); }, this);
+    return window->wantsRuleTools() ? new EditorAssist(window) : nullptr;
+}
 
+EditorAssist::EditorAssist(TableEditorWindow *window)
+    : QObject(window), m_window(window), m_stack(window->undoStack())
+{
     m_panel = new ProblemsPanel(window);
     m_panel->setSource([window] { return &window->format(); }, [window] { return window->pages(); });
     // The title with the count sits in the button strip; the list starts
@@ -44,63 +47,67 @@ EditorAssist::EditorAssist(TableEditorWindow *window) : QObject(window), m_windo
         m_window->resize(s.width(), s.height() + (folded ? -h : h));
     });
 
-    connect(window, &TableEditorWindow::tableLoaded, this, [this] {
-        m_recorder->reset();
-        m_panel->checkNow();
-    });
-    connect(window, &TableEditorWindow::tableEdited, this, [this] {
-        m_recorder->record();
-        m_panel->scheduleCheck();
-    });
-    connect(m_recorder, &TableUndoRecorder::applied, this, [this](int page, int col, int row) {
-        selectCell(page, col, row);
-        emit m_window->tableEdited();
-    });
+    connect(window, &TableEditorWindow::tableLoaded, this, &EditorAssist::checkAfterFirstPaint);
+    connect(window, &TableEditorWindow::tableEdited, m_panel, &ProblemsPanel::scheduleCheck);
+    connect(window, &TableEditorWindow::textsApplied, this, &EditorAssist::Set_Lang);
     connect(m_panel, &ProblemsPanel::problemsChanged, this, &EditorAssist::showMarks);
-    connect(m_panel, &ProblemsPanel::problemActivated, this, &EditorAssist::selectCell);
+    connect(m_panel, &ProblemsPanel::problemActivated, window, &TableEditorWindow::showCell);
 
     // A rectangle of cells (whole rows where the editor selects a row from
     // its number: the Modbus editors).
-    for (int p = 0; p < window->pageCount(); ++p)
+    for (int p = 0; p < window->pageCount(); ++p) {
         window->view(p)->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        // Only looks for the first paint of a showing; never takes an event.
+        window->view(p)->viewport()->installEventFilter(this);
+    }
 
-    auto commitAll = [this] {
-        for (int p = 0; p < m_window->pageCount(); ++p)
-            m_window->view(p)->commitEditing();
-    };
-    QUndoStack *stack = window->undoStack();
-    m_undo = new QAction(window);
+    // The actions are the assist's: they go with it.
+    m_undo = new QAction(this);
     m_undo->setObjectName(QStringLiteral("Act_Undo"));
     m_undo->setShortcut(QKeySequence::Undo);
-    connect(m_undo, &QAction::triggered, this, [stack, commitAll] {
-        commitAll();
-        stack->undo();
-    });
-    m_redo = new QAction(window);
+    connect(m_undo, &QAction::triggered, window, &TableEditorWindow::undoStep);
+    m_redo = new QAction(this);
     m_redo->setObjectName(QStringLiteral("Act_Redo"));
     m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    connect(m_redo, &QAction::triggered, this, [stack, commitAll] {
-        commitAll();
-        stack->redo();
-    });
-    m_copy = new QAction(window);
+    connect(m_redo, &QAction::triggered, window, &TableEditorWindow::redoStep);
+    m_copy = new QAction(this);
     m_copy->setObjectName(QStringLiteral("Act_CopyCells"));
     m_copy->setShortcut(QKeySequence::Copy);
     connect(m_copy, &QAction::triggered, this, &EditorAssist::copyCells);
-    m_paste = new QAction(window);
+    m_paste = new QAction(this);
     m_paste->setObjectName(QStringLiteral("Act_PasteCells"));
     m_paste->setShortcut(QKeySequence::Paste);
     connect(m_paste, &QAction::triggered, this, &EditorAssist::pasteCells);
     for (QAction *a : {m_undo, m_redo, m_copy, m_paste})
         window->addGridAction(a);
-    connect(stack, &QUndoStack::indexChanged, this, &EditorAssist::updateUndoTexts);
-    connect(stack, &QUndoStack::cleanChanged, this, &EditorAssist::updateUndoTexts);
+    // Only the history and the assist's own actions are touched here: the
+    // history announces its end while it is destroyed.
+    connect(m_stack, &QUndoStack::indexChanged, this, &EditorAssist::updateUndoTexts);
+    connect(m_stack, &QUndoStack::cleanChanged, this, &EditorAssist::updateUndoTexts);
     Set_Lang();
 }
 
-void EditorAssist::setStepName(const QString &name)
+void EditorAssist::checkAfterFirstPaint()
 {
-    m_recorder->setStepName(name);
+    if (!m_window->isVisible()) {
+        // Loaded without being shown: nothing to wait for.
+        QMetaObject::invokeMethod(m_panel, &ProblemsPanel::checkNow, Qt::QueuedConnection);
+        return;
+    }
+    // The window being shown paints its table first; should no paint come
+    // (a window shown minimised), the check runs after the usual pause.
+    m_waitingForPaint = true;
+    m_panel->scheduleCheck();
+}
+
+bool EditorAssist::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_waitingForPaint && event->type() == QEvent::Paint) {
+        m_waitingForPaint = false;
+        // After this paint has finished.
+        QMetaObject::invokeMethod(m_panel, &ProblemsPanel::checkNow, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void EditorAssist::Set_Lang()
@@ -113,11 +120,10 @@ void EditorAssist::Set_Lang()
 
 void EditorAssist::updateUndoTexts()
 {
-    const QUndoStack *stack = m_window->undoStack();
-    m_undo->setText(S(2181).arg(stack->undoText()).trimmed());
-    m_redo->setText(S(2182).arg(stack->redoText()).trimmed());
-    m_undo->setEnabled(stack->canUndo());
-    m_redo->setEnabled(stack->canRedo());
+    m_undo->setText(S(2181).arg(m_stack->undoText()).trimmed());
+    m_redo->setText(S(2182).arg(m_stack->redoText()).trimmed());
+    m_undo->setEnabled(m_stack->canUndo());
+    m_redo->setEnabled(m_stack->canRedo());
 }
 
 void EditorAssist::showMarks()
@@ -129,17 +135,6 @@ void EditorAssist::showMarks()
                      [p](const TableProblem &x) { return x.page == p && x.row > 0; });
         m_window->view(p)->ruleModel()->setProblemMarks(mine);
     }
-}
-
-void EditorAssist::selectCell(int page, int col, int row)
-{
-    RuleTableView *v = m_window->view(page);
-    if (!v)
-        return;
-    if (auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("PageControl1")))
-        tabs->setCurrentIndex(page);
-    v->setCurrentCell(col, row);
-    v->setFocus();
 }
 
 void EditorAssist::copyCells()
@@ -175,16 +170,17 @@ bool EditorAssist::pasteText(const QString &text)
     if (!v || !v->grid())
         return false;
     v->commitEditing();
-    RuleGrid &grid = *v->grid();
+    const std::shared_ptr<RuleGrid> grid = m_window->pages().at(size_t(page));
     const GridCell at = v->currentCell();
-    const BlockPlan plan = planBlockPaste(grid, at.col, at.row, text);
+    BlockPlan plan = planBlockPaste(*grid, at.col, at.row, text);
     if (!plan.ok()) {
-        showError(blockRefusalText(grid, plan));
+        showError(blockRefusalText(*grid, plan));
         return false;
     }
-    applyBlockPaste(grid, plan);
-    m_recorder->setStepName(S(2188));
-    emit m_window->tableEdited();
+    RuleGrid *g = grid.get();
+    const GridSpan span{page, grid, plan.firstRow, plan.lastRow};
+    m_window->runEdit(std::make_unique<GridEdit>(S(2188), std::vector<GridSpan>{span},
+                                                 [g, plan = std::move(plan)] { applyBlockPaste(*g, plan); }));
     return true;
 }
 

@@ -6,31 +6,35 @@
 // selected cells or rows as tab-separated text, Ctrl+V pastes such text at
 // the current cell, all or nothing).
 //
-// It works through the window's public members only: its pages and views,
-// tableLoaded / tableEdited, undoStack, addGridAction and addBelowTable.
+// It is attached from outside (attachEditorAssist, to the windows that ask
+// for it) and works through the window's public members only: its pages and
+// views, tableLoaded / tableEdited / textsApplied, undoStack, undoStep /
+// redoStep, runEdit, showCell, addGridAction, addToButtonStrip and
+// addBelowTable. The window knows nothing of it.
+//
+// The problems check of a showing runs after the showing's first paint (a
+// queued call), so the table appears without waiting for it; OK checks on
+// its own, at once.
 
 #include <QObject>
 
 class QAction;
+class QUndoStack;
 
 namespace kt
 {
 
 class ProblemsPanel;
 class TableEditorWindow;
-class TableUndoRecorder;
 
 class EditorAssist final : public QObject
 {
     Q_OBJECT
 public:
+    // Attaches itself to `window` (its parent).
     explicit EditorAssist(TableEditorWindow *window);
 
     ProblemsPanel *panel() const { return m_panel; }
-    TableUndoRecorder *recorder() const { return m_recorder; }
-
-    // The name of the next undo step (the window's row operations).
-    void setStepName(const QString &name);
 
     // Copies the selected cells (or the current one) of the page shown.
     void copyCells();
@@ -43,18 +47,26 @@ public:
 
     void Set_Lang();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void checkAfterFirstPaint();
     void showMarks();
-    void selectCell(int page, int col, int row);
     void updateUndoTexts();
 
     TableEditorWindow *m_window;
+    QUndoStack *m_stack;
     ProblemsPanel *m_panel;
-    TableUndoRecorder *m_recorder;
     QAction *m_undo;
     QAction *m_redo;
     QAction *m_copy;
     QAction *m_paste;
+    bool m_waitingForPaint = false; // a showing's check waits for the table's first paint
 };
+
+// Attaches an EditorAssist to `window` when it asks for one
+// (wantsRuleTools); returns it, or nullptr.
+EditorAssist *attachEditorAssist(TableEditorWindow *window);
 
 } // namespace kt

@@ -154,16 +154,27 @@ QVariant RuleTableModel::data(const QModelIndex &index, int role) const
         return desc.numberEcho;
     case FreeTextRole:
         return desc.freeText;
-    case ProblemMarkRole:
-    case Qt::ToolTipRole: {
+    case ProblemMarkRole: {
         if (m_marks.isEmpty())
             return {};
         const auto it = m_marks.constFind(quint64(gridRow(index)) << 32 | quint64(c));
         if (it == m_marks.constEnd())
-            return role == ProblemMarkRole ? QVariant(0) : QVariant();
-        if (role == Qt::ToolTipRole)
-            return it->text;
+            return 0;
         return it->error ? 1 : 2;
+    }
+    case Qt::ToolTipRole: {
+        QString tip;
+        if (!m_marks.isEmpty()) {
+            const auto it = m_marks.constFind(quint64(gridRow(index)) << 32 | quint64(c));
+            if (it != m_marks.constEnd())
+                tip = it->text;
+        }
+        if (m_cellHints) {
+            const QString hint = m_cellHints(c, gridRow(index));
+            if (!hint.isEmpty())
+                tip = tip.isEmpty() ? hint : tip + u'\n' + hint;
+        }
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     default:
         return {};
@@ -191,8 +202,14 @@ bool RuleTableModel::setData(const QModelIndex &index, const QVariant &value, in
     }
     if (m_grid.cell(c, r) == text)
         return true;
-    m_grid.setCell(c, r, text);
-    emit dataChanged(index, index);
+    if (m_editHandler) {
+        // The handler writes the cell; the grid announces the row.
+        if (!m_editHandler(c, r, text))
+            return false;
+    } else {
+        m_grid.setCell(c, r, text);
+        emit dataChanged(index, index);
+    }
     emit cellEdited(c, r);
     return true;
 }

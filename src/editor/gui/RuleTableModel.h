@@ -14,6 +14,11 @@
 //   Edit     : editable free text (ColumnDesc::maxLength honoured).
 //   ReadOnly : shown, selectable, never editable.
 //
+// Two hooks let a window take part without subclassing: an edit handler
+// (setEditHandler: a cell changed through the model is handed to it, e.g.
+// to make the change a step of an undo history) and a hint provider
+// (setCellHints: a tool tip per cell, shown after the cell's problems).
+//
 // The model owns the grid's change callbacks while it lives: a row operation
 // or grid.notifyRows() becomes dataChanged / headerDataChanged, and a change
 // of hidden columns is re-emitted as a signal.
@@ -26,6 +31,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace kt
@@ -70,6 +76,17 @@ public:
     void setHeaderHints(const QStringList &hints);
     const QStringList &headerHints() const { return m_hints; }
 
+    // Makes the change of a cell through the model (edit, check box): called
+    // with the grid cell and its new text instead of writing it; returns
+    // false when the cell was not changed. Without a handler the model
+    // writes the cell itself.
+    using EditHandler = std::function<bool(int gridCol, int gridRow, const QString &text)>;
+    void setEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+
+    // The tool tip of a grid cell (empty: none), after its problems' texts.
+    using CellHints = std::function<QString(int gridCol, int gridRow)>;
+    void setCellHints(CellHints hints) { m_cellHints = std::move(hints); }
+
     // Background of the selected cell; #B6CAEA unless set.
     void setSelectedColor(const QColor &color);
     QColor selectedColor() const { return m_selected; }
@@ -104,6 +121,8 @@ private:
     std::shared_ptr<RuleGrid> m_owner;
     RuleGrid &m_grid;
     QStringList m_hints;
+    EditHandler m_editHandler;
+    CellHints m_cellHints;
     struct Mark {
         bool error = false;
         QString text; // the messages, one a line

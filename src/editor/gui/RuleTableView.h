@@ -26,7 +26,7 @@
 //                           Auto_Size_Grid_Col (acts only while
 //                           Enable_Double_Click_Auto_Size is on).
 
-#include "editor/RowCommands.h"
+#include "editor/gui/RowCommands.h"
 #include "editor/RuleGrid.h"
 #include "editor/gui/RuleTableModel.h"
 

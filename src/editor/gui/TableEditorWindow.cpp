@@ -2,10 +2,10 @@
 
 #include "core/Messages.h"
 #include "core/UComon.h"
-#include "editor/RowCommands.h"
-#include "editor/gui/EditorAssist.h"
+#include "editor/gui/RowCommands.h"
 #include "editor/gui/RuleTableView.h"
 #include "editor/gui/TableEditorCycle.h"
+#include "editor/gui/TableUndo.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 
@@ -105,17 +105,6 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     Set_Lang();
-    if (m_config.ruleTools)
-        m_assist = new EditorAssist(this);
-}
-
-TableEditorWindow::~TableEditorWindow()
-{
-    // The editing helpers listen to the undo history: they go first, before
-    // the window's children (the history among them) are destroyed and could
-    // still call them back into a window that is half gone.
-    delete m_assist;
-    m_assist = nullptr;
 }
 
 void TableEditorWindow::connectButton(QPushButton *button, EditorButtonRole role)
@@ -153,7 +142,61 @@ void TableEditorWindow::connectButton(QPushButton *button, EditorButtonRole role
 void TableEditorWindow::watchView(int page)
 {
     RuleTableView *v = m_views[size_t(page)];
-    connect(v->ruleModel(), &RuleTableModel::cellEdited, this, &TableEditorWindow::tableEdited);
+    RuleTableModel *model = v->ruleModel();
+    // A change through the table is a step of the history.
+    model->setEditHandler([this, page, model](int col, int row, const QString &text) {
+        const std::shared_ptr<RuleGrid> &grid = model->sharedGrid();
+        const int slot = grid->column(col).kind == ColKind::Check ? 2184 : 2183;
+        m_undo->push(cellEdit(S(slot), page, grid, col, row, text).release());
+        return true;
+    });
+    connect(model, &RuleTableModel::cellEdited, this, &TableEditorWindow::tableEdited);
+}
+
+void TableEditorWindow::runEdit(std::unique_ptr<GridEdit> edit)
+{
+    m_undo->push(edit.release());
+    emit tableEdited();
+}
+
+void TableEditorWindow::undoStep()
+{
+    stepHistory(true);
+}
+
+void TableEditorWindow::redoStep()
+{
+    stepHistory(false);
+}
+
+void TableEditorWindow::stepHistory(bool undo)
+{
+    for (RuleTableView *v : m_views)
+        v->commitEditing();
+    if (undo ? !m_undo->canUndo() : !m_undo->canRedo())
+        return;
+    if (undo)
+        m_undo->undo();
+    else
+        m_undo->redo();
+    // The step just undone sits at the index, the one redone below it.
+    const int at = undo ? m_undo->index() : m_undo->index() - 1;
+    if (const auto *step = dynamic_cast<const GridEdit *>(m_undo->command(at))) {
+        const GridCell cell = step->changedCell();
+        showCell(step->page(), cell.col, cell.row);
+    }
+    emit tableEdited();
+}
+
+void TableEditorWindow::showCell(int page, int col, int row)
+{
+    RuleTableView *v = view(page);
+    if (!v)
+        return;
+    if (m_tabs)
+        m_tabs->setCurrentIndex(page);
+    v->setCurrentCell(col, row);
+    v->setFocus();
 }
 
 RuleTableView *TableEditorWindow::view(int page) const
@@ -256,7 +299,6 @@ void TableEditorWindow::refreshAfterImport()
         v->ruleModel()->refreshAll();
         v->applyGridLayout();
     }
-    noteStep(2191);
     emit tableEdited();
 }
 
@@ -296,9 +338,8 @@ void TableEditorWindow::Set_Lang()
     }
     for (int p = 0; p < pageCount(); ++p)
         applyPageTexts(p);
-    if (m_assist)
-        m_assist->Set_Lang();
     applyOwnTexts();
+    emit textsApplied();
 }
 
 void TableEditorWindow::selectAtShow(int row, int col, int page)
@@ -457,10 +498,11 @@ int TableEditorWindow::currentRow() const
     return m_views[size_t(currentPage())]->currentCell().row;
 }
 
-void TableEditorWindow::rowsMoved()
+void TableEditorWindow::runRowsEdit(int slot, int first, int last, std::function<void()> change)
 {
-    afterRowOperation(currentPage());
-    emit tableEdited();
+    const int page = currentPage();
+    runEdit(std::make_unique<GridEdit>(S(slot), std::vector<GridSpan>{{page, m_pages[size_t(page)], first, last}},
+                                       std::move(change)));
 }
 
 void TableEditorWindow::Btn_DelRowClick()
@@ -470,23 +512,31 @@ void TableEditorWindow::Btn_DelRowClick()
     const int row = currentRow();
     if (!askYesNo(S(m_config.deleteQuestionSlot) + QString::number(row)))
         return;
-    Delete_Grid_Row(row, currentGrid());
-    noteStep(2186);
-    rowsMoved();
+    RuleGrid &grid = currentGrid();
+    const int page = currentPage();
+    runRowsEdit(2186, row, grid.RowCount() - 1, [this, row, &grid, page] {
+        Delete_Grid_Row(row, grid);
+        afterRowOperation(page);
+    });
 }
 
 void TableEditorWindow::Btn_InsRowClick()
 {
     view(currentPage())->commitEditing();
-    Insert_Grid_Row(currentRow(), currentGrid(), m_config.insertEnables);
-    noteStep(2185);
-    rowsMoved();
+    const int row = currentRow();
+    RuleGrid &grid = currentGrid();
+    const int page = currentPage();
+    const bool enable = m_config.insertEnables;
+    runRowsEdit(2185, row, grid.RowCount() - 1, [this, row, &grid, page, enable] {
+        Insert_Grid_Row(row, grid, enable);
+        afterRowOperation(page);
+    });
 }
 
 void TableEditorWindow::Btn_CopyRowClick()
 {
     view(currentPage())->commitEditing();
-    Copy_Grid_Row(currentGrid(), currentRow());
+    Copy_Grid_Row(currentGrid(), currentRow(), RowClipboard);
     // The copy belongs to the page it came from.
     std::fill(m_copied.begin(), m_copied.end(), false);
     m_copied[size_t(currentPage())] = true;
@@ -495,30 +545,28 @@ void TableEditorWindow::Btn_CopyRowClick()
 void TableEditorWindow::Btn_PasteRowClick()
 {
     view(currentPage())->commitEditing();
-    if (Paste_Grid_Row(currentGrid(), currentRow(), m_copied[size_t(currentPage())])) {
-        noteStep(2187);
-        rowsMoved();
-    }
+    const int row = currentRow();
+    RuleGrid &grid = currentGrid();
+    if (!confirmRowPaste(grid, row, m_copied[size_t(currentPage())], RowClipboard))
+        return;
+    const int page = currentPage();
+    runRowsEdit(2187, row, row, [this, row, &grid, page, cells = RowClipboard] {
+        writeRowCells(grid, row, cells);
+        afterRowOperation(page);
+    });
 }
 
 void TableEditorWindow::fillCheckColumn(const QString &value)
 {
     const int page = currentPage();
-    RuleTableView *v = m_views[size_t(page)];
-    v->commitEditing();
+    m_views[size_t(page)]->commitEditing();
     RuleGrid &g = *m_pages[size_t(page)];
     const int col = m_config.pages[size_t(page)].checkColumn;
-    for (int r = 1; r < g.RowCount(); ++r)
-        g.setCell(col, r, value);
-    g.notifyRows(1, g.RowCount() - 1);
-    noteStep(value == QLatin1String("Y") ? 2189 : 2190);
-    emit tableEdited();
-}
-
-void TableEditorWindow::noteStep(int slot)
-{
-    if (m_assist)
-        m_assist->setStepName(S(slot));
+    runRowsEdit(value == QLatin1String("Y") ? 2189 : 2190, 1, g.RowCount() - 1, [&g, col, value] {
+        for (int r = 1; r < g.RowCount(); ++r)
+            g.setCell(col, r, value);
+        g.notifyRows(1, g.RowCount() - 1);
+    });
 }
 
 } // namespace kt

@@ -20,7 +20,11 @@
 //              to the shown cells is no change.
 //   row buttons of the page shown: Delete Row (asks), Insert Row, Copy Row,
 //              Paste Row (asks before overwriting a used row), Select All /
-//              Deselect All (fill one check column), through RowCommands.
+//              Deselect All (fill one check column), through RowCommands
+//              with the program's row clipboard (RowClipboard) handed in.
+//   undo     : every change of the cells (a cell edit or check box through
+//              the tables, a row button, runEdit from outside) is one named
+//              GridEdit of undoStack(); undoStep / redoStep move through it.
 //
 // An editor is a small subclass: its configuration (object names, sizes,
 // text slots, buttons), its format (makeFormat) and only what is its own.
@@ -28,7 +32,9 @@
 // Other parts of the program build on the members under "Extension": the
 // pages and their views, the format of the showing, the undo history, extra
 // entries of the tables' context menu, a panel under the window's controls,
-// and the signal tableEdited.
+// showCell, and the signals tableEdited and textsApplied. They are attached
+// from outside (EditorAssist, the table exchange); the window knows none of
+// them.
 //
 // Test interface: the controls are found by their object names; FormShow,
 // Controllo_dati, Set_Lang, pages(), view(page), currentPage() and
@@ -41,15 +47,12 @@
 #include <QDialog>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QFrame;
-namespace kt
-{
-class EditorAssist;
-}
 class QPushButton;
 class QTabWidget;
 class QUndoStack;
@@ -58,6 +61,7 @@ class QVBoxLayout;
 namespace kt
 {
 
+class GridEdit;
 class RuleTableView;
 
 // What a button of the strip does.
@@ -120,7 +124,8 @@ struct TableEditorConfig {
     // The global holding the file's full path, read at every load and save.
     const QString *file = nullptr;
     // A rule editor: the problems panel under the tables, the undo keys and
-    // menu entries, spreadsheet blocks (EditorAssist).
+    // menu entries, spreadsheet blocks (EditorAssist, attached from outside
+    // to the windows that ask for it).
     bool ruleTools = true;
     // Two pages: a showing keeps the page shown last (unless selectAtShow
     // asks for one); otherwise every showing starts on the first page.
@@ -131,8 +136,6 @@ class TableEditorWindow : public QDialog
 {
     Q_OBJECT
 public:
-    ~TableEditorWindow() override;
-
     // ---- The cycle ---------------------------------------------------------
     // Runs at every showing (see above). Returns false when the file cannot
     // be read: the error was shown, the pages are as they were, and a shown
@@ -178,23 +181,35 @@ public:
     void addToButtonStrip(QWidget *widget);
     // Full path of the table file.
     QString projectFile() const;
-    // After the cells of the pages were replaced directly (an import, an
-    // undo step): every view shows the cells again and tableEdited is sent.
+    // After the cells of the pages were replaced directly: every view shows
+    // the cells again and tableEdited is sent.
     void refreshAfterImport();
+    // Makes `edit` the next step of the undo history (its first redo() makes
+    // the change), then sends tableEdited.
+    void runEdit(std::unique_ptr<GridEdit> edit);
+    // Undoes / redoes one step of the history (a cell still being edited is
+    // committed first), shows the first cell it changed and sends
+    // tableEdited. Nothing to undo / redo: nothing happens.
+    void undoStep();
+    void redoStep();
+    // Shows cell (col, row) of `page`: its tab, the current cell, the focus.
+    void showCell(int page, int col, int row);
 
     // A row was copied on `page` since the window was shown (the last copy
     // belongs to one page).
     bool rowCopied(int page = 0) const;
-    // The problems panel, undo keys and blocks of a rule editor; nullptr for
-    // a window without them.
-    EditorAssist *assist() const { return m_assist; }
+    // The editor asks for the problems panel, undo keys and blocks of a rule
+    // editor (TableEditorConfig::ruleTools).
+    bool wantsRuleTools() const { return m_config.ruleTools; }
 
 signals:
     // The file was loaded into the pages at a showing.
     void tableLoaded();
     // Cells changed: an edit, a check toggled, a row operation, Select All /
-    // Deselect All, refreshAfterImport.
+    // Deselect All, an undo or redo step, runEdit, refreshAfterImport.
     void tableEdited();
+    // Set_Lang took the window's texts again.
+    void textsApplied();
 
 protected:
     TableEditorWindow(TableEditorConfig config, TablePages pages, QWidget *parent);
@@ -232,7 +247,6 @@ public:
 protected:
 private:
     void connectButton(QPushButton *button, EditorButtonRole role);
-    void rowsMoved();
     void Btn_OKClick();
     void Btn_DelRowClick();
     void Btn_InsRowClick();
@@ -243,8 +257,10 @@ private:
     void watchView(int page);
     RuleGrid &currentGrid() const;
     int currentRow() const;
-    // Names the undo step of the change about to be reported.
-    void noteStep(int slot);
+    // Runs a change of rows first .. last of the page shown as a step named
+    // by text slot `slot`.
+    void runRowsEdit(int slot, int first, int last, std::function<void()> change);
+    void stepHistory(bool undo);
 
     TableEditorConfig m_config;
     TablePages m_pages;
@@ -259,7 +275,6 @@ private:
     QVBoxLayout *m_layout = nullptr;
     std::vector<QPushButton *> m_buttons;
     QUndoStack *m_undo = nullptr;
-    EditorAssist *m_assist = nullptr;
     QFrame *m_strip = nullptr;
     QString m_loadError;                 // the last showing could not read the file
     std::vector<QWidget *> m_below;      // panels under the table (addBelowTable)

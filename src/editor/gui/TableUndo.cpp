@@ -1,143 +1,107 @@
 #include "editor/gui/TableUndo.h"
 
-#include "lang/ULanguage.h"
-
-#include <QUndoStack>
+#include <algorithm>
 
 namespace kt
 {
 
-std::vector<QStringList> rowsOf(const RuleGrid &grid, int first, int last)
+namespace
+{
+
+std::vector<QStringList> rowsOf(const GridSpan &s)
 {
     std::vector<QStringList> rows;
-    for (int r = std::max(first, 1); r <= last && r < grid.RowCount(); ++r)
-        rows.push_back(grid.rowData(r));
+    for (int r = std::max(s.firstRow, 1); r <= s.lastRow && r < s.grid->RowCount(); ++r)
+        rows.push_back(s.grid->rowData(r));
     return rows;
 }
 
-GridRowsCommand::GridRowsCommand(const QString &name, std::vector<RowsChange> changes, TableUndoRecorder *recorder)
-    : QUndoCommand(name), m_changes(std::move(changes)), m_recorder(recorder)
+} // namespace
+
+GridEdit::GridEdit(const QString &name, std::vector<GridSpan> spans, std::function<void()> change)
+    : QUndoCommand(name), m_spans(std::move(spans)), m_change(std::move(change))
 {
 }
 
-void GridRowsCommand::undo()
+void GridEdit::redo()
 {
-    apply(false);
-}
-
-void GridRowsCommand::redo()
-{
-    if (m_done) {
-        m_done = false; // pushed after the change was made
+    if (!m_change) {
+        put(true);
         return;
     }
-    apply(true);
+    m_kept.clear();
+    for (const GridSpan &s : m_spans)
+        m_kept.push_back({rowsOf(s), {}});
+    m_change();
+    m_change = nullptr; // made once; later redos write the rows after
+    bool changed = false;
+    for (size_t i = 0; i < m_spans.size(); ++i) {
+        m_kept[i].after = rowsOf(m_spans[i]);
+        changed = changed || m_kept[i].after != m_kept[i].before;
+    }
+    // A change that changed nothing is no step: the history drops it.
+    setObsolete(!changed);
 }
 
-void GridRowsCommand::apply(bool after)
+void GridEdit::undo()
 {
-    for (const RowsChange &c : m_changes) {
-        const std::vector<QStringList> &rows = after ? c.after : c.before;
-        for (size_t i = 0; i < rows.size(); ++i)
-            c.grid->setRowData(c.firstRow + int(i), rows[i]);
-        if (m_recorder)
-            m_recorder->rowsApplied(c, after);
-        c.grid->notifyRows(c.firstRow, c.firstRow + int(rows.size()) - 1);
+    put(false);
+}
+
+void GridEdit::put(bool after)
+{
+    for (size_t i = 0; i < m_spans.size() && i < m_kept.size(); ++i) {
+        const GridSpan &s = m_spans[i];
+        const std::vector<QStringList> &rows = after ? m_kept[i].after : m_kept[i].before;
+        const int first = std::max(s.firstRow, 1);
+        for (size_t k = 0; k < rows.size(); ++k)
+            s.grid->setRowData(first + int(k), rows[k]);
     }
-    if (!m_recorder || m_changes.empty())
-        return;
-    // The first cell that differs, for the editor to show.
-    const RowsChange &c = m_changes.front();
-    for (size_t i = 0; i < c.before.size(); ++i) {
-        for (qsizetype k = 0; k < c.before[i].size() && k < c.after[i].size(); ++k) {
-            if (c.before[i].at(k) != c.after[i].at(k)) {
-                emit m_recorder->applied(c.page, int(k) + 1, c.firstRow + int(i));
-                return;
-            }
+}
+
+int GridEdit::page() const
+{
+    return m_spans.empty() ? 0 : m_spans.front().page;
+}
+
+GridCell GridEdit::changedCell() const
+{
+    if (m_spans.empty() || m_kept.empty())
+        return {};
+    const int first = std::max(m_spans.front().firstRow, 1);
+    const Kept &k = m_kept.front();
+    for (size_t r = 0; r < k.before.size() && r < k.after.size(); ++r) {
+        const QStringList &b = k.before[r];
+        const QStringList &a = k.after[r];
+        for (qsizetype c = 0; c < b.size() && c < a.size(); ++c) {
+            if (b.at(c) != a.at(c))
+                return {int(c) + 1, first + int(r)};
         }
     }
-    emit m_recorder->applied(c.page, 1, c.firstRow);
+    return {1, first};
 }
 
-TableUndoRecorder::TableUndoRecorder(QUndoStack *stack, std::function<TablePages()> pages, QObject *parent)
-    : QObject(parent), m_stack(stack), m_pages(std::move(pages))
+std::unique_ptr<GridEdit> cellEdit(const QString &name, int page, std::shared_ptr<RuleGrid> grid, int col, int row,
+                                   const QString &text)
 {
+    RuleGrid *g = grid.get();
+    return std::make_unique<GridEdit>(name, std::vector<GridSpan>{{page, std::move(grid), row, row}},
+                                      [g, col, row, text] {
+                                          g->setCell(col, row, text);
+                                          g->notifyRows(row, row);
+                                      });
 }
 
-void TableUndoRecorder::reset()
+std::unique_ptr<GridEdit> replaceRowsEdit(const QString &name, int page, std::shared_ptr<RuleGrid> grid,
+                                          std::vector<QStringList> rows)
 {
-    m_copy.clear();
-    m_name.clear();
-    for (const auto &grid : m_pages())
-        m_copy.push_back(grid->cellsSnapshot());
-}
-
-bool TableUndoRecorder::record()
-{
-    const TablePages pages = m_pages();
-    if (m_copy.size() != pages.size()) {
-        // Pages replaced without a load: nothing to compare with.
-        reset();
-        return false;
-    }
-    std::vector<RowsChange> changes;
-    int cellsChanged = 0;
-    int lastCol = 0;
-    for (size_t p = 0; p < pages.size(); ++p) {
-        const RuleGrid &grid = *pages[p];
-        QList<QString> &copy = m_copy[p];
-        const int cols = grid.FullColCount();
-        if (copy.size() != qsizetype(grid.RowCount()) * cols) {
-            copy = grid.cellsSnapshot();
-            continue;
-        }
-        int first = 0, last = 0;
-        for (int r = 1; r < grid.RowCount(); ++r) {
-            bool differs = false;
-            for (int c = 1; c < cols; ++c) {
-                if (grid.cell(c, r) != copy.at(qsizetype(r) * cols + c)) {
-                    differs = true;
-                    ++cellsChanged;
-                    lastCol = c;
-                }
-            }
-            if (differs) {
-                if (!first)
-                    first = r;
-                last = r;
-            }
-        }
-        if (!first)
-            continue;
-        RowsChange change;
-        change.page = int(p);
-        change.grid = pages[p];
-        change.firstRow = first;
-        for (int r = first; r <= last; ++r)
-            change.before.push_back(copy.mid(qsizetype(r) * cols + 1, cols - 1));
-        change.after = rowsOf(grid, first, last);
-        copy = grid.cellsSnapshot();
-        changes.push_back(std::move(change));
-    }
-    QString name = m_name;
-    m_name.clear();
-    if (changes.empty())
-        return false;
-    if (name.isEmpty()) {
-        if (cellsChanged == 1)
-            name = changes.front().grid->column(lastCol).kind == ColKind::Check ? S(2184) : S(2183);
-        else
-            name = S(1544);
-    }
-    m_stack->push(new GridRowsCommand(name, std::move(changes), this));
-    return true;
-}
-
-void TableUndoRecorder::rowsApplied(const RowsChange &change, bool /*after*/)
-{
-    if (size_t(change.page) >= m_copy.size())
-        return;
-    m_copy[size_t(change.page)] = change.grid->cellsSnapshot();
+    RuleGrid *g = grid.get();
+    const int last = int(rows.size());
+    return std::make_unique<GridEdit>(name, std::vector<GridSpan>{{page, std::move(grid), 1, last}},
+                                      [g, rows = std::move(rows)] {
+                                          for (int r = 1; r < g->RowCount() && size_t(r - 1) < rows.size(); ++r)
+                                              g->setRowData(r, rows[size_t(r - 1)]);
+                                      });
 }
 
 } // namespace kt

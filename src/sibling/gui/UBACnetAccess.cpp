@@ -4,17 +4,16 @@
 #include "core/UComon.h"
 #include "core/gui/FileDialogs.h"
 #include "editor/gui/RuleTableView.h"
+#include "editor/gui/TableUndo.h"
 #include "lang/ULanguage.h"
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/gui/UImportEDEFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHelpEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QToolTip>
 
 namespace
 {
@@ -63,18 +62,14 @@ TFBACnetAccess::TFBACnetAccess(QWidget *parent)
     }
     // The write rules are kept in the file but not offered in this product.
     tabs()->setTabVisible(1, false);
-    view(0)->viewport()->installEventFilter(this);
+    // The NByte cells of the read grid hint the byte count of their property
+    // (after a problem mark's text).
+    view(0)->ruleModel()->setCellHints([grid = pages().at(0)](int col, int row) {
+        return col == kt::bacnet_read::NByte ? kt::bacnetNByteHint(*grid, row) : QString();
+    });
     connect(button("Btn_Import_CSV"), &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
     // The column titles are this editor's own texts.
     Set_Lang();
-}
-
-TFBACnetAccess::~TFBACnetAccess()
-{
-    // The filter on the grid's viewport goes first: the viewport sends
-    // events while the grid is being destroyed, and the filter must not look
-    // at a half-destroyed grid.
-    view(0)->viewport()->removeEventFilter(this);
 }
 
 void TFBACnetAccess::applyOwnTexts()
@@ -129,31 +124,17 @@ void TFBACnetAccess::Btn_Import_CSVClick()
     const std::optional<kt::EDE_Import_Choice> choice = importDialog()->run(file, App_BACnet_Type);
     if (!choice)
         return;
-    const kt::BACnet_Import_Result r =
-        kt::bacnetImportVars(*pages().at(0), *pages().at(1), App_BACnet_Type, choice->vars, choice->address);
-    refreshAfterImport();
+    const std::shared_ptr<kt::RuleGrid> read = pages().at(0);
+    const std::shared_ptr<kt::RuleGrid> write = pages().at(1);
+    kt::BACnet_Import_Result r;
+    const int type = App_BACnet_Type;
+    runEdit(std::make_unique<kt::GridEdit>(
+        S(2191), std::vector<kt::GridSpan>{{0, read, 1, read->RowCount() - 1}, {1, write, 1, write->RowCount() - 1}},
+        [&r, &read, &write, type, &choice] {
+            r = kt::bacnetImportVars(*read, *write, type, choice->vars, choice->address);
+            read->notifyRows(1, read->RowCount() - 1);
+            write->notifyRows(1, write->RowCount() - 1);
+        }));
     if (r.notImported > 0)
         showWarning(S(1492) + QString::number(r.notImported));
-}
-
-bool TFBACnetAccess::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == view(0)->viewport() && event->type() == QEvent::ToolTip)
-        return ACG1GridHint(event);
-    return TableEditorWindow::eventFilter(watched, event);
-}
-
-bool TFBACnetAccess::ACG1GridHint(QEvent *event)
-{
-    auto *help = static_cast<QHelpEvent *>(event);
-    kt::RuleTableView *grid = view(0);
-    const QModelIndex index = grid->indexAt(help->pos());
-    QString hint;
-    if (index.isValid() && kt::RuleTableModel::gridCol(index) == kt::bacnet_read::NByte)
-        hint = kt::bacnetNByteHint(*pages().at(0), kt::RuleTableModel::gridRow(index));
-    if (hint.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), hint, grid->viewport());
-    return true;
 }

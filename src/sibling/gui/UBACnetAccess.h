@@ -25,7 +25,6 @@ class TFBACnetAccess final : public kt::TableEditorWindow
     Q_OBJECT
 public:
     explicit TFBACnetAccess(QWidget *parent = nullptr);
-    ~TFBACnetAccess() override;
 
     // The import dialog to run for Import (the program's one); without it
     // the editor makes one of its own.
@@ -45,14 +44,10 @@ protected:
     std::unique_ptr<kt::TableFormat> makeFormat() const override;
     void prepareShow() override;
     void applyOwnTexts() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Chooses an EDE file, runs the import dialog and fills the free rows.
     void Btn_Import_CSVClick();
-    // Cell hints of the read grid: the byte count of the row's property on
-    // its NByte cell.
-    bool ACG1GridHint(QEvent *event);
 
     int App_BACnet_Type = 0;
     QPointer<TFImportEDEFile> m_import;

@@ -3,8 +3,8 @@
 #include "can/CanFrameFiles.h"
 #include "core/Messages.h"
 #include "core/gui/FileDialogs.h"
-#include "editor/gui/EditorAssist.h"
 #include "editor/gui/TableEditorWindow.h"
+#include "editor/gui/TableUndo.h"
 #include "lang/ULanguage.h"
 #include "table/DbcExport.h"
 #include "table/DbcImport.h"
@@ -15,8 +15,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 #include <memory>
 
@@ -26,45 +24,16 @@ namespace kt
 namespace
 {
 
-// The rows of a page before and after an import; undo and redo put one or
-// the other back and let the window show them.
-class ReplacePageCells final : public QUndoCommand
-{
-public:
-    ReplacePageCells(TableEditorWindow *window, std::shared_ptr<RuleGrid> page, std::vector<QStringList> after,
-                     const QString &name)
-        : QUndoCommand(name), m_window(window), m_page(std::move(page)), m_after(std::move(after))
-    {
-        for (int r = 1; r < m_page->RowCount(); ++r)
-            m_before.push_back(m_page->rowData(r));
-    }
-    void undo() override { put(m_before); }
-    void redo() override { put(m_after); }
-
-private:
-    void put(const std::vector<QStringList> &rows)
-    {
-        writeTableCells(*m_page, rows);
-        m_window->refreshAfterImport();
-    }
-    TableEditorWindow *m_window;
-    std::shared_ptr<RuleGrid> m_page;
-    std::vector<QStringList> m_before, m_after;
-};
-
-// Replaces the rows of `page` as one undo step: through the editor's own
-// history when it keeps one (the step is recorded from the change it sees),
-// else as a step of its own.
+// Replaces the rows of `page` as one step of the editor's undo history.
 void replaceRows(TableEditorWindow *w, const std::shared_ptr<RuleGrid> &page, std::vector<QStringList> rows,
                  const QString &name)
 {
-    if (EditorAssist *assist = w->assist()) {
-        assist->setStepName(name);
-        writeTableCells(*page, rows);
-        w->refreshAfterImport();
-        return;
+    int index = 0;
+    for (size_t p = 0; p < w->pages().size(); ++p) {
+        if (w->pages()[p] == page)
+            index = int(p);
     }
-    w->undoStack()->push(new ReplacePageCells(w, page, std::move(rows), name));
+    w->runEdit(replaceRowsEdit(name, index, page, std::move(rows)));
 }
 
 const TableKind *kindOfPage(const TableEditorWindow *w, int page)

@@ -11,8 +11,6 @@
 // Object names of the actions: Act_ExportCsv, Act_ImportCsv, Act_ExportDbc,
 // Act_ImportDbc.
 
-class QUndoCommand;
-
 namespace kt
 {
 

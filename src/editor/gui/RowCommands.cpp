@@ -1,4 +1,4 @@
-#include "editor/RowCommands.h"
+#include "editor/gui/RowCommands.h"
 
 #include "core/Messages.h"
 #include "core/UComon.h"
@@ -7,15 +7,15 @@
 namespace kt
 {
 
-void Copy_Grid_Row(const RuleGrid &grid, int row)
+void Copy_Grid_Row(const RuleGrid &grid, int row, QStringList &clipboard)
 {
     if (row >= 1 && row < grid.RowCount())
-        RowClipboard = copyRowCells(grid, row);
+        clipboard = copyRowCells(grid, row);
 }
 
-bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
+bool confirmRowPaste(const RuleGrid &grid, int row, bool copied, const QStringList &clipboard)
 {
-    switch (checkPaste(grid, row, copied, RowClipboard)) {
+    switch (checkPaste(grid, row, copied, clipboard)) {
     case PasteCheck::NothingCopied:
         showError(S(902));
         return false;
@@ -25,13 +25,18 @@ bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied)
     case PasteCheck::NotARuleRow:
         return false;
     case PasteCheck::NeedsConfirmation:
-        if (!askYesNo(S(900)))
-            return false;
-        break;
+        return askYesNo(S(900));
     case PasteCheck::Ready:
         break;
     }
-    writeRowCells(grid, row, RowClipboard);
+    return true;
+}
+
+bool Paste_Grid_Row(RuleGrid &grid, int row, bool copied, const QStringList &clipboard)
+{
+    if (!confirmRowPaste(grid, row, copied, clipboard))
+        return false;
+    writeRowCells(grid, row, clipboard);
     return true;
 }
 
