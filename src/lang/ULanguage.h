@@ -2,6 +2,8 @@
 // The indexed table of user-interface texts and the language files that
 // override it slot by slot.
 
+#include "lang/TextIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,19 @@ extern QStringList UiStrings;
 // Text of a slot, read at the moment it is shown. Out-of-range slots give a
 // single blank like unused ones.
 QString S(int slot);
+
+// The same by name (src/lang/TextIds.h); S(int) stays for computed slots.
+inline QString S(Text slot)
+{
+    return S(static_cast<int>(slot));
+}
+
+// A slot by name or by number, for a helper that passes it on to S().
+struct TextSlot {
+    constexpr TextSlot(Text name) : number(static_cast<int>(name)) {}
+    constexpr TextSlot(int slot) : number(slot) {}
+    int number;
+};
 
 // Empties UiStrings and fills the 2200 built-in English texts in slot order.
 void Build_UiStrings();

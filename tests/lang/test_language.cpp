@@ -2,6 +2,8 @@
 // its fallback to English.
 #include "common/TestEnv.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using kt::test::TestEnv;
@@ -22,6 +24,41 @@ private slots:
         QCOMPARE(S(902), QStringLiteral("Error!!! Copy a valid row before Paste it"));
         QCOMPARE(S(37), QStringLiteral(" "));   // inside a block, unused
         QCOMPARE(S(2199), QStringLiteral(" ")); // outside every block
+    }
+
+    // Every name of the header stands for a slot the English table fills:
+    // the header is read as text, the texts come from the table itself.
+    void namedSlotsHaveEnglishText()
+    {
+        QFile file(QStringLiteral(KT_SOURCE_DIR "/src/lang/TextIds.h"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString header = QString::fromUtf8(file.readAll());
+        const qsizetype open = header.indexOf(QStringLiteral("enum class Text : int {"));
+        const qsizetype close = header.indexOf(QStringLiteral("\n};"), open);
+        QVERIFY(open >= 0 && close > open);
+
+        QHash<int, QString> english;
+        for (int i = 0; i < kt::kBuiltinTextsCount; ++i)
+            english.insert(kt::kBuiltinTexts[i].slot, QString::fromUtf8(kt::kBuiltinTexts[i].text));
+
+        const QRegularExpression entry(QStringLiteral("^\\s*([A-Za-z_]\\w*) = (\\d+),$"));
+        QHash<QString, int> names;
+        const QStringList lines = header.mid(open, close - open).split(u'\n').mid(1);
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch m = entry.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable("unread line: " + line));
+            const int slot = m.captured(2).toInt();
+            QVERIFY2(!english.value(slot).trimmed().isEmpty(), qPrintable(m.captured(1) + " has no English text"));
+            QVERIFY2(!names.contains(m.captured(1)), qPrintable(m.captured(1) + " twice"));
+            names.insert(m.captured(1), slot);
+        }
+        // The header read here is the one compiled in.
+        QCOMPARE(names.value(QStringLiteral("ErrorCopyValidRow")), 902);
+        QCOMPARE(static_cast<int>(Text::ErrorCopyValidRow), 902);
+        QCOMPARE(names.value(QStringLiteral("Cancel")), 104);
+        Build_UiStrings();
+        QCOMPARE(S(Text::ErrorCopyValidRow), QStringLiteral("Error!!! Copy a valid row before Paste it"));
+        QCOMPARE(S(Text::Cancel), QStringLiteral("Cancel"));
     }
 
     void lineRule_data()

@@ -38,9 +38,9 @@ QString esc(const QString &text)
 
 // A UiStrings text as a heading or column title: the product's own blanks
 // and punctuation around it say nothing here.
-QString ui(int slot)
+QString ui(TextSlot slot)
 {
-    return esc(S(slot).trimmed());
+    return esc(S(slot.number).trimmed());
 }
 
 QString yesNo(bool on)

@@ -41,9 +41,9 @@ const TableKind *kindOfPage(const TableEditorWindow *w, int page)
     return tableKindOfFile(w->format().fileName(), page);
 }
 
-QString filters(int slot)
+QString filters(TextSlot slot)
 {
-    return S(slot) + QStringLiteral(";;") + S(2078);
+    return S(slot.number) + QStringLiteral(";;") + S(2078);
 }
 
 void exportCsv(TableEditorWindow *w)
