@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -80,6 +81,14 @@ public:
     // The live source (interface, monitor, emulator, sender), shown when the
     // source chooser says "Interface".
     kt::bus::LivePanel *livePanel() const { return P_Live; }
+    // Live: the frames seen (and sent) in the table, and whether the table
+    // follows the newest. The table keeps at most `liveLimit` frames, then
+    // starts over with the array it has reached.
+    const kt::bus::FrameStore &liveStore() const { return m_liveStore; }
+    bool isFollowing() const;
+    void setLiveLimit(int frames) { m_liveLimit = frames; }
+    // Frames that left the table since the session started.
+    qint64 liveDropped() const { return m_liveDropped; }
 
 private:
     void Btn_Open_LogClick();
@@ -98,6 +107,17 @@ private:
     void sourceText();
     void sourceChanged();
     QString frameHeading(int frame) const;
+    bool isLive() const;
+    const kt::bus::FrameStore *shownStore() const;
+    const kt::bus::DeviceTwin *shownTwin() const;
+    void liveEvent(const kt::bus::TwinEvent &event);
+    void liveBegin(const kt::bus::live::LiveTwin *live);
+    void liveRunning(bool running);
+    void liveFlush();
+    void liveStartOver();
+    void liveNote();
+    void setFollowing(bool follow);
+    void followNewest();
 
     kt::TitlePanel title;
     QFrame *P_Source = nullptr;
@@ -113,6 +133,8 @@ private:
     QLineEdit *E_Filter_Id = nullptr;
     QComboBox *CB_Filter_Rule = nullptr;
     QCheckBox *CB_Problems_Only = nullptr;
+    QCheckBox *CB_Live_Follow = nullptr;
+    QLabel *L_Live_Note = nullptr;
     QTableView *TV_Frames = nullptr;
     kt::bus::ArrayCanvas *P_Array = nullptr;
     QSlider *SL_Time = nullptr;
@@ -134,6 +156,18 @@ private:
     std::unique_ptr<kt::bus::ReplayLoader> m_shownLoader;
     QTimer m_timer;
     int m_shown = -1;
+    // Live: the frames of the running (or last) session, put into the table
+    // in batches at most every 50 ms; the findings less often.
+    kt::bus::FrameStore m_liveStore;
+    QTimer m_liveTimer;
+    QElapsedTimer m_liveFindingsClock;
+    QStringList m_liveChannels;
+    int m_liveLimit = 1000000;
+    qint64 m_liveDropped = 0;
+    bool m_liveDirty = false;
+    bool m_updating = false; // the window itself moves the table
+    bool m_userScroll = false;
+    const kt::bus::live::LiveTwin *m_liveOf = nullptr; // the session the live store holds
 };
 
 namespace kt
