@@ -404,6 +404,7 @@ void TFBus::liveBegin(const kt::bus::live::LiveTwin *live)
     m_liveStore.clear();
     m_liveDropped = 0;
     m_liveDirty = false;
+    m_liveArrayDirty = false;
     m_liveChannels = {QString::fromUtf8(live->channelName())};
     liveNote();
     if (!isLive())
@@ -446,7 +447,13 @@ void TFBus::liveRunning(bool running)
         m_liveFindingsClock.start();
         m_liveTimer.start();
     } else {
-        liveFlush();
+        // What came last reaches the table, the array and the findings.
+        m_liveTimer.stop();
+        if (isLive()) {
+            liveTable();
+            liveArray();
+            fillFindings();
+        }
     }
 }
 
@@ -456,20 +463,14 @@ void TFBus::liveFlush()
         m_liveTimer.stop();
         return;
     }
-    if (std::exchange(m_liveDirty, false)) {
-        // One insertion for everything since the last batch.
-        m_updating = true;
-        m_model->appendRows();
-        m_updating = false;
-        {
-            const QSignalBlocker block(SL_Time);
-            SL_Time->setRange(0, qMax(0, m_model->rowCount() - 1));
-        }
-        if (isFollowing())
-            followNewest();
-        else
-            L_Frame->setText(frameHeading(m_shown)); // "of N" grows
-    }
+    // The table and the array take turns, so each batch repaints one of
+    // them: each is at most 100 ms behind the bus, and a busy bus never
+    // keeps the window from its events for long.
+    m_liveTableTurn = !m_liveTableTurn;
+    if (m_liveTableTurn)
+        liveTable();
+    else
+        liveArray();
     // The findings are rebuilt less often, where the user left them.
     const bool running = P_Live->isRunning();
     if (!running || !m_liveFindingsClock.isValid() || m_liveFindingsClock.elapsed() >= 1000) {
@@ -478,8 +479,41 @@ void TFBus::liveFlush()
         TW_Findings->verticalScrollBar()->setValue(at);
         m_liveFindingsClock.start();
     }
-    if (!running)
+    if (!running && !m_liveDirty && !m_liveArrayDirty)
         m_liveTimer.stop();
+}
+
+void TFBus::liveTable()
+{
+    if (!std::exchange(m_liveDirty, false))
+        return;
+    m_liveArrayDirty = true;
+    // One insertion for everything since the last batch.
+    m_updating = true;
+    m_model->appendRows();
+    {
+        const QSignalBlocker block(SL_Time);
+        SL_Time->setRange(0, qMax(0, m_model->rowCount() - 1));
+        if (isFollowing())
+            SL_Time->setValue(qMax(0, m_model->rowCount() - 1));
+    }
+    if (isFollowing()) {
+        QItemSelectionModel *sel = TV_Frames->selectionModel();
+        if (sel->hasSelection() || sel->currentIndex().isValid())
+            sel->clear();
+        TV_Frames->scrollToBottom();
+    }
+    m_updating = false;
+}
+
+void TFBus::liveArray()
+{
+    if (!std::exchange(m_liveArrayDirty, false))
+        return;
+    if (isFollowing())
+        showFrame(m_liveStore.size() - 1); // the live array, whatever the filter shows
+    else
+        L_Frame->setText(frameHeading(m_shown)); // "of N" grows
 }
 
 void TFBus::followNewest()

@@ -114,6 +114,8 @@ private:
     void liveBegin(const kt::bus::live::LiveTwin *live);
     void liveRunning(bool running);
     void liveFlush();
+    void liveTable();
+    void liveArray();
     void liveStartOver();
     void liveNote();
     void setFollowing(bool follow);
@@ -164,7 +166,9 @@ private:
     QStringList m_liveChannels;
     int m_liveLimit = 1000000;
     qint64 m_liveDropped = 0;
-    bool m_liveDirty = false;
+    bool m_liveDirty = false;      // frames the table has not taken yet
+    bool m_liveArrayDirty = false; // the table moved on, the array not yet
+    bool m_liveTableTurn = false;
     bool m_updating = false; // the window itself moves the table
     bool m_userScroll = false;
     const kt::bus::live::LiveTwin *m_liveOf = nullptr; // the session the live store holds

@@ -351,7 +351,7 @@ void TestLivePanel::windowTableFollowsTheBus()
     auto *view = ctl<QTableView>(w.window.get(), "TV_Frames");
     QVERIFY(w.window->isFollowing());
     QVERIFY(!view->selectionModel()->hasSelection());
-    QCOMPARE(w.window->shownFrame(), 3);
+    QTRY_COMPARE(w.window->shownFrame(), 3); // the array follows the table
     QCOMPARE(int(w.array().values[0]), 0x0A);
     QCOMPARE(int(w.array().values[1]), 0x0B);
     QCOMPARE(int(w.array().values[2]), 0xC1);
@@ -385,7 +385,7 @@ void TestLivePanel::windowTableFollowsTheBus()
     QCOMPARE(w.rowText(1), QStringLiteral("123|33|unmatched"));
     QCOMPARE(w.rowText(2), QStringLiteral("200|00 00|observed: transmit row 3, data differ from the prediction"));
     // The array is still the live one, past the frames the filter hides.
-    QCOMPARE(w.window->shownFrame(), 7);
+    QTRY_COMPARE(w.window->shownFrame(), 7); // the array follows the table
     QCOMPARE(int(w.array().values[0]), 0x21);
     QCOMPARE(int(w.array().values[1]), 0x22);
     w.click("Btn_Live_Stop");
@@ -431,7 +431,7 @@ void TestLivePanel::windowTableStartsOverWhenFull()
     QVERIFY(QTest::qWaitFor([&] { return w.window->liveDropped() == 2 && w.model()->rowCount() == 1; }, 5000));
     QCOMPARE(w.rowText(0), QStringLiteral("100|0C 0D|receive row 1"));
     // The array goes on from where it was: the 29-bit frame's byte stays.
-    QCOMPARE(w.window->shownFrame(), 0);
+    QTRY_COMPARE(w.window->shownFrame(), 0);
     QCOMPARE(int(w.array().values[0]), 0x0C);
     QCOMPARE(int(w.array().values[1]), 0x0D);
     QCOMPARE(int(w.array().values[2]), 0xC1);
