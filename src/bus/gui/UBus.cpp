@@ -790,6 +790,10 @@ QString TFBus::frameHeading(int frame) const
     const FrameStore *s = shownStore();
     if (!s || frame < 0 || frame >= s->size())
         return S(357);
+    // A live frame has no line: it is numbered in the session, counting
+    // those that left the table.
+    if (isLive())
+        return S(1050).arg(m_liveDropped + frame + 1).arg(m_liveDropped + s->size()).arg(seconds(s->time(frame)));
     return S(356).arg(frame + 1).arg(s->size()).arg(seconds(s->time(frame))).arg(s->line(frame));
 }
 

@@ -437,6 +437,9 @@ void TestLivePanel::windowTableStartsOverWhenFull()
     QCOMPARE(int(w.array().values[2]), 0xC1);
     QVERIFY(w.array().written[2]);
     QVERIFY(note->isVisible());
+    // Numbered in the session, the frames that left counted.
+    QCOMPARE(ctl<QLabel>(w.window.get(), "L_Frame")->text(), QStringLiteral("Frame 3 of 3, time %1 s").arg(
+                 QString::number(double(w.window->liveStore().time(0)) / 1e6, 'f', 6)));
     QVERIFY2(note->text().contains(QStringLiteral("at most 2 frames")) &&
                  note->text().contains(QStringLiteral("2 earlier frames left it")),
              qPrintable(note->text()));
