@@ -10,18 +10,14 @@
 //
 //   bench_live [SECONDS] [FRAMES_PER_SECOND]
 
+#include "BenchCommon.h"
 #include "bus/gui/UBus.h"
 #include "bus/live/Connection.h"
 #include "bus/live/LiveTwin.h"
 #include "bus/live/VirtualBus.h"
-#include "core/Messages.h"
-#include "core/UComon.h"
-#include "core/gui/FileDialogs.h"
-#include "lang/ULanguage.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -312,14 +308,8 @@ int main(int argc, char *argv[])
     // The window needs a program folder and a project; the rules are given
     // to it directly.
     QTemporaryDir home;
-    kt::setFolders(home.path());
-    Project_Name = QStringLiteral("Bench");
-    Project_Dir = Projects_Dir + QStringLiteral("/Bench");
-    QDir().mkpath(Project_Dir + QStringLiteral("/bin"));
-    kt::Set_Files();
-    Build_UiStrings();
     kt::RecordingMessages messages;
-    kt::setMessageService(&messages);
+    bench::openBenchProject(home.path(), messages);
     const QStringList args = app.arguments();
     const int seconds = args.size() > 1 ? args.at(1).toInt() : 10;
     const int perSecond = args.size() > 2 ? args.at(2).toInt() : 10000;

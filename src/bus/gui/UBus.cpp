@@ -510,8 +510,9 @@ void TFBus::liveArray()
 {
     if (!std::exchange(m_liveArrayDirty, false))
         return;
-    if (isFollowing())
-        showFrame(m_liveStore.size() - 1); // the live array, whatever the filter shows
+    // The live array, whatever the filter shows, unless a frame is chosen.
+    if (isFollowing() || !TV_Frames->selectionModel()->currentIndex().isValid())
+        showFrame(m_liveStore.size() - 1);
     else
         L_Frame->setText(frameHeading(m_shown)); // "of N" grows
 }

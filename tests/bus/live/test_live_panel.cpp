@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -104,6 +105,7 @@ private slots:
     void windowTableFollowsTheBus();
     void windowTableShowsEmulatedFrames();
     void windowTableStartsOverWhenFull();
+    void windowTableScrolledAwayStays();
 };
 
 void TestLivePanel::sourceChooserShowsTheLivePanel()
@@ -446,6 +448,40 @@ void TestLivePanel::windowTableStartsOverWhenFull()
     // The counters count every frame.
     w.click("Btn_Live_Stop");
     QCOMPARE(w.window->livePanel()->liveTwin()->findings().applied, qint64(3));
+    QVERIFY(w.env.messages.entries.empty());
+}
+
+void TestLivePanel::windowTableScrolledAwayStays()
+{
+    LiveWindow w;
+    QVERIFY(w.up());
+    w.click("Btn_Live_Monitor");
+    QVERIFY(w.bus.waitJoined(1));
+    for (int k = 0; k < 80; ++k)
+        w.bus.inject(typed("7AA#01"));
+    QVERIFY(w.waitRows(80));
+    auto *bar = ctl<QTableView>(w.window.get(), "TV_Frames")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    // A page up by the user: the table stays where it was put.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QVERIFY(!w.window->isFollowing());
+    const int at = bar->value();
+    QVERIFY(at < bar->maximum());
+    w.bus.inject(typed("100#0102"));
+    QVERIFY(w.waitRows(81));
+    QTest::qWait(150); // two batches
+    QCOMPARE(bar->value(), at);
+    // Nothing chosen: the array is still the live one.
+    QCOMPARE(w.window->shownFrame(), 80);
+    QCOMPARE(int(w.array().values[0]), 0x01);
+    // Back at the end, nothing chosen: it follows again.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(w.window->isFollowing());
+    w.bus.inject(typed("100#0304"));
+    QTRY_COMPARE(w.window->shownFrame(), 81);
+    QCOMPARE(int(w.array().values[0]), 0x03);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    w.click("Btn_Live_Stop");
     QVERIFY(w.env.messages.entries.empty());
 }
 
