@@ -1,7 +1,12 @@
 #pragma once
 // Measuring helpers shared by the benchmarks.
 
+#include "core/Messages.h"
+#include "core/UComon.h"
+#include "lang/ULanguage.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -24,6 +29,19 @@ inline qint64 heapInUse()
 #else
     return 0;
 #endif
+}
+
+// The program's folder at `home` with an empty project "Bench" open, the
+// texts built and messages kept in `messages` instead of shown.
+inline void openBenchProject(const QString &home, kt::RecordingMessages &messages)
+{
+    kt::setFolders(home);
+    Project_Name = QStringLiteral("Bench");
+    Project_Dir = Projects_Dir + QStringLiteral("/Bench");
+    QDir().mkpath(Project_Dir + QStringLiteral("/bin"));
+    kt::Set_Files();
+    Build_UiStrings();
+    kt::setMessageService(&messages);
 }
 
 inline double median(std::vector<double> v)

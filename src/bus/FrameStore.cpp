@@ -10,6 +10,13 @@ void FrameStore::clear()
     *this = FrameStore();
 }
 
+void FrameStore::startFrom(const ArrayBytes &array, const std::array<bool, kArraySize> &written)
+{
+    clear();
+    m_current = array;
+    m_written = written;
+}
+
 void FrameStore::reserve(size_t frames)
 {
     for (auto *v : {&m_time, &m_line})

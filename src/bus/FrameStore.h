@@ -29,6 +29,7 @@ enum class FrameFate : quint8 {
     Observed,   // the converter's own frame (rule = the transmit rule's row)
     Unmatched,  // a data frame no rule takes
     NotApplied, // remote, error or CAN FD frame: counted, not applied
+    Sent,       // sent by this computer standing in for the converter (rule = the transmit rule's row)
 };
 
 // Findings on one frame, besides its fate.
@@ -50,6 +51,9 @@ public:
     static constexpr int kSnapshotEvery = 4096;
 
     void clear();
+    // Empty, with the array starting as `array` and `written` marked written
+    // (a live table that starts over keeps the array it has reached).
+    void startFrom(const ArrayBytes &array, const std::array<bool, kArraySize> &written);
     void reserve(size_t frames);
 
     // Adds a frame (fate Unmatched, rule 0, no flags until set) and returns

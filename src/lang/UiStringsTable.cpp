@@ -564,6 +564,10 @@ const BuiltinText kBuiltinTexts[] = {
     {1042, "Receive row %1: %2 (%3 bytes)"},
     {1043, "No receive rule in this project"},
     {1046, "The project cannot be compiled: %1"},
+    {1047, "Follow the newest frame"},
+    {1048, "The table keeps at most %1 frames and started over: %2 earlier frames left it (the counters and findings count every frame)"},
+    {1049, "sent: transmit row "},
+    {1050, "Frame %1 of %2, time %3 s"},
 
     // CAN database export, comparison and update record
     {1061, "Written to "},

@@ -14,8 +14,10 @@ bool FrameFilter::accepts(const FrameStore &store, int i) const
     if (byId && store.id(i) != id)
         return false;
     if (ruleTable != 0) {
-        const FrameFate want = ruleTable == 1 ? FrameFate::Applied : FrameFate::Observed;
-        if (store.fate(i) != want || store.rule(i) != ruleRow)
+        const FrameFate fate = store.fate(i);
+        const bool taken = ruleTable == 1 ? fate == FrameFate::Applied
+                                          : fate == FrameFate::Observed || fate == FrameFate::Sent;
+        if (!taken || store.rule(i) != ruleRow)
             return false;
     }
     return !problemsOnly || store.isProblem(i);
@@ -52,6 +54,7 @@ void BusFrameModel::reset()
     beginResetModel();
     for (size_t k = 0; k < m_texts.size(); ++k)
         m_texts[k] = S(kFirstText + int(k));
+    m_sentText = S(1049);
     rebuildRows();
     endResetModel();
 }
@@ -65,14 +68,34 @@ void BusFrameModel::setFilter(const FrameFilter &filter)
 void BusFrameModel::rebuildRows()
 {
     m_rows.clear();
+    m_scanned = 0;
     if (!m_store)
         return;
-    const int n = m_store->size();
+    const int n = m_scanned = m_store->size();
     const bool all = !m_filter.byId && m_filter.ruleTable == 0 && !m_filter.problemsOnly;
     m_rows.reserve(all ? size_t(n) : 0);
     for (int i = 0; i < n; ++i)
         if (all || m_filter.accepts(*m_store, i))
             m_rows.push_back(i);
+}
+
+int BusFrameModel::appendRows()
+{
+    if (!m_store || m_store->size() <= m_scanned)
+        return 0;
+    const int n = m_store->size();
+    std::vector<int> added;
+    for (int i = m_scanned; i < n; ++i)
+        if (m_filter.accepts(*m_store, i))
+            added.push_back(i);
+    m_scanned = n;
+    if (added.empty())
+        return 0;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    m_rows.insert(m_rows.end(), added.begin(), added.end());
+    endInsertRows();
+    return int(added.size());
 }
 
 int BusFrameModel::rowOf(int frame) const
@@ -143,6 +166,9 @@ QString BusFrameModel::fateText(int frame) const
         break;
     case FrameFate::Observed:
         out = t(340) + QString::number(m_store->rule(frame));
+        break;
+    case FrameFate::Sent:
+        out = m_sentText + QString::number(m_store->rule(frame));
         break;
     case FrameFate::Unmatched:
         return t(341);

@@ -42,6 +42,9 @@ public:
     // The store is not owned; call reset() after it changed.
     void setStore(const FrameStore *store, const QStringList &channels);
     void reset();
+    // The store grew: rows for its new frames that pass the filter, inserted
+    // at once (one insertion for the whole batch). Returns the rows added.
+    int appendRows();
     void setFilter(const FrameFilter &filter);
     const FrameFilter &filter() const { return m_filter; }
 
@@ -69,9 +72,11 @@ private:
     QStringList m_channels;
     FrameFilter m_filter;
     std::vector<int> m_rows;
+    int m_scanned = 0; // store frames the rows have been chosen from
     // The texts of the "what happened" column (slots kFirstText ..).
     static constexpr int kFirstText = 339;
     std::array<QString, 397 - kFirstText + 1> m_texts;
+    QString m_sentText;
 };
 
 } // namespace kt::bus

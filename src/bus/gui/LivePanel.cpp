@@ -34,6 +34,8 @@ namespace
 
 constexpr int kRefreshMs = 50;      // the window updates at most this often
 constexpr int kKeptFindings = 1000; // lines kept in the list
+// The summary names every rule: rewritten at most this often while running.
+constexpr int kSummaryMs = 1000;
 
 QPushButton *button(QWidget *parent, const char *name)
 {
@@ -328,6 +330,7 @@ void LivePanel::start(bool emulate)
     });
     Lst_Live_Findings->clear();
     m_findingsShown = 0;
+    m_summaryClock.invalidate();
     m_live->start();
     m_refresh.start();
     setRunningUi();
@@ -448,7 +451,8 @@ void LivePanel::refresh()
     } else {
         Lbl_Live_Status->setText(S(1037));
     }
-    if (m_live) {
+    if (m_live && (!isRunning() || !m_summaryClock.isValid() || m_summaryClock.elapsed() >= kSummaryMs)) {
+        m_summaryClock.start();
         ReplayLog source;
         source.path = m_connection ? m_connection->interfaceName() : QString();
         source.framesRead = m_connection ? m_connection->counts().received : 0;

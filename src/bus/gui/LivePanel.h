@@ -3,8 +3,9 @@
 // interface, the project's CAN bit rate beside it and how to set it), the
 // monitor and the emulator of the project's CAN rules with a banner while
 // the computer transmits, the findings as they happen and the counters
-// (refreshed at most every 50 ms, so a busy bus never floods the window),
-// and a sender of test frames.
+// (refreshed at most every 50 ms, so a busy bus never floods the window; the
+// summary, which names every rule, at most every second), and a sender of
+// test frames.
 //
 // Controls by object name: Cmb_Live_Plugin, Cmb_Live_Interface,
 // Btn_Live_Refresh, Lbl_Live_BitRate, Btn_Live_Monitor, Btn_Live_Emulate,
@@ -102,6 +103,7 @@ private:
     QStringList m_pendingLines;
     qint64 m_findingsShown = 0;
     QTimer m_refresh; // at most every 50 ms
+    QElapsedTimer m_summaryClock;
 
     QComboBox *Cmb_Live_Plugin = nullptr;
     QComboBox *Cmb_Live_Interface = nullptr;

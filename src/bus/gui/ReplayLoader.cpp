@@ -2,6 +2,7 @@
 
 #include "bus/LogWriter.h"
 #include "bus/Replay.h"
+#include "bus/TwinFrames.h"
 
 #include <QIODevice>
 
@@ -87,39 +88,7 @@ void ReplayLoader::onEvent(const TwinEvent &e)
         ++m_predicted;
         return;
     }
-    if (e.kind != TwinEventKind::Frame || !e.frame)
-        return;
-    const CanFrame &f = *e.frame;
-    m_store.append(f);
-    const std::vector<TwinRecord> &records = m_twin->records();
-    const TwinRecord *rec = e.record >= 0 && size_t(e.record) < records.size() ? &records[size_t(e.record)] : nullptr;
-    const int row = rec ? (rec->row > 0 ? rec->row : rec->record + 1) : 0;
-    quint8 flags = e.timeWentBack ? FlagTimeBackwards : 0;
-    switch (e.outcome) {
-    case FrameOutcome::Applied:
-        if (e.shadowing)
-            flags |= FlagShadowing;
-        if (e.lengthMismatch)
-            flags |= FlagLengthMismatch;
-        if (e.beyondCount > 0)
-            flags |= FlagBeyondArray;
-        m_store.setFate(FrameFate::Applied, row, flags);
-        // The bytes the record takes (those the frame carries).
-        if (rec)
-            for (int k = 0; k < 8 && k < f.length; ++k)
-                if (rec->usesByte(k))
-                    m_store.store(rec->positions[size_t(k)], f.data[size_t(k)]);
-        break;
-    case FrameOutcome::Observed:
-        m_store.setFate(FrameFate::Observed, row, flags | (e.mismatch ? FlagDataMismatch : 0));
-        break;
-    case FrameOutcome::Unmatched:
-        m_store.setFate(FrameFate::Unmatched, 0, flags);
-        break;
-    case FrameOutcome::NotApplied:
-        m_store.setFate(FrameFate::NotApplied, 0, flags);
-        break;
-    }
+    storeTwinFrame(m_store, m_twin->records(), e);
 }
 
 int ReplayLoader::permille() const

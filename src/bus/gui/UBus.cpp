@@ -2,7 +2,10 @@
 
 #include "bus/LogWriter.h"
 #include "bus/Replay.h"
+#include "bus/TwinFrames.h"
 #include "bus/TwinRules.h"
+#include "bus/live/Connection.h"
+#include "bus/live/LiveTwin.h"
 #include "can/CanFrameFiles.h"
 #include "core/Messages.h"
 #include "core/UComon.h"
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -180,8 +184,20 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     filters->addWidget(E_Filter_Id);
     filters->addWidget(CB_Filter_Rule);
     filters->addWidget(CB_Problems_Only);
+    // Live only: the table follows the newest frame until the user scrolls
+    // away or selects one.
+    CB_Live_Follow = new QCheckBox(left);
+    CB_Live_Follow->setObjectName(QStringLiteral("CB_Live_Follow"));
+    CB_Live_Follow->setChecked(true);
+    CB_Live_Follow->hide();
+    filters->addWidget(CB_Live_Follow);
     filters->addStretch(1);
     leftLay->addLayout(filters);
+    L_Live_Note = new QLabel(left);
+    L_Live_Note->setObjectName(QStringLiteral("L_Live_Note"));
+    L_Live_Note->setWordWrap(true);
+    L_Live_Note->hide();
+    leftLay->addWidget(L_Live_Note);
 
     m_model = new BusFrameModel(this);
     TV_Frames = new QTableView(left);
@@ -274,6 +290,8 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
             [this](const QModelIndex &current) {
                 if (!current.isValid())
                     return;
+                if (!m_updating && isLive()) // a frame chosen: the table stays on it
+                    setFollowing(false);
                 const QSignalBlocker block(SL_Time);
                 SL_Time->setValue(current.row());
                 showFrame(m_model->frameAt(current.row()));
@@ -287,6 +305,28 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() - 1); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() + 1); });
     connect(TW_Findings, &QTreeWidget::itemDoubleClicked, this, &TFBus::findingActivated);
+    // Live: scrolled away, the table stays; back at the end with no frame
+    // chosen, it follows again.
+    QScrollBar *bar = TV_Frames->verticalScrollBar();
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_userScroll = true; });
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!std::exchange(m_userScroll, false) || m_updating || !isLive())
+            return;
+        if (value < bar->maximum())
+            setFollowing(false);
+        else if (!TV_Frames->selectionModel()->hasSelection())
+            setFollowing(true);
+    });
+    connect(CB_Live_Follow, &QCheckBox::clicked, this, [this](bool on) {
+        setFollowing(on);
+        if (on)
+            followNewest();
+    });
+    m_liveTimer.setObjectName(QStringLiteral("Timer_Live"));
+    m_liveTimer.setInterval(50); // the table updates at most this often
+    connect(&m_liveTimer, &QTimer::timeout, this, &TFBus::liveFlush);
+    connect(P_Live, &kt::bus::LivePanel::twinEvent, this, &TFBus::liveEvent);
+    connect(P_Live, &kt::bus::LivePanel::runningChanged, this, &TFBus::liveRunning);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Save_Predicted, &QPushButton::clicked, this, &TFBus::Btn_Save_PredictedClick);
     connect(Btn_Add_Report, &QPushButton::clicked, this, &TFBus::Btn_Add_ReportClick);
@@ -294,7 +334,207 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     Set_Lang();
 }
 
-TFBus::~TFBus() = default;
+TFBus::~TFBus()
+{
+    // The live panel finishes its twin when it goes: nothing more for the
+    // table then.
+    P_Live->disconnect(this);
+}
+
+bool TFBus::isLive() const
+{
+    return RB_Source_Interface->isChecked();
+}
+
+const FrameStore *TFBus::shownStore() const
+{
+    if (isLive())
+        return &m_liveStore;
+    return m_shownLoader ? &m_shownLoader->store() : nullptr;
+}
+
+const kt::bus::DeviceTwin *TFBus::shownTwin() const
+{
+    if (isLive()) {
+        const kt::bus::live::LiveTwin *live = P_Live->liveTwin();
+        return live ? &live->twin() : nullptr;
+    }
+    return m_shownLoader ? &m_shownLoader->twin() : nullptr;
+}
+
+bool TFBus::isFollowing() const
+{
+    return CB_Live_Follow->isChecked();
+}
+
+void TFBus::setFollowing(bool follow)
+{
+    CB_Live_Follow->setChecked(follow);
+}
+
+void TFBus::liveEvent(const kt::bus::TwinEvent &e)
+{
+    // Every frame seen, and every frame the emulator sent, goes into the
+    // store at once; the table takes them in batches (liveFlush).
+    const kt::bus::live::LiveTwin *live = P_Live->liveTwin();
+    if (!live)
+        return;
+    if (live != m_liveOf)
+        liveBegin(live);
+    const bool frame = e.kind == kt::bus::TwinEventKind::Frame;
+    const bool sent = e.kind == kt::bus::TwinEventKind::Send && live->mode() == kt::bus::live::LiveMode::Emulate;
+    if (!frame && !sent)
+        return;
+    if (m_liveStore.size() >= m_liveLimit)
+        liveStartOver();
+    if (frame)
+        kt::bus::storeTwinFrame(m_liveStore, live->twin().records(), e);
+    else
+        kt::bus::storeSentFrame(m_liveStore, live->twin(), e);
+    m_liveDirty = true;
+}
+
+void TFBus::liveBegin(const kt::bus::live::LiveTwin *live)
+{
+    // A new session: its own frames from the first.
+    m_liveOf = live;
+    m_liveStore.clear();
+    m_liveDropped = 0;
+    m_liveDirty = false;
+    m_liveArrayDirty = false;
+    m_liveChannels = {QString::fromUtf8(live->channelName())};
+    liveNote();
+    if (!isLive())
+        return;
+    m_updating = true;
+    m_model->setStore(&m_liveStore, m_liveChannels);
+    m_updating = false;
+    m_shown = -1;
+    setFollowing(true);
+    fillRuleFilter();
+    applyFilter();
+}
+
+void TFBus::liveStartOver()
+{
+    // The table is full: it starts again from the array reached, so memory
+    // stays bounded on a long session; the counters and findings go on.
+    const int last = m_liveStore.size() - 1;
+    m_liveDropped += m_liveStore.size();
+    const kt::bus::ArrayBytes array = m_liveStore.arrayAfter(last);
+    const std::array<bool, kt::bus::kArraySize> written = m_liveStore.writtenUpTo(last);
+    m_liveStore.startFrom(array, written);
+    liveNote();
+    if (!isLive())
+        return;
+    m_updating = true;
+    m_model->reset();
+    m_updating = false;
+    // The frame chosen is gone: the newest is shown.
+    m_shown = -1;
+    setFollowing(true);
+}
+
+void TFBus::liveRunning(bool running)
+{
+    if (running) {
+        if (const kt::bus::live::LiveTwin *live = P_Live->liveTwin(); live && live != m_liveOf)
+            liveBegin(live);
+        fillFindings();
+        m_liveFindingsClock.start();
+        m_liveTimer.start();
+    } else {
+        // What came last reaches the table, the array and the findings.
+        m_liveTimer.stop();
+        if (isLive()) {
+            liveTable();
+            liveArray();
+            fillFindings();
+        }
+    }
+}
+
+void TFBus::liveFlush()
+{
+    if (!isLive()) {
+        m_liveTimer.stop();
+        return;
+    }
+    // The table and the array take turns, so each batch repaints one of
+    // them: each is at most 100 ms behind the bus, and a busy bus never
+    // keeps the window from its events for long.
+    m_liveTableTurn = !m_liveTableTurn;
+    if (m_liveTableTurn)
+        liveTable();
+    else
+        liveArray();
+    // The findings are rebuilt less often, where the user left them.
+    const bool running = P_Live->isRunning();
+    if (!running || !m_liveFindingsClock.isValid() || m_liveFindingsClock.elapsed() >= 1000) {
+        const int at = TW_Findings->verticalScrollBar()->value();
+        fillFindings();
+        TW_Findings->verticalScrollBar()->setValue(at);
+        m_liveFindingsClock.start();
+    }
+    if (!running && !m_liveDirty && !m_liveArrayDirty)
+        m_liveTimer.stop();
+}
+
+void TFBus::liveTable()
+{
+    if (!std::exchange(m_liveDirty, false))
+        return;
+    m_liveArrayDirty = true;
+    // One insertion for everything since the last batch.
+    m_updating = true;
+    m_model->appendRows();
+    {
+        const QSignalBlocker block(SL_Time);
+        SL_Time->setRange(0, qMax(0, m_model->rowCount() - 1));
+        if (isFollowing())
+            SL_Time->setValue(qMax(0, m_model->rowCount() - 1));
+    }
+    if (isFollowing()) {
+        QItemSelectionModel *sel = TV_Frames->selectionModel();
+        if (sel->hasSelection() || sel->currentIndex().isValid())
+            sel->clear();
+        TV_Frames->scrollToBottom();
+    }
+    m_updating = false;
+}
+
+void TFBus::liveArray()
+{
+    if (!std::exchange(m_liveArrayDirty, false))
+        return;
+    // The live array, whatever the filter shows, unless a frame is chosen.
+    if (isFollowing() || !TV_Frames->selectionModel()->currentIndex().isValid())
+        showFrame(m_liveStore.size() - 1);
+    else
+        L_Frame->setText(frameHeading(m_shown)); // "of N" grows
+}
+
+void TFBus::followNewest()
+{
+    m_updating = true;
+    QItemSelectionModel *sel = TV_Frames->selectionModel();
+    if (sel->hasSelection() || sel->currentIndex().isValid())
+        sel->clear();
+    {
+        const QSignalBlocker block(SL_Time);
+        SL_Time->setValue(qMax(0, m_model->rowCount() - 1));
+    }
+    TV_Frames->scrollToBottom();
+    m_updating = false;
+    // The live array, whatever the filter shows.
+    showFrame(m_liveStore.size() - 1);
+}
+
+void TFBus::liveNote()
+{
+    L_Live_Note->setText(S(1048).arg(m_liveLimit).arg(m_liveDropped));
+    L_Live_Note->setVisible(isLive() && m_liveDropped > 0);
+}
 
 void TFBus::sourceChanged()
 {
@@ -308,10 +548,25 @@ void TFBus::sourceChanged()
         P_Live->loadProject();
     for (QWidget *w :
          {static_cast<QWidget *>(Btn_Open_Log), static_cast<QWidget *>(L_Log), static_cast<QWidget *>(L_Channel),
-          static_cast<QWidget *>(CB_Channel), static_cast<QWidget *>(SP_Bus),
-          static_cast<QWidget *>(Btn_Save_Predicted), static_cast<QWidget *>(Btn_Add_Report)})
+          static_cast<QWidget *>(CB_Channel), static_cast<QWidget *>(Btn_Save_Predicted),
+          static_cast<QWidget *>(Btn_Add_Report)})
         w->setVisible(!live);
     P_Live->setVisible(live);
+    CB_Live_Follow->setVisible(live);
+    // The table, the array and the findings show the source chosen: the
+    // live session's frames or the log's.
+    if (live)
+        m_model->setStore(&m_liveStore, m_liveChannels);
+    else if (m_shownLoader)
+        m_model->setStore(&m_shownLoader->store(), m_shownLoader->channels());
+    else
+        m_model->setStore(nullptr, {});
+    m_shown = -1;
+    setFollowing(true);
+    liveNote();
+    fillRuleFilter();
+    applyFilter();
+    fillFindings();
     // The trailing stretch keeps the chooser together while the log's
     // controls are hidden.
     if (auto *row = qobject_cast<QBoxLayout *>(P_Source->layout()))
@@ -330,6 +585,8 @@ void TFBus::Set_Lang()
     Btn_Cancel_Load->setText(S(331));
     L_Filter_Id->setText(S(349));
     CB_Problems_Only->setText(S(351));
+    CB_Live_Follow->setText(S(1047));
+    liveNote();
     Btn_Prev->setText(S(354));
     Btn_Next->setText(S(355));
     L_Findings->setText(S(358));
@@ -474,8 +731,8 @@ void TFBus::fillRuleFilter()
     const QVariant keep = CB_Filter_Rule->currentData();
     CB_Filter_Rule->clear();
     CB_Filter_Rule->addItem(S(350), 0);
-    if (m_shownLoader) {
-        for (const TwinRecord &r : m_shownLoader->twin().records()) {
+    if (const kt::bus::DeviceTwin *twin = shownTwin()) {
+        for (const TwinRecord &r : twin->records()) {
             const int row = r.row > 0 ? r.row : r.record + 1;
             const int code = (r.transmit ? 2 : 1) * 100000 + row;
             CB_Filter_Rule->addItem(S(r.transmit ? 353 : 352) + QString::number(row) + QStringLiteral(": ") +
@@ -503,11 +760,17 @@ void TFBus::applyFilter()
     f.ruleRow = code % 100000;
     f.problemsOnly = CB_Problems_Only->isChecked();
     const int keep = m_shown;
+    m_updating = true;
     m_model->setFilter(f);
+    m_updating = false;
     const int rows = m_model->rowCount();
     {
         const QSignalBlocker block(SL_Time);
         SL_Time->setRange(0, qMax(0, rows - 1));
+    }
+    if (isLive() && (isFollowing() || keep < 0)) {
+        followNewest();
+        return;
     }
     if (rows == 0) {
         showFrame(-1);
@@ -522,22 +785,25 @@ void TFBus::applyFilter()
 
 QString TFBus::frameHeading(int frame) const
 {
-    if (!m_shownLoader || frame < 0)
+    const FrameStore *s = shownStore();
+    if (!s || frame < 0 || frame >= s->size())
         return S(357);
-    const FrameStore &s = m_shownLoader->store();
-    return S(356).arg(frame + 1).arg(s.size()).arg(seconds(s.time(frame))).arg(s.line(frame));
+    // A live frame has no line: it is numbered in the session, counting
+    // those that left the table.
+    if (isLive())
+        return S(1050).arg(m_liveDropped + frame + 1).arg(m_liveDropped + s->size()).arg(seconds(s->time(frame)));
+    return S(356).arg(frame + 1).arg(s->size()).arg(seconds(s->time(frame))).arg(s->line(frame));
 }
 
 void TFBus::showFrame(int frame)
 {
     m_shown = frame;
     kt::ArrayValuesPicture pic;
-    if (m_shownLoader && frame >= 0 && frame < m_shownLoader->store().size()) {
-        const FrameStore &s = m_shownLoader->store();
-        pic.values = s.arrayAfter(frame);
-        for (int p : s.changedAt(frame))
+    if (const FrameStore *s = shownStore(); s && frame >= 0 && frame < s->size()) {
+        pic.values = s->arrayAfter(frame);
+        for (int p : s->changedAt(frame))
             pic.changed[size_t(p)] = true;
-        pic.written = s.writtenUpTo(frame);
+        pic.written = s->writtenUpTo(frame);
     }
     pic.heading = frameHeading(frame);
     pic.legendChanged = S(367);
@@ -551,9 +817,10 @@ void TFBus::showFrame(int frame)
 void TFBus::fillFindings()
 {
     TW_Findings->clear();
-    if (!m_shownLoader)
+    const kt::bus::DeviceTwin *shown = shownTwin();
+    if (!shown)
         return;
-    const kt::bus::DeviceTwin &twin = m_shownLoader->twin();
+    const kt::bus::DeviceTwin &twin = *shown;
     const kt::bus::TwinFindings &f = twin.findings();
     const std::vector<TwinRecord> &records = twin.records();
     const auto ruleName = [&](int record) {
@@ -579,7 +846,7 @@ void TFBus::fillFindings()
 
     new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
     new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
-    if (m_shownLoader->malformedLines() > 0) {
+    if (!isLive() && m_shownLoader->malformedLines() > 0) {
         QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
         const QString name = QFileInfo(m_shownLoader->path()).fileName();
         for (const kt::bus::LogProblem &p : m_shownLoader->firstProblems())
@@ -681,7 +948,8 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
     const auto which = table == 1 ? kt::CanRuleTable::Receive : kt::CanRuleTable::Transmit;
     // A saved change of the rules is replayed at once, so the findings
     // never describe rules that are no longer there.
-    if (m_openRule(which, row, item->data(0, RuleColumnRole).toInt()) == QDialog::Accepted && m_shownLoader)
+    if (m_openRule(which, row, item->data(0, RuleColumnRole).toInt()) == QDialog::Accepted && m_shownLoader &&
+        !isLive())
         startLoad(m_shownLoader->path(), m_shownLoader->channel());
 }
 

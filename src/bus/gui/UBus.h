@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -84,6 +85,14 @@ public:
     // How a rule's finding opens the rule in its editor (none: it opens
     // nothing).
     void setRuleOpener(kt::CanRuleOpener open) { m_openRule = std::move(open); }
+    // Live: the frames seen (and sent) in the table, and whether the table
+    // follows the newest. The table keeps at most `liveLimit` frames, then
+    // starts over with the array it has reached.
+    const kt::bus::FrameStore &liveStore() const { return m_liveStore; }
+    bool isFollowing() const;
+    void setLiveLimit(int frames) { m_liveLimit = frames; }
+    // Frames that left the table since the session started.
+    qint64 liveDropped() const { return m_liveDropped; }
 
 private:
     void Btn_Open_LogClick();
@@ -102,6 +111,19 @@ private:
     void sourceText();
     void sourceChanged();
     QString frameHeading(int frame) const;
+    bool isLive() const;
+    const kt::bus::FrameStore *shownStore() const;
+    const kt::bus::DeviceTwin *shownTwin() const;
+    void liveEvent(const kt::bus::TwinEvent &event);
+    void liveBegin(const kt::bus::live::LiveTwin *live);
+    void liveRunning(bool running);
+    void liveFlush();
+    void liveTable();
+    void liveArray();
+    void liveStartOver();
+    void liveNote();
+    void setFollowing(bool follow);
+    void followNewest();
 
     kt::TitlePanel title;
     QFrame *P_Source = nullptr;
@@ -117,6 +139,8 @@ private:
     QLineEdit *E_Filter_Id = nullptr;
     QComboBox *CB_Filter_Rule = nullptr;
     QCheckBox *CB_Problems_Only = nullptr;
+    QCheckBox *CB_Live_Follow = nullptr;
+    QLabel *L_Live_Note = nullptr;
     QTableView *TV_Frames = nullptr;
     kt::bus::ArrayCanvas *P_Array = nullptr;
     QSlider *SL_Time = nullptr;
@@ -139,6 +163,20 @@ private:
     QTimer m_timer;
     int m_shown = -1;
     kt::CanRuleOpener m_openRule;
+    // Live: the frames of the running (or last) session, put into the table
+    // in batches at most every 50 ms; the findings less often.
+    kt::bus::FrameStore m_liveStore;
+    QTimer m_liveTimer;
+    QElapsedTimer m_liveFindingsClock;
+    QStringList m_liveChannels;
+    int m_liveLimit = 1000000;
+    qint64 m_liveDropped = 0;
+    bool m_liveDirty = false;      // frames the table has not taken yet
+    bool m_liveArrayDirty = false; // the table moved on, the array not yet
+    bool m_liveTableTurn = false;
+    bool m_updating = false; // the window itself moves the table
+    bool m_userScroll = false;
+    const kt::bus::live::LiveTwin *m_liveOf = nullptr; // the session the live store holds
 };
 
 namespace kt

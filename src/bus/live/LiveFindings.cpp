@@ -27,11 +27,12 @@ QString bytesText(const std::array<quint8, 8> &bytes, int length)
 
 QString FindingLines::line(const TwinEvent &e)
 {
-    const QString at = logTime(e.timeUs);
+    // Most frames make no line: the time is written only for those that do.
+    const auto at = [&e] { return logTime(e.timeUs); };
     if (e.kind == TwinEventKind::TimeOut) {
         const TwinRecord &r = m_records.at(size_t(e.record));
         return QStringLiteral("%1 time-out: %2 (%3), no frame for %4 ms since %5")
-            .arg(at, r.name(), idText(r.id, r.extended))
+            .arg(at(), r.name(), idText(r.id, r.extended))
             .arg(r.timeMs)
             .arg(logTime(e.sinceUs));
     }
@@ -41,7 +42,7 @@ QString FindingLines::line(const TwinEvent &e)
     if (e.outcome == FrameOutcome::Unmatched) {
         if (!m_seenUnmatched.insert(quint64(f.id) | (f.extended ? (quint64(1) << 32) : 0)).second)
             return QString();
-        return QStringLiteral("%1 unmatched: %2 (no receive rule takes it)").arg(at, idText(f.id, f.extended));
+        return QStringLiteral("%1 unmatched: %2 (no receive rule takes it)").arg(at(), idText(f.id, f.extended));
     }
     if (e.record < 0)
         return QString();
@@ -50,15 +51,15 @@ QString FindingLines::line(const TwinEvent &e)
     std::copy_n(f.data.begin(), 8, seen.begin());
     if (e.outcome == FrameOutcome::Observed && e.mismatch)
         return QStringLiteral("%1 mismatch: %2 (%3) sent %4, the project predicts %5")
-            .arg(at, r.name(), idText(r.id, r.extended), bytesText(seen, f.length), bytesText(e.bytes, e.length));
+            .arg(at(), r.name(), idText(r.id, r.extended), bytesText(seen, f.length), bytesText(e.bytes, e.length));
     if (e.outcome == FrameOutcome::Applied && e.lengthMismatch && m_seenLength.insert(e.record).second)
         return QStringLiteral("%1 length mismatch: %2 (%3) takes %4 bytes, the frame has %5")
-            .arg(at, r.name(), idText(r.id, r.extended))
+            .arg(at(), r.name(), idText(r.id, r.extended))
             .arg(r.length)
             .arg(f.length);
     if (e.outcome == FrameOutcome::Applied && e.beyondCount > 0 && m_seenBeyond.insert(e.record).second)
         return QStringLiteral("%1 beyond the array: %2 (%3) has positions of 512 or above")
-            .arg(at, r.name(), idText(r.id, r.extended));
+            .arg(at(), r.name(), idText(r.id, r.extended));
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QStaticText>
 #include <QSvgGenerator>
 
 namespace kt
@@ -241,6 +242,31 @@ void paintDataMap(QPainter &painter, const DataMap &map, const MapTheme &theme, 
     painter.restore();
 }
 
+namespace
+{
+
+// The 256 values as two hex digits, laid out once for a font: the live Bus
+// window paints the 512 cells many times a second.
+const QStaticText &hexText(int value, const QFont &font)
+{
+    static QFont laidOutFor;
+    static std::array<QStaticText, 256> texts;
+    static bool ready = false;
+    if (!ready || laidOutFor != font) {
+        for (int v = 0; v < 256; ++v) {
+            QStaticText &t = texts[size_t(v)];
+            t.setTextFormat(Qt::PlainText);
+            t.setText(QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper());
+            t.prepare(QTransform(), font);
+        }
+        laidOutFor = font;
+        ready = true;
+    }
+    return texts[size_t(value & 0xFF)];
+}
+
+} // namespace
+
 void paintArrayValues(QPainter &painter, const ArrayValuesPicture &picture, const MapTheme &theme)
 {
     painter.save();
@@ -262,8 +288,9 @@ void paintArrayValues(QPainter &painter, const ArrayValuesPicture &picture, cons
         painter.setPen(theme.cellBorder);
         painter.drawRect(inner);
         painter.setPen(isChanged ? QColor(Qt::white) : theme.text);
-        painter.drawText(inner, Qt::AlignCenter,
-                         QStringLiteral("%1").arg(picture.values[p], 2, 16, QLatin1Char('0')).toUpper());
+        const QStaticText &text = hexText(picture.values[p], painter.font());
+        const QSizeF size = text.size();
+        painter.drawStaticText(inner.center() - QPointF(size.width() / 2, size.height() / 2), text);
     }
     drawReceiveRangeFrame(painter, theme);
     if (picture.selected >= 0 && picture.selected < kDataArraySize) {

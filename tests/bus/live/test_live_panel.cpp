@@ -1,11 +1,14 @@
 // The Bus window's live source, offscreen, over the virtual bus on
 // 127.0.0.1: the source chooser, the project's bit rate beside the
 // interface, monitor findings in the list, the emulator's banner and its
-// one-click stop, the sender's checks and frames, "Frame for rule...", and
-// an unplugged bus reported without a crash.
+// one-click stop, the sender's checks and frames, "Frame for rule...", an
+// unplugged bus reported without a crash, and the window's frame table and
+// array following the bus (filters, a chosen frame, the emulator's own
+// frames, a full table starting over).
 
 #include "app/Windows.h"
 #include "bus/gui/LivePanel.h"
+#include "bus/gui/BusFrameModel.h"
 #include "bus/gui/UBus.h"
 #include "bus/live/FrameText.h"
 #include "bus/live/LiveTwin.h"
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -98,6 +102,10 @@ private slots:
     void sender();
     void frameForRule();
     void unpluggedBusIsReported();
+    void windowTableFollowsTheBus();
+    void windowTableShowsEmulatedFrames();
+    void windowTableStartsOverWhenFull();
+    void windowTableScrolledAwayStays();
 };
 
 void TestLivePanel::sourceChooserShowsTheLivePanel()
@@ -113,13 +121,15 @@ void TestLivePanel::sourceChooserShowsTheLivePanel()
     QVERIFY(ctl<QTableView>(&window, "TV_Frames")->isVisible());
     ctl<QRadioButton>(&window, "RB_Source_Interface")->click();
     QVERIFY(ctl<LivePanel>(&window, "LivePanel")->isVisible());
-    QVERIFY(!ctl<QTableView>(&window, "TV_Frames")->isVisible());
+    QVERIFY(ctl<QTableView>(&window, "TV_Frames")->isVisible()); // the live frames go there
+    QVERIFY(ctl<QCheckBox>(&window, "CB_Live_Follow")->isVisible());
     QVERIFY(!ctl<QPushButton>(&window, "Btn_Open_Log")->isVisible());
     const QString rate = ctl<QLabel>(&window, "Lbl_Live_BitRate")->text();
     QVERIFY2(rate.contains(QStringLiteral("125000 bit/s")), qPrintable(rate));
     QVERIFY2(rate.contains(QStringLiteral("ip link set can0 up type can bitrate 125000")), qPrintable(rate));
     ctl<QRadioButton>(&window, "RB_Source_Log")->click();
     QVERIFY(!ctl<LivePanel>(&window, "LivePanel")->isVisible());
+    QVERIFY(!ctl<QCheckBox>(&window, "CB_Live_Follow")->isVisible());
     QVERIFY(ctl<QPushButton>(&window, "Btn_Open_Log")->isVisible());
     QVERIFY(env.messages.entries.empty());
 }
@@ -280,6 +290,199 @@ void TestLivePanel::unpluggedBusIsReported()
     QVERIFY(!s.panel.isRunning());
     QVERIFY(ctl<QPushButton>(&s.panel, "Btn_Live_Reconnect")->isEnabled());
     QVERIFY(ctl<QPushButton>(&s.panel, "Btn_Live_Monitor")->isEnabled());
+}
+
+namespace
+{
+
+// The Bus window on the virtual bus, its source an interface, with the
+// rules above.
+struct LiveWindow {
+    TestEnv env;
+    VirtualBus bus;
+    std::unique_ptr<TFBus> window;
+    bool up()
+    {
+        kt::createWindows(env.home.path());
+        env.openProject();
+        if (!bus.listen())
+            return false;
+        window = std::make_unique<TFBus>();
+        window->show();
+        ctl<QRadioButton>(window.get(), "RB_Source_Interface")->click();
+        window->livePanel()->setRecords(rules(), 125000);
+        ctl<QComboBox>(window.get(), "Cmb_Live_Plugin")->setCurrentText(QStringLiteral("virtualcan"));
+        ctl<QComboBox>(window.get(), "Cmb_Live_Interface")->setEditText(bus.url());
+        return true;
+    }
+    void click(const char *name) { QTest::mouseClick(ctl<QPushButton>(window.get(), name), Qt::LeftButton); }
+    BusFrameModel *model() const { return window->frameModel(); }
+    bool waitRows(int n) { return QTest::qWaitFor([&] { return model()->rowCount() >= n; }, 5000); }
+    // A row's identifier, data and "what happened" as the table shows them.
+    QString rowText(int row) const
+    {
+        const int f = model()->frameAt(row);
+        return model()->idText(f) + u'|' + model()->dataText(f) + u'|' + model()->fateText(f);
+    }
+    const kt::ArrayValuesPicture &array() const
+    {
+        return ctl<kt::bus::ArrayCanvas>(window.get(), "P_Array")->picture();
+    }
+};
+
+} // namespace
+
+void TestLivePanel::windowTableFollowsTheBus()
+{
+    LiveWindow w;
+    QVERIFY(w.up());
+    w.click("Btn_Live_Monitor");
+    QVERIFY(w.window->livePanel()->isRunning());
+    QVERIFY(w.bus.waitJoined(1));
+    w.bus.inject(typed("100#0A0B"));
+    w.bus.inject(typed("7AA#01"));
+    w.bus.inject(typed("1ABCDEF0#C1C2C3"));
+    w.bus.inject(typed("200#0B0A")); // the converter's frame, as predicted
+    QVERIFY(w.waitRows(4));
+    QCOMPARE(w.model()->rowCount(), 4);
+    QCOMPARE(w.rowText(0), QStringLiteral("100|0A 0B|receive row 1"));
+    QCOMPARE(w.rowText(1), QStringLiteral("7AA|01|unmatched"));
+    QCOMPARE(w.rowText(2), QStringLiteral("1ABCDEF0|C1 C2 C3|receive row 2"));
+    QCOMPARE(w.rowText(3), QStringLiteral("200|0B 0A|observed: transmit row 3"));
+    // Following: nothing chosen, the array is the live one.
+    auto *view = ctl<QTableView>(w.window.get(), "TV_Frames");
+    QVERIFY(w.window->isFollowing());
+    QVERIFY(!view->selectionModel()->hasSelection());
+    QTRY_COMPARE(w.window->shownFrame(), 3); // the array follows the table
+    QCOMPARE(int(w.array().values[0]), 0x0A);
+    QCOMPARE(int(w.array().values[1]), 0x0B);
+    QCOMPARE(int(w.array().values[2]), 0xC1);
+    QVERIFY(w.array().written[2] && !w.array().written[3]);
+
+    // A frame chosen: the table and the array stay on it while frames come.
+    view->selectRow(0);
+    QVERIFY(!w.window->isFollowing());
+    w.bus.inject(typed("100#1112"));
+    QVERIFY(w.waitRows(5));
+    QCOMPARE(w.rowText(4), QStringLiteral("100|11 12|receive row 1"));
+    QCOMPARE(w.window->shownFrame(), 0);
+    QCOMPARE(int(w.array().values[0]), 0x0A);
+    QCOMPARE(int(w.array().values[2]), 0x00); // frame 1 came before the 29-bit one
+    // Following again: the newest array.
+    ctl<QCheckBox>(w.window.get(), "CB_Live_Follow")->click();
+    QVERIFY(w.window->isFollowing());
+    QCOMPARE(w.window->shownFrame(), 4);
+    QCOMPARE(int(w.array().values[0]), 0x11);
+    QCOMPARE(int(w.array().values[1]), 0x12);
+    QCOMPARE(int(w.array().values[2]), 0xC1);
+
+    // The problems filter holds for frames still to come.
+    ctl<QCheckBox>(w.window.get(), "CB_Problems_Only")->click();
+    QCOMPARE(w.model()->rowCount(), 1);
+    QCOMPARE(w.rowText(0), QStringLiteral("7AA|01|unmatched"));
+    w.bus.inject(typed("100#2122"));
+    w.bus.inject(typed("123#33"));
+    w.bus.inject(typed("200#0000")); // not as predicted
+    QVERIFY(QTest::qWaitFor([&] { return w.window->liveStore().size() == 8 && w.model()->rowCount() == 3; }, 5000));
+    QCOMPARE(w.rowText(1), QStringLiteral("123|33|unmatched"));
+    QCOMPARE(w.rowText(2), QStringLiteral("200|00 00|observed: transmit row 3, data differ from the prediction"));
+    // The array is still the live one, past the frames the filter hides.
+    QTRY_COMPARE(w.window->shownFrame(), 7); // the array follows the table
+    QCOMPARE(int(w.array().values[0]), 0x21);
+    QCOMPARE(int(w.array().values[1]), 0x22);
+    w.click("Btn_Live_Stop");
+    QVERIFY(w.env.messages.entries.empty());
+}
+
+void TestLivePanel::windowTableShowsEmulatedFrames()
+{
+    LiveWindow w;
+    QVERIFY(w.up());
+    w.click("Btn_Live_Emulate");
+    QVERIFY(w.bus.waitJoined(1));
+    w.bus.inject(typed("100#0A0B"));
+    QVERIFY(w.bus.waitReceived(1));
+    QVERIFY(w.waitRows(2));
+    QCOMPARE(w.model()->rowCount(), 2);
+    QCOMPARE(w.rowText(0), QStringLiteral("100|0A 0B|receive row 1"));
+    QCOMPARE(w.rowText(1), QStringLiteral("200|0B 0A|sent: transmit row 3"));
+    // The transmit rule's filter shows what the computer sent for it.
+    auto *rule = ctl<QComboBox>(w.window.get(), "CB_Filter_Rule");
+    const int at = rule->findData(2 * 100000 + 3);
+    QVERIFY(at > 0);
+    rule->setCurrentIndex(at);
+    emit rule->activated(at);
+    QCOMPARE(w.model()->rowCount(), 1);
+    QCOMPARE(w.rowText(0), QStringLiteral("200|0B 0A|sent: transmit row 3"));
+    w.click("Btn_Live_Stop");
+    QVERIFY(w.env.messages.entries.empty());
+}
+
+void TestLivePanel::windowTableStartsOverWhenFull()
+{
+    LiveWindow w;
+    QVERIFY(w.up());
+    w.window->setLiveLimit(2);
+    w.click("Btn_Live_Monitor");
+    QVERIFY(w.bus.waitJoined(1));
+    auto *note = ctl<QLabel>(w.window.get(), "L_Live_Note");
+    QVERIFY(!note->isVisible());
+    w.bus.inject(typed("100#0A0B"));
+    w.bus.inject(typed("1ABCDEF0#C1"));
+    w.bus.inject(typed("100#0C0D"));
+    QVERIFY(QTest::qWaitFor([&] { return w.window->liveDropped() == 2 && w.model()->rowCount() == 1; }, 5000));
+    QCOMPARE(w.rowText(0), QStringLiteral("100|0C 0D|receive row 1"));
+    // The array goes on from where it was: the 29-bit frame's byte stays.
+    QTRY_COMPARE(w.window->shownFrame(), 0);
+    QCOMPARE(int(w.array().values[0]), 0x0C);
+    QCOMPARE(int(w.array().values[1]), 0x0D);
+    QCOMPARE(int(w.array().values[2]), 0xC1);
+    QVERIFY(w.array().written[2]);
+    QVERIFY(note->isVisible());
+    // Numbered in the session, the frames that left counted.
+    QCOMPARE(ctl<QLabel>(w.window.get(), "L_Frame")->text(), QStringLiteral("Frame 3 of 3, time %1 s").arg(
+                 QString::number(double(w.window->liveStore().time(0)) / 1e6, 'f', 6)));
+    QVERIFY2(note->text().contains(QStringLiteral("at most 2 frames")) &&
+                 note->text().contains(QStringLiteral("2 earlier frames left it")),
+             qPrintable(note->text()));
+    // The counters count every frame.
+    w.click("Btn_Live_Stop");
+    QCOMPARE(w.window->livePanel()->liveTwin()->findings().applied, qint64(3));
+    QVERIFY(w.env.messages.entries.empty());
+}
+
+void TestLivePanel::windowTableScrolledAwayStays()
+{
+    LiveWindow w;
+    QVERIFY(w.up());
+    w.click("Btn_Live_Monitor");
+    QVERIFY(w.bus.waitJoined(1));
+    for (int k = 0; k < 80; ++k)
+        w.bus.inject(typed("7AA#01"));
+    QVERIFY(w.waitRows(80));
+    auto *bar = ctl<QTableView>(w.window.get(), "TV_Frames")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    // A page up by the user: the table stays where it was put.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QVERIFY(!w.window->isFollowing());
+    const int at = bar->value();
+    QVERIFY(at < bar->maximum());
+    w.bus.inject(typed("100#0102"));
+    QVERIFY(w.waitRows(81));
+    QTest::qWait(150); // two batches
+    QCOMPARE(bar->value(), at);
+    // Nothing chosen: the array is still the live one.
+    QCOMPARE(w.window->shownFrame(), 80);
+    QCOMPARE(int(w.array().values[0]), 0x01);
+    // Back at the end, nothing chosen: it follows again.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(w.window->isFollowing());
+    w.bus.inject(typed("100#0304"));
+    QTRY_COMPARE(w.window->shownFrame(), 81);
+    QCOMPARE(int(w.array().values[0]), 0x03);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    w.click("Btn_Live_Stop");
+    QVERIFY(w.env.messages.entries.empty());
 }
 
 QTEST_MAIN(TestLivePanel)

@@ -1,0 +1,61 @@
+#include "bus/TwinFrames.h"
+
+namespace kt::bus
+{
+
+namespace
+{
+
+// The row a rule shows in its editor.
+int ruleRow(const TwinRecord *rec)
+{
+    return rec ? (rec->row > 0 ? rec->row : rec->record + 1) : 0;
+}
+
+} // namespace
+
+void storeTwinFrame(FrameStore &store, const std::vector<TwinRecord> &records, const TwinEvent &e)
+{
+    if (e.kind != TwinEventKind::Frame || !e.frame)
+        return;
+    const CanFrame &f = *e.frame;
+    store.append(f);
+    const TwinRecord *rec = e.record >= 0 && size_t(e.record) < records.size() ? &records[size_t(e.record)] : nullptr;
+    const int row = ruleRow(rec);
+    quint8 flags = e.timeWentBack ? FlagTimeBackwards : 0;
+    switch (e.outcome) {
+    case FrameOutcome::Applied:
+        if (e.shadowing)
+            flags |= FlagShadowing;
+        if (e.lengthMismatch)
+            flags |= FlagLengthMismatch;
+        if (e.beyondCount > 0)
+            flags |= FlagBeyondArray;
+        store.setFate(FrameFate::Applied, row, flags);
+        // The bytes the record takes (those the frame carries).
+        if (rec)
+            for (int k = 0; k < 8 && k < f.length; ++k)
+                if (rec->usesByte(k))
+                    store.store(rec->positions[size_t(k)], f.data[size_t(k)]);
+        break;
+    case FrameOutcome::Observed:
+        store.setFate(FrameFate::Observed, row, flags | (e.mismatch ? FlagDataMismatch : 0));
+        break;
+    case FrameOutcome::Unmatched:
+        store.setFate(FrameFate::Unmatched, 0, flags);
+        break;
+    case FrameOutcome::NotApplied:
+        store.setFate(FrameFate::NotApplied, 0, flags);
+        break;
+    }
+}
+
+void storeSentFrame(FrameStore &store, const DeviceTwin &twin, const TwinEvent &send)
+{
+    if (send.kind != TwinEventKind::Send || send.record < 0 || size_t(send.record) >= twin.records().size())
+        return;
+    store.append(twin.sentFrame(send));
+    store.setFate(FrameFate::Sent, ruleRow(&twin.records()[size_t(send.record)]));
+}
+
+} // namespace kt::bus
