@@ -55,10 +55,22 @@ struct DeviceTwin::State {
         return found == owners.end() ? none : found->second;
     }
     std::unordered_map<quint64, qint64> unmatched;
-    std::vector<bool> shadowing;                             // receive record r shadows later ones
-    std::array<std::vector<int>, kDataArraySize> onChangeAt; // OnChange transmit records using a position
-    std::vector<quint32> sendMark;                           // per record: stamp of the frame that last chose it
-    quint32 stamp = 0;
+    std::vector<bool> shadowing; // receive record r shadows later ones
+    // Rule 7, worked out once: for each receive record, the OnChange
+    // transmit records reading any position it stores, in table order, each
+    // with the bytes k of the receive record whose positions it reads. A
+    // frame that changed the bytes in `changed` makes every entry whose
+    // mask meets it send once.
+    struct Reader {
+        int transmit;
+        quint8 bytes; // bit k: data byte k of the receive record
+    };
+    std::vector<Reader> readers;
+    std::vector<quint32> readersAt; // record r: readers[readersAt[r] .. readersAt[r + 1])
+    // Rule 7, per transmit record: bit k set when data byte k is sent from
+    // the array (k < length, a position below 512), else it is sent as 0.
+    std::vector<quint8> sentBytes;
+    bool sinkSends = false; // the sink takes Send events
     std::vector<int> chosen;
 
     // Rule 6: per receive record, the armed deadline (-1: none), the time
@@ -67,7 +79,16 @@ struct DeviceTwin::State {
     std::vector<qint64> lastApplied;
     std::vector<qint64> openTimeOut; // index into findings.timeouts, -2: none, -1: fired but not kept
     DueQueue timeOuts;
+    // Rule 7's timers: the records of one period start together and stay in
+    // step, so they are queued as one group ({time, group} entries): one
+    // queue entry per period instead of one per record.
+    struct TimerGroup {
+        qint64 periodUs = 0;
+        std::vector<int> records; // table order
+    };
+    std::vector<TimerGroup> timerGroups;
     DueQueue timers;
+    std::vector<int> timerBatch; // the records of several groups due at one instant
 
     // Rule 8: observed timing of timer records.
     std::vector<qint64> lastObserved;
@@ -84,12 +105,28 @@ struct DeviceTwin::State {
             sink(e);
     }
 
+    // Whether anything is due before `limit` (one look at each queue's top:
+    // most frames find nothing due).
+    bool dueBefore(qint64 limit) const
+    {
+        return (!timeOuts.empty() && timeOuts.top().timeUs < limit) || (!timers.empty() && timers.top().timeUs < limit);
+    }
+
     void begin(qint64 origin)
     {
         started = true;
-        for (const TwinRecord &r : records)
-            if (r.transmit && r.onTimer() && r.timeMs > 0)
-                timers.push({origin + qint64(r.timeMs) * 1000, r.record});
+        for (const TwinRecord &r : records) {
+            if (!r.transmit || !r.onTimer() || r.timeMs == 0)
+                continue;
+            const qint64 period = qint64(r.timeMs) * 1000;
+            auto group = std::find_if(timerGroups.begin(), timerGroups.end(),
+                                      [period](const TimerGroup &g) { return g.periodUs == period; });
+            if (group == timerGroups.end()) {
+                timers.push({origin + period, int(timerGroups.size())});
+                group = timerGroups.insert(timerGroups.end(), TimerGroup{period, {}});
+            }
+            group->records.push_back(r.record);
+        }
     }
 
     // Rule 7: byte k of what record t sends is the array value at its
@@ -97,9 +134,10 @@ struct DeviceTwin::State {
     void fillPrediction(int t, TwinEvent &e) const
     {
         const TwinRecord &r = records[size_t(t)];
+        const unsigned used = sentBytes[size_t(t)];
         e.length = r.length;
         for (int k = 0; k < 8; ++k)
-            e.bytes[size_t(k)] = r.usesByte(k) ? array[r.positions[size_t(k)]] : 0;
+            e.bytes[size_t(k)] = (used >> k) & 1u ? array[r.positions[size_t(k)]] : 0;
     }
 
     TwinEvent predict(int t) const
@@ -114,7 +152,7 @@ struct DeviceTwin::State {
     void send(int t, qint64 timeUs, SendCause cause)
     {
         countSend(t, cause);
-        if (!sink)
+        if (!sinkSends)
             return;
         TwinEvent e = predict(t);
         e.timeUs = timeUs;
@@ -181,10 +219,30 @@ struct DeviceTwin::State {
                 deadline[size_t(d.record)] = -1;
                 fireTimeOut(d.record, d.timeUs);
             } else {
-                const Due d = timers.top();
+                // Every group due at this instant, its records in table order.
+                const qint64 at = timers.top().timeUs;
+                const int first = timers.top().record;
                 timers.pop();
-                send(d.record, d.timeUs, SendCause::OnTimer);
-                timers.push({d.timeUs + qint64(records[size_t(d.record)].timeMs) * 1000, d.record});
+                if (timers.empty() || timers.top().timeUs != at) {
+                    for (int r : timerGroups[size_t(first)].records)
+                        send(r, at, SendCause::OnTimer);
+                    timers.push({at + timerGroups[size_t(first)].periodUs, first});
+                    continue;
+                }
+                timerBatch.clear();
+                std::vector<int> groups{first};
+                while (!timers.empty() && timers.top().timeUs == at) {
+                    groups.push_back(timers.top().record);
+                    timers.pop();
+                }
+                for (int g : groups) {
+                    const TimerGroup &group = timerGroups[size_t(g)];
+                    timerBatch.insert(timerBatch.end(), group.records.begin(), group.records.end());
+                    timers.push({at + group.periodUs, g});
+                }
+                std::sort(timerBatch.begin(), timerBatch.end());
+                for (int r : timerBatch)
+                    send(r, at, SendCause::OnTimer);
             }
         }
     }
@@ -213,8 +271,7 @@ struct DeviceTwin::State {
             e.lengthMismatch = true;
         }
         const int n = std::min<int>({frame.length, rec.length, 8});
-        ++stamp;
-        chosen.clear();
+        unsigned changedBytes = 0;
         for (int k = 0; k < n; ++k) {
             const quint16 p = rec.positions[size_t(k)];
             if (p == kPositionUnused)
@@ -232,16 +289,20 @@ struct DeviceTwin::State {
                 continue;
             array[p] = v;
             e.changed[e.changedCount++] = p;
-            // Rule 7: the OnChange records using this position.
-            for (int s : onChangeAt[p])
-                if (sendMark[size_t(s)] != stamp) {
-                    sendMark[size_t(s)] = stamp;
-                    if (sink)
-                        chosen.push_back(s); // sent in table order after the frame's event
-                    else
-                        countSend(s, SendCause::OnChange); // nobody sees the order: counted at once
-                }
+            changedBytes |= 1u << k;
         }
+        // Rule 7: the OnChange records reading a changed position, once each.
+        chosen.clear();
+        if (!changedBytes)
+            return;
+        const Reader *const end = readers.data() + readersAt[size_t(r) + 1];
+        for (const Reader *x = readers.data() + readersAt[size_t(r)]; x != end; ++x)
+            if (x->bytes & changedBytes) {
+                if (sinkSends)
+                    chosen.push_back(x->transmit); // sent in table order after the frame's event
+                else
+                    countSend(x->transmit, SendCause::OnChange); // nobody sees the order: counted at once
+            }
     }
 
     void observe(const CanFrame &frame, qint64 t, int s, TwinEvent &e)
@@ -289,12 +350,13 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
     d->findings.receive.resize(n);
     d->findings.transmit.resize(n);
     d->shadowing.assign(n, false);
-    d->sendMark.assign(n, 0);
+    d->sentBytes.assign(n, 0);
     d->deadline.assign(n, -1);
     d->lastApplied.assign(n, 0);
     d->openTimeOut.assign(n, -2);
     d->lastObserved.assign(n, -1);
     d->intervals.resize(n);
+    std::array<std::vector<int>, kDataArraySize> onChangeAt; // OnChange transmit records using a position
     for (size_t i = 0; i < n; ++i) {
         TwinRecord &r = d->records[i];
         r.record = int(i);
@@ -305,10 +367,13 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
                 owner.transmit = int(i);
             if (r.onTimer() && r.timeMs == 0)
                 d->findings.transmit[i].timerWithoutPeriod = true;
-            if (r.onChange())
-                for (int k = 0; k < 8; ++k)
-                    if (r.usesByte(k))
-                        d->onChangeAt[r.positions[size_t(k)]].push_back(int(i));
+            for (int k = 0; k < 8; ++k)
+                if (r.usesByte(k)) {
+                    d->sentBytes[i] |= quint8(1u << k);
+                    if (r.onChange() && (onChangeAt[r.positions[size_t(k)]].empty() ||
+                                         onChangeAt[r.positions[size_t(k)]].back() != int(i)))
+                        onChangeAt[r.positions[size_t(k)]].push_back(int(i));
+                }
         } else {
             if (owner.receive < 0)
                 owner.receive = int(i);
@@ -318,9 +383,34 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
             }
         }
     }
-    // A record using one position twice is chosen once per frame.
-    for (auto &list : d->onChangeAt)
-        list.erase(std::unique(list.begin(), list.end()), list.end());
+    // Rule 7 per receive record: which transmit records read which of its
+    // bytes (a byte stored beyond the array or unused is read by none).
+    std::vector<quint8> bytesOf(n, 0);
+    std::vector<int> touched;
+    d->readersAt.assign(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const TwinRecord &r = d->records[i];
+        d->readersAt[i] = quint32(d->readers.size());
+        if (r.transmit)
+            continue;
+        touched.clear();
+        for (int k = 0; k < std::min<int>(r.length, 8); ++k) {
+            const quint16 p = r.positions[size_t(k)];
+            if (p == kPositionUnused || p >= kDataArraySize)
+                continue;
+            for (int t : onChangeAt[p]) {
+                if (!bytesOf[size_t(t)])
+                    touched.push_back(t);
+                bytesOf[size_t(t)] |= quint8(1u << k);
+            }
+        }
+        std::sort(touched.begin(), touched.end());
+        for (int t : touched) {
+            d->readers.push_back({t, bytesOf[size_t(t)]});
+            bytesOf[size_t(t)] = 0;
+        }
+    }
+    d->readersAt[n] = quint32(d->readers.size());
 }
 
 DeviceTwin::~DeviceTwin() = default;
@@ -330,9 +420,10 @@ const std::vector<TwinRecord> &DeviceTwin::records() const
     return d->records;
 }
 
-void DeviceTwin::setEventSink(TwinEventSink sink)
+void DeviceTwin::setEventSink(TwinEventSink sink, bool sends)
 {
     d->sink = std::move(sink);
+    d->sinkSends = d->sink && sends;
 }
 
 void DeviceTwin::start(qint64 timeUs)
@@ -386,7 +477,8 @@ void DeviceTwin::onFrame(const CanFrame &frame)
     s.clock = t;
     s.findings.lastTimeUs = t;
     e.timeUs = t;
-    s.fireDue(t, false);
+    if (s.dueBefore(t))
+        s.fireDue(t, false);
 
     const State::Owners owner = s.ownersOf(frame.id, frame.extended);
     if (owner.transmit >= 0) { // rule 3
@@ -409,7 +501,6 @@ void DeviceTwin::onFrame(const CanFrame &frame)
     s.apply(frame, t, owner.receive, e);
     s.tell(e);
     if (!s.chosen.empty()) { // rule 7: change sends in table order
-        std::sort(s.chosen.begin(), s.chosen.end());
         for (int t2 : s.chosen)
             s.send(t2, t, SendCause::OnChange);
     }

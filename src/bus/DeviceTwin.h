@@ -164,8 +164,11 @@ public:
 
     const std::vector<TwinRecord> &records() const;
 
-    // Every event, as it happens (none when unset).
-    void setEventSink(TwinEventSink sink);
+    // Every event, as it happens (none when unset). With `sends` false the
+    // sink is not told of Send events (they are still counted in the
+    // findings): a caller that keeps only the frames saves one call and one
+    // prediction per sent frame.
+    void setEventSink(TwinEventSink sink, bool sends = true);
 
     // Sets time 0 (rule 1) before the first frame, for live use; a replay
     // leaves it to the first data frame.
