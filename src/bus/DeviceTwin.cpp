@@ -3,6 +3,7 @@
 #include "image/USaveBincc.h"
 
 #include <algorithm>
+#include <deque>
 #include <queue>
 #include <unordered_map>
 
@@ -78,7 +79,18 @@ struct DeviceTwin::State {
     std::vector<qint64> deadline;
     std::vector<qint64> lastApplied;
     std::vector<qint64> openTimeOut; // index into findings.timeouts, -2: none, -1: fired but not kept
-    DueQueue timeOuts;
+    // The deadlines: the records of one time-out T are queued in the order
+    // their frames came, which is the order of their deadlines, one entry a
+    // frame; an entry whose record was armed again since is dropped when it
+    // comes up. One heap entry per non-empty queue holds its front's time.
+    struct TimeOutQueue {
+        qint64 timeUs = 0;
+        std::deque<Due> entries;
+    };
+    std::vector<TimeOutQueue> timeOutQueues;
+    std::vector<int> timeOutQueueOf; // per record, -1: no time-out
+    DueQueue timeOuts;               // {front time, queue}
+    std::vector<int> timeOutBatch;   // the records whose time-out is at one instant
     // Rule 7's timers: the records of one period start together and stay in
     // step, so they are queued as one group ({time, group} entries): one
     // queue entry per period instead of one per record.
@@ -197,6 +209,44 @@ struct DeviceTwin::State {
         }
     }
 
+    // Takes the front of a time-out queue (and its heap entry) away.
+    Due popTimeOut(int queue)
+    {
+        TimeOutQueue &q = timeOutQueues[size_t(queue)];
+        timeOuts.pop();
+        const Due front = q.entries.front();
+        q.entries.pop_front();
+        if (!q.entries.empty())
+            timeOuts.push({q.entries.front().timeUs, queue});
+        return front;
+    }
+
+    // Drops the entries at the queues' fronts whose record was armed again,
+    // so the heap's top is the next time-out that will fire.
+    void settleTimeOuts()
+    {
+        while (!timeOuts.empty()) {
+            const int queue = timeOuts.top().record;
+            const Due &front = timeOutQueues[size_t(queue)].entries.front();
+            if (deadline[size_t(front.record)] == front.timeUs)
+                return;
+            popTimeOut(queue);
+        }
+    }
+
+    // Arms record r's time-out at `at` (rule 6).
+    void arm(int r, qint64 at)
+    {
+        if (deadline[size_t(r)] == at)
+            return; // a second frame at the same time: its entry is queued
+        deadline[size_t(r)] = at;
+        const int queue = timeOutQueueOf[size_t(r)];
+        TimeOutQueue &q = timeOutQueues[size_t(queue)];
+        if (q.entries.empty())
+            timeOuts.push({at, queue});
+        q.entries.push_back({at, r});
+    }
+
     // Everything due before `limit` (at or before it when `inclusive`):
     // time-outs first, then timer sends, each in table order (rule 7).
     void fireDue(qint64 limit, bool inclusive)
@@ -204,20 +254,25 @@ struct DeviceTwin::State {
         const auto due = [&](const DueQueue &q) {
             return !q.empty() && (inclusive ? q.top().timeUs <= limit : q.top().timeUs < limit);
         };
+        settleTimeOuts();
         while (due(timeOuts) || due(timers)) {
             const bool timeOutFirst = due(timeOuts) && (!due(timers) || timeOuts.top().timeUs <= timers.top().timeUs);
             if (timeOutFirst) {
-                const Due d = timeOuts.top();
-                timeOuts.pop();
-                const qint64 armed = deadline[size_t(d.record)];
-                if (armed < 0)
-                    continue;
-                if (armed != d.timeUs) { // re-armed by a later frame: one entry per record
-                    timeOuts.push({armed, d.record});
-                    continue;
+                // Every record whose time-out is at this instant, in table order.
+                const qint64 at = timeOuts.top().timeUs;
+                timeOutBatch.clear();
+                while (!timeOuts.empty() && timeOuts.top().timeUs == at) {
+                    const int queue = timeOuts.top().record;
+                    timeOutBatch.push_back(popTimeOut(queue).record);
+                    settleTimeOuts();
                 }
-                deadline[size_t(d.record)] = -1;
-                fireTimeOut(d.record, d.timeUs);
+                if (timeOutBatch.size() > 1)
+                    std::sort(timeOutBatch.begin(), timeOutBatch.end());
+                for (int r : timeOutBatch)
+                    if (deadline[size_t(r)] == at) {
+                        deadline[size_t(r)] = -1;
+                        fireTimeOut(r, at);
+                    }
             } else {
                 // Every group due at this instant, its records in table order.
                 const qint64 at = timers.top().timeUs;
@@ -259,10 +314,7 @@ struct DeviceTwin::State {
         openTimeOut[size_t(r)] = -2;
         lastApplied[size_t(r)] = t;
         if (rec.timeMs > 0) {
-            const qint64 at = t + qint64(rec.timeMs) * 1000;
-            if (deadline[size_t(r)] < 0)
-                timeOuts.push({at, r});
-            deadline[size_t(r)] = at;
+            arm(r, t + qint64(rec.timeMs) * 1000);
         }
         // Rule 5.
         if (frame.length != rec.length) {
@@ -352,6 +404,7 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
     d->shadowing.assign(n, false);
     d->sentBytes.assign(n, 0);
     d->deadline.assign(n, -1);
+    d->timeOutQueueOf.assign(n, -1);
     d->lastApplied.assign(n, 0);
     d->openTimeOut.assign(n, -2);
     d->lastObserved.assign(n, -1);
@@ -375,6 +428,14 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
                         onChangeAt[r.positions[size_t(k)]].push_back(int(i));
                 }
         } else {
+            if (r.timeMs > 0) {
+                const qint64 us = qint64(r.timeMs) * 1000;
+                auto q = std::find_if(d->timeOutQueues.begin(), d->timeOutQueues.end(),
+                                      [us](const State::TimeOutQueue &x) { return x.timeUs == us; });
+                d->timeOutQueueOf[i] = int(q - d->timeOutQueues.begin());
+                if (q == d->timeOutQueues.end())
+                    d->timeOutQueues.push_back({us, {}});
+            }
             if (owner.receive < 0)
                 owner.receive = int(i);
             else { // rule 4: a later record with the same identifier and format

@@ -39,9 +39,9 @@ bool ReplayLoader::open(const QString &path, std::vector<TwinRecord> records, co
     m_channel = channel;
     m_reader = std::move(reader);
     m_twin = std::make_unique<DeviceTwin>(std::move(records));
-    m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); });
+    // The store keeps the frames only: sent frames are counted by the twin.
+    m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); }, false);
     m_store.clear();
-    m_predicted = 0;
     m_keptChannel = -1;
     m_finished = false;
     // A candump line is some 40 bytes: room for the whole log at once.
@@ -81,12 +81,13 @@ bool ReplayLoader::step(int frames)
     return true;
 }
 
+qint64 ReplayLoader::predictedCount() const
+{
+    return m_twin ? m_twin->findings().sentOnChange + m_twin->findings().sentOnTimer : 0;
+}
+
 void ReplayLoader::onEvent(const TwinEvent &e)
 {
-    if (e.kind == TwinEventKind::Send) {
-        ++m_predicted;
-        return;
-    }
     if (e.kind != TwinEventKind::Frame || !e.frame)
         return;
     const CanFrame &f = *e.frame;

@@ -50,7 +50,7 @@ public:
     const QString &channel() const { return m_channel; }
     const DeviceTwin &twin() const { return *m_twin; }
     // Frames the twin sends (counted, not kept).
-    qint64 predictedCount() const { return m_predicted; }
+    qint64 predictedCount() const;
     // The reader's count of lines that are not frames, its first problems
     // and a failure midway ("" while none).
     qint64 malformedLines() const;
@@ -64,7 +64,6 @@ private:
     std::unique_ptr<LogReader> m_reader;
     std::unique_ptr<DeviceTwin> m_twin;
     FrameStore m_store;
-    qint64 m_predicted = 0;
     CanFrame m_frame;
     int m_keptChannel = -1; // reader's index of `m_channel`, once seen
     bool m_finished = false;
