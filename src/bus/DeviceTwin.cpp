@@ -3,8 +3,8 @@
 #include "image/USaveBincc.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
-#include <queue>
 #include <unordered_map>
 
 namespace kt::bus
@@ -25,7 +25,36 @@ struct Due {
     int record;
     bool operator>(const Due &o) const { return timeUs != o.timeUs ? timeUs > o.timeUs : record > o.record; }
 };
-using DueQueue = std::priority_queue<Due, std::vector<Due>, std::greater<Due>>;
+// A heap of due times, smallest first, that can also replace its top in
+// place (the common step: a queue's or a timer group's next time).
+class DueQueue
+{
+public:
+    bool empty() const { return m_heap.empty(); }
+    const Due &top() const { return m_heap.front(); }
+    void push(const Due &d)
+    {
+        m_heap.push_back(d);
+        std::push_heap(m_heap.begin(), m_heap.end(), std::greater<Due>());
+    }
+    void pop()
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<Due>());
+        m_heap.pop_back();
+    }
+    void replaceTop(const Due &d)
+    {
+        if (m_heap.size() == 1) {
+            m_heap.front() = d;
+            return;
+        }
+        pop();
+        push(d);
+    }
+
+private:
+    std::vector<Due> m_heap;
+};
 
 // Median steps of the observed intervals of a timer record.
 constexpr qint64 kIntervalStepUs = 100;
@@ -68,11 +97,40 @@ struct DeviceTwin::State {
     };
     std::vector<Reader> readers;
     std::vector<quint32> readersAt; // record r: readers[readersAt[r] .. readersAt[r + 1])
+    // Rule 5, per receive record: bit k set when data byte k goes into the
+    // array (a position below 512), or is beyond it (512 and above).
+    std::vector<quint8> storedBytes, beyondBytes;
     // Rule 7, per transmit record: bit k set when data byte k is sent from
     // the array (k < length, a position below 512), else it is sent as 0.
     std::vector<quint8> sentBytes;
     bool sinkSends = false; // the sink takes Send events
     std::vector<int> chosen;
+    // The event of the frame being taken, reused: filling a fresh one each
+    // frame costs more than the rest of a frame's bookkeeping.
+    TwinEvent frameEvent;
+
+    void resetFrameEvent(const CanFrame &frame)
+    {
+        TwinEvent &e = frameEvent;
+        e.kind = TwinEventKind::Frame;
+        e.timeUs = 0;
+        e.record = -1;
+        e.frame = &frame;
+        e.outcome = FrameOutcome::NotApplied;
+        e.timeWentBack = false;
+        e.lengthMismatch = false;
+        e.shadowing = false;
+        e.storedCount = 0;
+        e.stored.fill(0);
+        e.changedCount = 0;
+        e.changed.fill(0);
+        e.beyondCount = 0;
+        e.mismatch = false;
+        e.cause = SendCause::OnChange;
+        e.length = 0;
+        e.bytes.fill(0);
+        e.sinceUs = 0;
+    }
 
     // Rule 6: per receive record, the armed deadline (-1: none), the time
     // of the last frame, and the fired time-out whose gap is still open.
@@ -213,11 +271,12 @@ struct DeviceTwin::State {
     Due popTimeOut(int queue)
     {
         TimeOutQueue &q = timeOutQueues[size_t(queue)];
-        timeOuts.pop();
         const Due front = q.entries.front();
         q.entries.pop_front();
-        if (!q.entries.empty())
-            timeOuts.push({q.entries.front().timeUs, queue});
+        if (q.entries.empty())
+            timeOuts.pop();
+        else
+            timeOuts.replaceTop({q.entries.front().timeUs, queue});
         return front;
     }
 
@@ -277,15 +336,15 @@ struct DeviceTwin::State {
                 // Every group due at this instant, its records in table order.
                 const qint64 at = timers.top().timeUs;
                 const int first = timers.top().record;
-                timers.pop();
-                if (timers.empty() || timers.top().timeUs != at) {
+                timers.replaceTop({at + timerGroups[size_t(first)].periodUs, first});
+                if (timers.top().timeUs != at) { // one group at this instant (periods are above 0)
                     for (int r : timerGroups[size_t(first)].records)
                         send(r, at, SendCause::OnTimer);
-                    timers.push({at + timerGroups[size_t(first)].periodUs, first});
                     continue;
                 }
-                timerBatch.clear();
-                std::vector<int> groups{first};
+                // Several groups: the first one's next entry is already queued.
+                timerBatch = timerGroups[size_t(first)].records;
+                std::vector<int> groups;
                 while (!timers.empty() && timers.top().timeUs == at) {
                     groups.push_back(timers.top().record);
                     timers.pop();
@@ -323,20 +382,20 @@ struct DeviceTwin::State {
             e.lengthMismatch = true;
         }
         const int n = std::min<int>({frame.length, rec.length, 8});
+        const unsigned taken = (1u << n) - 1; // the bytes both the frame and the record have
+        if (const unsigned beyond = beyondBytes[size_t(r)] & taken) {
+            const int count = std::popcount(beyond);
+            f.beyondArray += count;
+            findings.beyondArray += count;
+            e.beyondCount = quint8(count);
+        }
         unsigned changedBytes = 0;
-        for (int k = 0; k < n; ++k) {
+        for (unsigned todo = storedBytes[size_t(r)] & taken; todo; todo &= todo - 1) {
+            const int k = std::countr_zero(todo);
             const quint16 p = rec.positions[size_t(k)];
-            if (p == kPositionUnused)
-                continue;
-            if (p >= kDataArraySize) {
-                ++f.beyondArray;
-                ++findings.beyondArray;
-                ++e.beyondCount;
-                continue;
-            }
             const quint8 v = frame.data[size_t(k)];
             e.stored[e.storedCount++] = p;
-            findings.written.set(p);
+            findings.written[p] = true;
             if (array[p] == v)
                 continue;
             array[p] = v;
@@ -348,13 +407,20 @@ struct DeviceTwin::State {
         if (!changedBytes)
             return;
         const Reader *const end = readers.data() + readersAt[size_t(r) + 1];
+        if (sinkSends) { // sent in table order after the frame's event
+            for (const Reader *x = readers.data() + readersAt[size_t(r)]; x != end; ++x)
+                if (x->bytes & changedBytes)
+                    chosen.push_back(x->transmit);
+            return;
+        }
+        // Nobody sees the order: counted at once.
+        qint64 sent = 0;
         for (const Reader *x = readers.data() + readersAt[size_t(r)]; x != end; ++x)
             if (x->bytes & changedBytes) {
-                if (sinkSends)
-                    chosen.push_back(x->transmit); // sent in table order after the frame's event
-                else
-                    countSend(x->transmit, SendCause::OnChange); // nobody sees the order: counted at once
+                ++findings.transmit[size_t(x->transmit)].predictedOnChange;
+                ++sent;
             }
+        findings.sentOnChange += sent;
     }
 
     void observe(const CanFrame &frame, qint64 t, int s, TwinEvent &e)
@@ -403,6 +469,8 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
     d->findings.transmit.resize(n);
     d->shadowing.assign(n, false);
     d->sentBytes.assign(n, 0);
+    d->storedBytes.assign(n, 0);
+    d->beyondBytes.assign(n, 0);
     d->deadline.assign(n, -1);
     d->timeOutQueueOf.assign(n, -1);
     d->lastApplied.assign(n, 0);
@@ -428,6 +496,12 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
                         onChangeAt[r.positions[size_t(k)]].push_back(int(i));
                 }
         } else {
+            for (int k = 0; k < 8; ++k) {
+                const quint16 p = r.positions[size_t(k)];
+                if (p == kPositionUnused)
+                    continue;
+                (p < kDataArraySize ? d->storedBytes[i] : d->beyondBytes[i]) |= quint8(1u << k);
+            }
             if (r.timeMs > 0) {
                 const qint64 us = qint64(r.timeMs) * 1000;
                 auto q = std::find_if(d->timeOutQueues.begin(), d->timeOutQueues.end(),
@@ -498,9 +572,8 @@ void DeviceTwin::start(qint64 timeUs)
 void DeviceTwin::onFrame(const CanFrame &frame)
 {
     State &s = *d;
-    TwinEvent e;
-    e.kind = TwinEventKind::Frame;
-    e.frame = &frame;
+    TwinEvent &e = s.frameEvent;
+    s.resetFrameEvent(frame);
     // Rule 2: only data frames are applied; the others are counted by kind.
     if (frame.kind != FrameKind::Data) {
         switch (frame.kind) {
