@@ -103,7 +103,9 @@ struct DeviceTwin::State {
     // Rule 7, per transmit record: bit k set when data byte k is sent from
     // the array (k < length, a position below 512), else it is sent as 0.
     std::vector<quint8> sentBytes;
-    bool sinkSends = false; // the sink takes Send events
+    bool sinkFrames = false;   // the sink takes Frame events
+    bool sinkSends = false;    // ... Send events
+    bool sinkTimeOuts = false; // ... TimeOut events
     std::vector<int> chosen;
     // The event of the frame being taken, reused: filling a fresh one each
     // frame costs more than the rest of a frame's bookkeeping.
@@ -171,7 +173,7 @@ struct DeviceTwin::State {
 
     void tell(const TwinEvent &e) const
     {
-        if (sink)
+        if (sinkFrames)
             sink(e);
     }
 
@@ -257,7 +259,7 @@ struct DeviceTwin::State {
         } else {
             openTimeOut[size_t(r)] = -1;
         }
-        if (sink) {
+        if (sinkTimeOuts) {
             TwinEvent e;
             e.kind = TwinEventKind::TimeOut;
             e.timeUs = at;
@@ -555,10 +557,12 @@ const std::vector<TwinRecord> &DeviceTwin::records() const
     return d->records;
 }
 
-void DeviceTwin::setEventSink(TwinEventSink sink, bool sends)
+void DeviceTwin::setEventSink(TwinEventSink sink, unsigned kinds)
 {
     d->sink = std::move(sink);
-    d->sinkSends = d->sink && sends;
+    d->sinkFrames = d->sink && (kinds & kFrameEvents);
+    d->sinkSends = d->sink && (kinds & kSendEvents);
+    d->sinkTimeOuts = d->sink && (kinds & kTimeOutEvents);
 }
 
 void DeviceTwin::start(qint64 timeUs)

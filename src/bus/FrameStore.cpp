@@ -22,6 +22,7 @@ void FrameStore::reserve(size_t frames)
     m_dataAt.reserve(frames + 1);
     m_storeAt.reserve(frames + 1);
     m_pool.reserve(frames * 8);
+    m_stores.reserve(frames * 8); // at most 8 stores a classic frame: never copied while growing
 }
 
 int FrameStore::append(const CanFrame &frame)
@@ -58,16 +59,6 @@ void FrameStore::setFate(FrameFate fate, int rule, quint8 flags)
 void FrameStore::addFlags(int index, quint8 flags)
 {
     m_flags[size_t(index)] |= flags;
-}
-
-void FrameStore::store(int position, quint8 value)
-{
-    if (position < 0 || position >= kArraySize || m_time.empty())
-        return;
-    m_stores.push_back({quint16(position), m_current[size_t(position)], value});
-    m_current[size_t(position)] = value;
-    m_written[size_t(position)] = true;
-    m_storeAt.back() = quint32(m_stores.size());
 }
 
 bool FrameStore::isProblem(int i) const

@@ -60,7 +60,15 @@ public:
     void addFlags(int index, quint8 flags);
     // A store of the last frame appended: the array takes `value` at
     // `position` (0 .. 511).
-    void store(int position, quint8 value);
+    void store(int position, quint8 value)
+    {
+        if (position < 0 || position >= kArraySize || m_time.empty())
+            return;
+        m_stores.push_back({quint16(position), m_current[size_t(position)], value});
+        m_current[size_t(position)] = value;
+        m_written[size_t(position)] = true;
+        m_storeAt.back() = quint32(m_stores.size());
+    }
 
     int size() const { return int(m_time.size()); }
     qint64 time(int i) const { return m_time[size_t(i)]; }

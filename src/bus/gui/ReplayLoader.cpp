@@ -39,8 +39,9 @@ bool ReplayLoader::open(const QString &path, std::vector<TwinRecord> records, co
     m_channel = channel;
     m_reader = std::move(reader);
     m_twin = std::make_unique<DeviceTwin>(std::move(records));
-    // The store keeps the frames only: sent frames are counted by the twin.
-    m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); }, false);
+    // The store keeps the frames only: sent frames and time-outs are counted
+    // by the twin.
+    m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); }, kFrameEvents);
     m_store.clear();
     m_keptChannel = -1;
     m_finished = false;
