@@ -100,6 +100,7 @@ struct DeviceTwin::State {
     // Rule 5, per receive record: bit k set when data byte k goes into the
     // array (a position below 512), or is beyond it (512 and above).
     std::vector<quint8> storedBytes, beyondBytes;
+    std::vector<quint8> writtenBytes; // the bytes whose positions are marked written already
     // Rule 7, per transmit record: bit k set when data byte k is sent from
     // the array (k < length, a position below 512), else it is sent as 0.
     std::vector<quint8> sentBytes;
@@ -391,19 +392,33 @@ struct DeviceTwin::State {
             findings.beyondArray += count;
             e.beyondCount = quint8(count);
         }
+        // Counts and lists are kept in locals: the array's bytes may alias
+        // anything, so the compiler would reload fields after each store.
+        const unsigned todoBytes = storedBytes[size_t(r)] & taken;
+        if ((writtenBytes[size_t(r)] & todoBytes) != todoBytes) { // positions stored for the first time
+            for (unsigned todo = todoBytes; todo; todo &= todo - 1)
+                findings.written[rec.positions[size_t(std::countr_zero(todo))]] = true;
+            writtenBytes[size_t(r)] |= quint8(todoBytes);
+        }
+        quint8 *const a = array.data();
         unsigned changedBytes = 0;
-        for (unsigned todo = storedBytes[size_t(r)] & taken; todo; todo &= todo - 1) {
+        int stored = 0, changed = 0;
+        std::array<quint16, 8> storedAt{}, changedAt{};
+        for (unsigned todo = todoBytes; todo; todo &= todo - 1) {
             const int k = std::countr_zero(todo);
             const quint16 p = rec.positions[size_t(k)];
             const quint8 v = frame.data[size_t(k)];
-            e.stored[e.storedCount++] = p;
-            findings.written[p] = true;
-            if (array[p] == v)
+            storedAt[size_t(stored++)] = p;
+            if (a[p] == v)
                 continue;
-            array[p] = v;
-            e.changed[e.changedCount++] = p;
+            a[p] = v;
+            changedAt[size_t(changed++)] = p;
             changedBytes |= 1u << k;
         }
+        e.storedCount = quint8(stored);
+        e.stored = storedAt;
+        e.changedCount = quint8(changed);
+        e.changed = changedAt;
         // Rule 7: the OnChange records reading a changed position, once each.
         chosen.clear();
         if (!changedBytes)
@@ -473,6 +488,7 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
     d->sentBytes.assign(n, 0);
     d->storedBytes.assign(n, 0);
     d->beyondBytes.assign(n, 0);
+    d->writtenBytes.assign(n, 0);
     d->deadline.assign(n, -1);
     d->timeOutQueueOf.assign(n, -1);
     d->lastApplied.assign(n, 0);
