@@ -165,7 +165,20 @@ struct DeviceTwin::State {
 
     // Rule 8: observed timing of timer records.
     std::vector<qint64> lastObserved;
-    std::vector<std::map<qint64, qint64>> intervals;
+    // Per record: {interval in steps, count}, sorted by step; as many
+    // entries as distinct steps, no allocation per entry.
+    std::vector<std::vector<std::pair<qint64, qint64>>> intervals;
+
+    void countInterval(int s, qint64 step)
+    {
+        auto &list = intervals[size_t(s)];
+        const auto at = std::lower_bound(list.begin(), list.end(), step,
+                                         [](const std::pair<qint64, qint64> &e, qint64 v) { return e.first < v; });
+        if (at != list.end() && at->first == step)
+            ++at->second;
+        else
+            list.insert(at, {step, 1});
+    }
 
     bool started = false;
     bool any = false; // a data frame was seen
@@ -471,7 +484,7 @@ struct DeviceTwin::State {
         if (rec.onTimer()) {
             if (lastObserved[size_t(s)] >= 0) {
                 const qint64 gap = t - lastObserved[size_t(s)];
-                ++intervals[size_t(s)][(gap + kIntervalStepUs / 2) / kIntervalStepUs];
+                countInterval(s, (gap + kIntervalStepUs / 2) / kIntervalStepUs);
             }
             lastObserved[size_t(s)] = t;
         }
