@@ -51,20 +51,23 @@ void FrameStore::store(const quint16 *positions, const quint8 *values, int count
     if (m_rows.empty())
         return;
     // Locals throughout: the array's bytes may alias anything.
-    const size_t at = m_stores.size();
-    m_stores.resize(at + size_t(std::max(count, 0)));
-    Store *out = m_stores.data() + at;
+    Store stores[8];
+    int n = 0;
     quint8 *const current = m_current.data();
     bool *const written = m_written.data();
-    for (int n = 0; n < count; ++n) {
-        const quint16 p = positions[n];
+    for (int k = 0; k < count; ++k) {
+        const quint16 p = positions[k];
         if (p >= kArraySize)
             continue;
-        *out++ = {p, current[p], values[n]};
-        current[p] = values[n];
+        if (n == 8) { // more than a classic frame's bytes: in steps of eight
+            m_stores.insert(m_stores.end(), stores, stores + n);
+            n = 0;
+        }
+        stores[n++] = {p, current[p], values[k]};
+        current[p] = values[k];
         written[p] = true;
     }
-    m_stores.resize(size_t(out - m_stores.data()));
+    m_stores.insert(m_stores.end(), stores, stores + n);
 }
 
 bool FrameStore::isProblem(int i) const

@@ -91,12 +91,13 @@ void ReplayLoader::parseAhead()
                 m_spare.pop_back();
             }
         }
-        block.frames.resize(size_t(kBlockFrames));
+        if (block.frames.size() != size_t(kBlockFrames))
+            block.frames.resize(size_t(kBlockFrames));
         size_t n = 0;
         while (n < block.frames.size() && m_reader->next(block.frames[n]))
             ++n;
         block.last = n < block.frames.size();
-        block.frames.resize(n);
+        block.count = n;
         block.channels = m_reader->channels();
         block.bytesRead = m_reader->bytesRead();
         block.malformed = m_reader->malformedLines();
@@ -113,7 +114,7 @@ void ReplayLoader::parseAhead()
 
 bool ReplayLoader::nextFrame(CanFrame *&frame)
 {
-    while (m_next >= m_block.frames.size()) {
+    while (m_next >= m_block.count) {
         if (m_block.last) {
             if (!m_readerDone) {
                 m_parser.join(); // it has ended: the reader is the caller's again
@@ -122,7 +123,7 @@ bool ReplayLoader::nextFrame(CanFrame *&frame)
             return false;
         }
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_block.frames.capacity() > 0)
+        if (!m_block.frames.empty())
             m_spare.push_back(std::move(m_block));
         m_ready.wait(lock, [this] { return !m_ahead.empty(); });
         m_block = std::move(m_ahead.front());

@@ -74,7 +74,8 @@ public:
 private:
     // Frames parsed ahead, and the reader's state after the last of them.
     struct Block {
-        std::vector<CanFrame> frames;
+        std::vector<CanFrame> frames; // kBlockFrames long, reused; the first `count` are parsed
+        size_t count = 0;
         QStringList channels;
         qint64 bytesRead = 0;
         qint64 malformed = 0;
