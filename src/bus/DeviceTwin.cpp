@@ -124,15 +124,17 @@ struct DeviceTwin::State {
         e.lengthMismatch = false;
         e.shadowing = false;
         e.storedCount = 0;
-        e.stored.fill(0);
         e.changedCount = 0;
-        e.changed.fill(0);
         e.beyondCount = 0;
         e.mismatch = false;
         e.cause = SendCause::OnChange;
         e.length = 0;
-        e.bytes.fill(0);
         e.sinceUs = 0;
+        if (sinkFrames) { // what the sink sees beyond the counts is as in a fresh event
+            e.stored.fill(0);
+            e.changed.fill(0);
+            e.bytes.fill(0);
+        }
     }
 
     // Rule 6: per receive record, the armed deadline (-1: none), the time
@@ -416,22 +418,21 @@ struct DeviceTwin::State {
         quint8 *const a = array.data();
         unsigned changedBytes = 0;
         int stored = 0, changed = 0;
-        std::array<quint16, 8> storedAt{}, changedAt{};
+        quint16 *const storedAt = e.stored.data();
+        quint16 *const changedAt = e.changed.data();
         for (unsigned todo = todoBytes; todo; todo &= todo - 1) {
             const int k = std::countr_zero(todo);
             const quint16 p = rec.positions[size_t(k)];
             const quint8 v = frame.data[size_t(k)];
-            storedAt[size_t(stored++)] = p;
+            storedAt[stored++] = p;
             if (a[p] == v)
                 continue;
             a[p] = v;
-            changedAt[size_t(changed++)] = p;
+            changedAt[changed++] = p;
             changedBytes |= 1u << k;
         }
         e.storedCount = quint8(stored);
-        e.stored = storedAt;
         e.changedCount = quint8(changed);
-        e.changed = changedAt;
         // Rule 7: the OnChange records reading a changed position, once each.
         chosen.clear();
         if (!changedBytes)
