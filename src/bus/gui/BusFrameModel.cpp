@@ -65,24 +65,33 @@ void BusFrameModel::setFilter(const FrameFilter &filter)
 void BusFrameModel::rebuildRows()
 {
     m_rows.clear();
+    m_all = false;
+    m_allCount = 0;
     if (!m_store)
         return;
     const int n = m_store->size();
-    const bool all = !m_filter.byId && m_filter.ruleTable == 0 && !m_filter.problemsOnly;
-    m_rows.reserve(all ? size_t(n) : 0);
+    if (!m_filter.byId && m_filter.ruleTable == 0 && !m_filter.problemsOnly) {
+        m_all = true;
+        m_allCount = n;
+        return;
+    }
     for (int i = 0; i < n; ++i)
-        if (all || m_filter.accepts(*m_store, i))
+        if (m_filter.accepts(*m_store, i))
             m_rows.push_back(i);
 }
 
 int BusFrameModel::rowOf(int frame) const
 {
+    if (m_all)
+        return frame >= 0 && frame < m_allCount ? frame : -1;
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), frame);
     return it != m_rows.end() && *it == frame ? int(it - m_rows.begin()) : -1;
 }
 
 int BusFrameModel::nearestRow(int frame) const
 {
+    if (m_all) // the last frame at or before `frame`
+        return m_allCount == 0 ? 0 : std::clamp(frame, 0, m_allCount - 1);
     const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), frame);
     return it == m_rows.begin() ? 0 : int(it - m_rows.begin()) - 1;
 }
@@ -172,7 +181,7 @@ QString BusFrameModel::fateText(int frame) const
 
 int BusFrameModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_all ? m_allCount : int(m_rows.size());
 }
 
 int BusFrameModel::columnCount(const QModelIndex &parent) const
@@ -182,9 +191,9 @@ int BusFrameModel::columnCount(const QModelIndex &parent) const
 
 QVariant BusFrameModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_store || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || !m_store || index.row() >= rowCount())
         return {};
-    const int f = m_rows[size_t(index.row())];
+    const int f = frameAt(index.row());
     if (role == FrameIndexRole)
         return f;
     if (role == Qt::TextAlignmentRole)
