@@ -49,6 +49,8 @@ void ReplayLoader::stopParsing()
     m_spare.clear();
     m_block = Block();
     m_next = 0;
+    m_frame = CanFrame();
+    m_frameWide = false;
     m_stop = false;
     m_readerDone = false;
 }
@@ -93,9 +95,24 @@ void ReplayLoader::parseAhead()
         }
         if (block.frames.size() != size_t(kBlockFrames))
             block.frames.resize(size_t(kBlockFrames));
+        block.extra.clear();
         size_t n = 0;
-        while (n < block.frames.size() && m_reader->next(block.frames[n]))
-            ++n;
+        CanFrame f;
+        while (n < block.frames.size() && m_reader->next(f)) {
+            PackedFrame &p = block.frames[n++];
+            p.timeUs = f.timeUs;
+            p.line = f.line;
+            p.id = f.id;
+            p.moreAt = quint32(block.extra.size());
+            p.channel = f.channel;
+            p.extended = f.extended;
+            p.kind = f.kind;
+            p.length = f.length;
+            std::copy_n(f.data.begin(), 8, p.data.begin());
+            if (f.length > 8)
+                block.extra.insert(block.extra.end(), f.data.begin() + 8,
+                                   f.data.begin() + std::min<int>(f.length, kMaxFrameBytes));
+        }
         block.last = n < block.frames.size();
         block.count = n;
         block.channels = m_reader->channels();
@@ -132,7 +149,23 @@ bool ReplayLoader::nextFrame(CanFrame *&frame)
         m_room.notify_one();
         m_next = 0;
     }
-    frame = &m_block.frames[m_next++];
+    const PackedFrame &p = m_block.frames[m_next++];
+    CanFrame &f = m_frame;
+    f.timeUs = p.timeUs;
+    f.line = p.line;
+    f.id = p.id;
+    f.channel = p.channel;
+    f.extended = p.extended;
+    f.kind = p.kind;
+    f.length = p.length;
+    std::copy_n(p.data.begin(), 8, f.data.begin());
+    // The bytes past the eighth as the reader gave them: zero but for a CAN FD frame's.
+    if (m_frameWide)
+        std::fill(f.data.begin() + 8, f.data.end(), quint8(0));
+    m_frameWide = p.length > 8;
+    if (m_frameWide)
+        std::copy_n(m_block.extra.begin() + p.moreAt, std::min<int>(p.length, kMaxFrameBytes) - 8, f.data.begin() + 8);
+    frame = &f;
     return true;
 }
 

@@ -5,8 +5,9 @@
 // how many frames a slice has.
 //
 // The log is parsed on a thread of its own, a little ahead: it hands the
-// frames over in blocks (with the reader's channel names, line count and
-// bytes read at the block's end), at most kBlocksAhead blocks ahead, so
+// frames over packed in blocks (with the reader's channel names, malformed
+// line count and bytes read at the block's end), at most kBlocksAhead blocks
+// ahead, so
 // parsing runs beside the twin and the store. The twin and the store stay
 // on the caller's thread; the frames come in file order as before.
 
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -73,8 +75,23 @@ public:
 
 private:
     // Frames parsed ahead, and the reader's state after the last of them.
+    // A frame as it crosses from the parsing thread: its first 8 data bytes
+    // in place, the rest of a CAN FD frame's in the block's pool. Some 40
+    // bytes instead of a whole CanFrame's 96 (the bytes cross between cores).
+    struct PackedFrame {
+        qint64 timeUs;
+        qint64 line;
+        quint32 id;
+        quint32 moreAt; // bytes 8 .. length-1 at extra[moreAt ..]
+        quint16 channel;
+        bool extended;
+        FrameKind kind;
+        quint8 length;
+        std::array<quint8, 8> data;
+    };
     struct Block {
-        std::vector<CanFrame> frames; // kBlockFrames long, reused; the first `count` are parsed
+        std::vector<PackedFrame> frames; // kBlockFrames long, reused; the first `count` are parsed
+        std::vector<quint8> extra;
         size_t count = 0;
         QStringList channels;
         qint64 bytesRead = 0;
@@ -100,6 +117,8 @@ private:
     bool m_stop = false;
     Block m_block; // the block being taken
     size_t m_next = 0;
+    CanFrame m_frame;        // the frame taken, unpacked
+    bool m_frameWide = false; // m_frame holds bytes past the eighth
     bool m_readerDone = false; // the last block was taken and the thread joined
     qint64 m_totalBytes = -1;
 };
