@@ -21,11 +21,13 @@
 namespace bench
 {
 
-// Bytes of heap in use (0 where the C library cannot tell).
+// Bytes of heap in use, large blocks the C library maps on their own
+// included (0 where the C library cannot tell).
 inline qint64 heapInUse()
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-    return qint64(mallinfo2().uordblks);
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
 #else
     return 0;
 #endif

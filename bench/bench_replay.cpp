@@ -95,6 +95,35 @@ bool writeLog(const QString &path, int frames)
     return f.write(buf) == buf.size() && f.flush();
 }
 
+// A more typical log, for an extra figure only: the same 1,000,000 frames'
+// worth of 1 ms steps, but the receive identifiers come round in turn (a
+// periodic bus) and most data stays as it was: each frame changes one byte
+// in eight of sixteen, like counters and slowly moving values.
+bool writeTypicalLog(const QString &path, int frames)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    std::vector<quint64> values(512, 0);
+    QByteArray buf;
+    char line[96];
+    for (int i = 0; i < frames; ++i) {
+        const qint64 t = 1700000000000000LL + qint64(i) * 1000;
+        const int n = i % 512;
+        if (i % 16 < 8)
+            values[size_t(n)] += quint64(1) << (8 * ((i / 16) % 8));
+        const quint64 v = values[size_t(n)];
+        const int len = std::snprintf(line, sizeof line, "(%lld.%06lld) can0 %03X#%08X%08X\n", t / 1000000,
+                                      t % 1000000, 0x100 + n, quint32(v >> 32), quint32(v));
+        buf.append(line, len);
+        if (buf.size() > (1 << 20)) {
+            f.write(buf);
+            buf.clear();
+        }
+    }
+    return f.write(buf) == buf.size() && f.flush();
+}
+
 // Milliseconds of processor time of this process: 8 developers share two
 // cores, so the wall clock would measure the neighbours.
 double cpuMs()
@@ -196,6 +225,20 @@ int main(int argc, char *argv[])
     std::printf("reading alone      %8.1f ms  (%.0f ns/frame)\n", r, r);
     std::printf("replay             %8.1f ms  (%.0f ns/frame)  ratio %.2f  (goal <= 1.5)  %lld applied\n", p, p, p / r,
                 last.applied);
+
+    // The extra figure: not the goal's log, a periodic one with few changes.
+    const QString typical = dir.filePath(QStringLiteral("typical.log"));
+    if (writeTypicalLog(typical, 1000000)) {
+        std::vector<double> tr, tp;
+        for (int i = 0; i < kRuns; ++i) {
+            tr.push_back(timeMs([&] { readAlone(typical); }));
+            tp.push_back(timeMs([&] { replay(typical); }));
+        }
+        std::printf("extra, a typical log (periodic identifiers, one byte in eight of sixteen frames changes): "
+                    "reading %.1f ms, replay %.1f ms, ratio %.2f\n",
+                    bench::median(tr), bench::median(tp), bench::median(tp) / bench::median(tr));
+        QFile::remove(typical);
+    }
 
     bool rssOk = resetPeakRss();
     const ReplayRun s = replay(small);

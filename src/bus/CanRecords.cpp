@@ -25,12 +25,6 @@ bool TwinRecord::sendsByItself() const
     return transmit && (onChange() || (onTimer() && timeMs > 0));
 }
 
-bool TwinRecord::usesByte(int k) const
-{
-    const quint16 p = positions[size_t(k)];
-    return k < length && p != kPositionUnused && p < kDataArraySize;
-}
-
 QString TwinRecord::name() const
 {
     if (row > 0)

@@ -40,7 +40,11 @@ struct TwinRecord {
     bool sendsByItself() const;
     // Position of data byte k (0-based) when it is used: k < length, not
     // 0xFFFF, below the array's end.
-    bool usesByte(int k) const;
+    bool usesByte(int k) const
+    {
+        const quint16 p = positions[size_t(k)];
+        return k < length && p != 0xFFFF && p < kDataArraySize; // 0xFFFF: kPositionUnused
+    }
     // "receive row 3", "transmit row 1" for a project; "record 5" (0-based
     // record number) for banks.
     QString name() const;

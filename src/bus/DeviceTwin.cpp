@@ -3,7 +3,8 @@
 #include "image/USaveBincc.h"
 
 #include <algorithm>
-#include <queue>
+#include <bit>
+#include <deque>
 #include <unordered_map>
 
 namespace kt::bus
@@ -24,7 +25,36 @@ struct Due {
     int record;
     bool operator>(const Due &o) const { return timeUs != o.timeUs ? timeUs > o.timeUs : record > o.record; }
 };
-using DueQueue = std::priority_queue<Due, std::vector<Due>, std::greater<Due>>;
+// A heap of due times, smallest first, that can also replace its top in
+// place (the common step: a queue's or a timer group's next time).
+class DueQueue
+{
+public:
+    bool empty() const { return m_heap.empty(); }
+    const Due &top() const { return m_heap.front(); }
+    void push(const Due &d)
+    {
+        m_heap.push_back(d);
+        std::push_heap(m_heap.begin(), m_heap.end(), std::greater<Due>());
+    }
+    void pop()
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<Due>());
+        m_heap.pop_back();
+    }
+    void replaceTop(const Due &d)
+    {
+        if (m_heap.size() == 1) {
+            m_heap.front() = d;
+            return;
+        }
+        pop();
+        push(d);
+    }
+
+private:
+    std::vector<Due> m_heap;
+};
 
 // Median steps of the observed intervals of a timer record.
 constexpr qint64 kIntervalStepUs = 100;
@@ -55,23 +85,102 @@ struct DeviceTwin::State {
         return found == owners.end() ? none : found->second;
     }
     std::unordered_map<quint64, qint64> unmatched;
-    std::vector<bool> shadowing;                             // receive record r shadows later ones
-    std::array<std::vector<int>, kDataArraySize> onChangeAt; // OnChange transmit records using a position
-    std::vector<quint32> sendMark;                           // per record: stamp of the frame that last chose it
-    quint32 stamp = 0;
+    std::vector<bool> shadowing; // receive record r shadows later ones
+    // Rule 7, worked out once: for each receive record, the OnChange
+    // transmit records reading any position it stores, in table order, each
+    // with the bytes k of the receive record whose positions it reads. A
+    // frame that changed the bytes in `changed` makes every entry whose
+    // mask meets it send once.
+    struct Reader {
+        int transmit;
+        quint8 bytes; // bit k: data byte k of the receive record
+    };
+    std::vector<Reader> readers;
+    std::vector<quint32> readersAt; // record r: readers[readersAt[r] .. readersAt[r + 1])
+    // Rule 5, per receive record: bit k set when data byte k goes into the
+    // array (a position below 512), or is beyond it (512 and above).
+    std::vector<quint8> storedBytes, beyondBytes;
+    std::vector<quint8> writtenBytes; // the bytes whose positions are marked written already
+    // Rule 7, per transmit record: bit k set when data byte k is sent from
+    // the array (k < length, a position below 512), else it is sent as 0.
+    std::vector<quint8> sentBytes;
+    bool sinkFrames = false;   // the sink takes Frame events
+    bool sinkSends = false;    // ... Send events
+    bool sinkTimeOuts = false; // ... TimeOut events
     std::vector<int> chosen;
+    // The event of the frame being taken, reused: filling a fresh one each
+    // frame costs more than the rest of a frame's bookkeeping.
+    TwinEvent frameEvent;
+
+    void resetFrameEvent(const CanFrame &frame)
+    {
+        TwinEvent &e = frameEvent;
+        e.kind = TwinEventKind::Frame;
+        e.timeUs = 0;
+        e.record = -1;
+        e.frame = &frame;
+        e.outcome = FrameOutcome::NotApplied;
+        e.timeWentBack = false;
+        e.lengthMismatch = false;
+        e.shadowing = false;
+        e.storedCount = 0;
+        e.changedCount = 0;
+        e.beyondCount = 0;
+        e.mismatch = false;
+        e.cause = SendCause::OnChange;
+        e.length = 0;
+        e.sinceUs = 0;
+        if (sinkFrames) { // what the sink sees beyond the counts is as in a fresh event
+            e.stored.fill(0);
+            e.changed.fill(0);
+            e.bytes.fill(0);
+        }
+    }
 
     // Rule 6: per receive record, the armed deadline (-1: none), the time
     // of the last frame, and the fired time-out whose gap is still open.
     std::vector<qint64> deadline;
     std::vector<qint64> lastApplied;
     std::vector<qint64> openTimeOut; // index into findings.timeouts, -2: none, -1: fired but not kept
-    DueQueue timeOuts;
+    // The deadlines: the records of one time-out T are queued in the order
+    // their frames came, which is the order of their deadlines, one entry a
+    // frame; an entry whose record was armed again since is dropped when it
+    // comes up. One heap entry per non-empty queue holds its front's time.
+    struct TimeOutQueue {
+        qint64 timeUs = 0;
+        std::deque<Due> entries;
+    };
+    std::vector<TimeOutQueue> timeOutQueues;
+    std::vector<int> timeOutQueueOf; // per record, -1: no time-out
+    DueQueue timeOuts;               // {front time, queue}
+    std::vector<int> timeOutBatch;   // the records whose time-out is at one instant
+    // Rule 7's timers: the records of one period start together and stay in
+    // step, so they are queued as one group ({time, group} entries): one
+    // queue entry per period instead of one per record.
+    struct TimerGroup {
+        qint64 periodUs = 0;
+        std::vector<int> records; // table order
+    };
+    std::vector<TimerGroup> timerGroups;
     DueQueue timers;
+    std::vector<int> timerBatch; // the records of several groups due at one instant
 
     // Rule 8: observed timing of timer records.
     std::vector<qint64> lastObserved;
-    std::vector<std::map<qint64, qint64>> intervals;
+    // Per record: {interval in steps, count}, sorted by step; as many
+    // entries as distinct steps, no allocation per entry.
+    std::vector<std::vector<std::pair<qint64, qint64>>> intervals;
+
+    void countInterval(int s, qint64 step)
+    {
+        auto &list = intervals[size_t(s)];
+        const auto at = std::lower_bound(list.begin(), list.end(), step,
+                                         [](const std::pair<qint64, qint64> &e, qint64 v) { return e.first < v; });
+        if (at != list.end() && at->first == step)
+            ++at->second;
+        else
+            list.insert(at, {step, 1});
+    }
 
     bool started = false;
     bool any = false; // a data frame was seen
@@ -80,16 +189,32 @@ struct DeviceTwin::State {
 
     void tell(const TwinEvent &e) const
     {
-        if (sink)
+        if (sinkFrames)
             sink(e);
+    }
+
+    // Whether anything is due before `limit` (one look at each queue's top:
+    // most frames find nothing due).
+    bool dueBefore(qint64 limit) const
+    {
+        return (!timeOuts.empty() && timeOuts.top().timeUs < limit) || (!timers.empty() && timers.top().timeUs < limit);
     }
 
     void begin(qint64 origin)
     {
         started = true;
-        for (const TwinRecord &r : records)
-            if (r.transmit && r.onTimer() && r.timeMs > 0)
-                timers.push({origin + qint64(r.timeMs) * 1000, r.record});
+        for (const TwinRecord &r : records) {
+            if (!r.transmit || !r.onTimer() || r.timeMs == 0)
+                continue;
+            const qint64 period = qint64(r.timeMs) * 1000;
+            auto group = std::find_if(timerGroups.begin(), timerGroups.end(),
+                                      [period](const TimerGroup &g) { return g.periodUs == period; });
+            if (group == timerGroups.end()) {
+                timers.push({origin + period, int(timerGroups.size())});
+                group = timerGroups.insert(timerGroups.end(), TimerGroup{period, {}});
+            }
+            group->records.push_back(r.record);
+        }
     }
 
     // Rule 7: byte k of what record t sends is the array value at its
@@ -97,9 +222,10 @@ struct DeviceTwin::State {
     void fillPrediction(int t, TwinEvent &e) const
     {
         const TwinRecord &r = records[size_t(t)];
+        const unsigned used = sentBytes[size_t(t)];
         e.length = r.length;
         for (int k = 0; k < 8; ++k)
-            e.bytes[size_t(k)] = r.usesByte(k) ? array[r.positions[size_t(k)]] : 0;
+            e.bytes[size_t(k)] = (used >> k) & 1u ? array[r.positions[size_t(k)]] : 0;
     }
 
     TwinEvent predict(int t) const
@@ -114,7 +240,7 @@ struct DeviceTwin::State {
     void send(int t, qint64 timeUs, SendCause cause)
     {
         countSend(t, cause);
-        if (!sink)
+        if (!sinkSends)
             return;
         TwinEvent e = predict(t);
         e.timeUs = timeUs;
@@ -149,7 +275,7 @@ struct DeviceTwin::State {
         } else {
             openTimeOut[size_t(r)] = -1;
         }
-        if (sink) {
+        if (sinkTimeOuts) {
             TwinEvent e;
             e.kind = TwinEventKind::TimeOut;
             e.timeUs = at;
@@ -159,6 +285,45 @@ struct DeviceTwin::State {
         }
     }
 
+    // Takes the front of a time-out queue (and its heap entry) away.
+    Due popTimeOut(int queue)
+    {
+        TimeOutQueue &q = timeOutQueues[size_t(queue)];
+        const Due front = q.entries.front();
+        q.entries.pop_front();
+        if (q.entries.empty())
+            timeOuts.pop();
+        else
+            timeOuts.replaceTop({q.entries.front().timeUs, queue});
+        return front;
+    }
+
+    // Drops the entries at the queues' fronts whose record was armed again,
+    // so the heap's top is the next time-out that will fire.
+    void settleTimeOuts()
+    {
+        while (!timeOuts.empty()) {
+            const int queue = timeOuts.top().record;
+            const Due &front = timeOutQueues[size_t(queue)].entries.front();
+            if (deadline[size_t(front.record)] == front.timeUs)
+                return;
+            popTimeOut(queue);
+        }
+    }
+
+    // Arms record r's time-out at `at` (rule 6).
+    void arm(int r, qint64 at)
+    {
+        if (deadline[size_t(r)] == at)
+            return; // a second frame at the same time: its entry is queued
+        deadline[size_t(r)] = at;
+        const int queue = timeOutQueueOf[size_t(r)];
+        TimeOutQueue &q = timeOutQueues[size_t(queue)];
+        if (q.entries.empty())
+            timeOuts.push({at, queue});
+        q.entries.push_back({at, r});
+    }
+
     // Everything due before `limit` (at or before it when `inclusive`):
     // time-outs first, then timer sends, each in table order (rule 7).
     void fireDue(qint64 limit, bool inclusive)
@@ -166,25 +331,50 @@ struct DeviceTwin::State {
         const auto due = [&](const DueQueue &q) {
             return !q.empty() && (inclusive ? q.top().timeUs <= limit : q.top().timeUs < limit);
         };
+        settleTimeOuts();
         while (due(timeOuts) || due(timers)) {
             const bool timeOutFirst = due(timeOuts) && (!due(timers) || timeOuts.top().timeUs <= timers.top().timeUs);
             if (timeOutFirst) {
-                const Due d = timeOuts.top();
-                timeOuts.pop();
-                const qint64 armed = deadline[size_t(d.record)];
-                if (armed < 0)
-                    continue;
-                if (armed != d.timeUs) { // re-armed by a later frame: one entry per record
-                    timeOuts.push({armed, d.record});
+                // Every record whose time-out is at this instant, in table order.
+                const qint64 at = timeOuts.top().timeUs;
+                timeOutBatch.clear();
+                while (!timeOuts.empty() && timeOuts.top().timeUs == at) {
+                    const int queue = timeOuts.top().record;
+                    timeOutBatch.push_back(popTimeOut(queue).record);
+                    settleTimeOuts();
+                }
+                if (timeOutBatch.size() > 1)
+                    std::sort(timeOutBatch.begin(), timeOutBatch.end());
+                for (int r : timeOutBatch)
+                    if (deadline[size_t(r)] == at) {
+                        deadline[size_t(r)] = -1;
+                        fireTimeOut(r, at);
+                    }
+            } else {
+                // Every group due at this instant, its records in table order.
+                const qint64 at = timers.top().timeUs;
+                const int first = timers.top().record;
+                timers.replaceTop({at + timerGroups[size_t(first)].periodUs, first});
+                if (timers.top().timeUs != at) { // one group at this instant (periods are above 0)
+                    for (int r : timerGroups[size_t(first)].records)
+                        send(r, at, SendCause::OnTimer);
                     continue;
                 }
-                deadline[size_t(d.record)] = -1;
-                fireTimeOut(d.record, d.timeUs);
-            } else {
-                const Due d = timers.top();
-                timers.pop();
-                send(d.record, d.timeUs, SendCause::OnTimer);
-                timers.push({d.timeUs + qint64(records[size_t(d.record)].timeMs) * 1000, d.record});
+                // Several groups: the first one's next entry is already queued.
+                timerBatch = timerGroups[size_t(first)].records;
+                std::vector<int> groups;
+                while (!timers.empty() && timers.top().timeUs == at) {
+                    groups.push_back(timers.top().record);
+                    timers.pop();
+                }
+                for (int g : groups) {
+                    const TimerGroup &group = timerGroups[size_t(g)];
+                    timerBatch.insert(timerBatch.end(), group.records.begin(), group.records.end());
+                    timers.push({at + group.periodUs, g});
+                }
+                std::sort(timerBatch.begin(), timerBatch.end());
+                for (int r : timerBatch)
+                    send(r, at, SendCause::OnTimer);
             }
         }
     }
@@ -201,10 +391,7 @@ struct DeviceTwin::State {
         openTimeOut[size_t(r)] = -2;
         lastApplied[size_t(r)] = t;
         if (rec.timeMs > 0) {
-            const qint64 at = t + qint64(rec.timeMs) * 1000;
-            if (deadline[size_t(r)] < 0)
-                timeOuts.push({at, r});
-            deadline[size_t(r)] = at;
+            arm(r, t + qint64(rec.timeMs) * 1000);
         }
         // Rule 5.
         if (frame.length != rec.length) {
@@ -213,35 +400,58 @@ struct DeviceTwin::State {
             e.lengthMismatch = true;
         }
         const int n = std::min<int>({frame.length, rec.length, 8});
-        ++stamp;
-        chosen.clear();
-        for (int k = 0; k < n; ++k) {
-            const quint16 p = rec.positions[size_t(k)];
-            if (p == kPositionUnused)
-                continue;
-            if (p >= kDataArraySize) {
-                ++f.beyondArray;
-                ++findings.beyondArray;
-                ++e.beyondCount;
-                continue;
-            }
-            const quint8 v = frame.data[size_t(k)];
-            e.stored[e.storedCount++] = p;
-            findings.written.set(p);
-            if (array[p] == v)
-                continue;
-            array[p] = v;
-            e.changed[e.changedCount++] = p;
-            // Rule 7: the OnChange records using this position.
-            for (int s : onChangeAt[p])
-                if (sendMark[size_t(s)] != stamp) {
-                    sendMark[size_t(s)] = stamp;
-                    if (sink)
-                        chosen.push_back(s); // sent in table order after the frame's event
-                    else
-                        countSend(s, SendCause::OnChange); // nobody sees the order: counted at once
-                }
+        const unsigned taken = (1u << n) - 1; // the bytes both the frame and the record have
+        if (const unsigned beyond = beyondBytes[size_t(r)] & taken) {
+            const int count = std::popcount(beyond);
+            f.beyondArray += count;
+            findings.beyondArray += count;
+            e.beyondCount = quint8(count);
         }
+        // Counts and lists are kept in locals: the array's bytes may alias
+        // anything, so the compiler would reload fields after each store.
+        const unsigned todoBytes = storedBytes[size_t(r)] & taken;
+        if ((writtenBytes[size_t(r)] & todoBytes) != todoBytes) { // positions stored for the first time
+            for (unsigned todo = todoBytes; todo; todo &= todo - 1)
+                findings.written[rec.positions[size_t(std::countr_zero(todo))]] = true;
+            writtenBytes[size_t(r)] |= quint8(todoBytes);
+        }
+        quint8 *const a = array.data();
+        unsigned changedBytes = 0;
+        int stored = 0, changed = 0;
+        quint16 *const storedAt = e.stored.data();
+        quint16 *const changedAt = e.changed.data();
+        for (unsigned todo = todoBytes; todo; todo &= todo - 1) {
+            const int k = std::countr_zero(todo);
+            const quint16 p = rec.positions[size_t(k)];
+            const quint8 v = frame.data[size_t(k)];
+            storedAt[stored++] = p;
+            if (a[p] == v)
+                continue;
+            a[p] = v;
+            changedAt[changed++] = p;
+            changedBytes |= 1u << k;
+        }
+        e.storedCount = quint8(stored);
+        e.changedCount = quint8(changed);
+        // Rule 7: the OnChange records reading a changed position, once each.
+        chosen.clear();
+        if (!changedBytes)
+            return;
+        const Reader *const end = readers.data() + readersAt[size_t(r) + 1];
+        if (sinkSends) { // sent in table order after the frame's event
+            for (const Reader *x = readers.data() + readersAt[size_t(r)]; x != end; ++x)
+                if (x->bytes & changedBytes)
+                    chosen.push_back(x->transmit);
+            return;
+        }
+        // Nobody sees the order: counted at once.
+        qint64 sent = 0;
+        for (const Reader *x = readers.data() + readersAt[size_t(r)]; x != end; ++x)
+            if (x->bytes & changedBytes) {
+                ++findings.transmit[size_t(x->transmit)].predictedOnChange;
+                ++sent;
+            }
+        findings.sentOnChange += sent;
     }
 
     void observe(const CanFrame &frame, qint64 t, int s, TwinEvent &e)
@@ -275,7 +485,7 @@ struct DeviceTwin::State {
         if (rec.onTimer()) {
             if (lastObserved[size_t(s)] >= 0) {
                 const qint64 gap = t - lastObserved[size_t(s)];
-                ++intervals[size_t(s)][(gap + kIntervalStepUs / 2) / kIntervalStepUs];
+                countInterval(s, (gap + kIntervalStepUs / 2) / kIntervalStepUs);
             }
             lastObserved[size_t(s)] = t;
         }
@@ -289,12 +499,17 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
     d->findings.receive.resize(n);
     d->findings.transmit.resize(n);
     d->shadowing.assign(n, false);
-    d->sendMark.assign(n, 0);
+    d->sentBytes.assign(n, 0);
+    d->storedBytes.assign(n, 0);
+    d->beyondBytes.assign(n, 0);
+    d->writtenBytes.assign(n, 0);
     d->deadline.assign(n, -1);
+    d->timeOutQueueOf.assign(n, -1);
     d->lastApplied.assign(n, 0);
     d->openTimeOut.assign(n, -2);
     d->lastObserved.assign(n, -1);
     d->intervals.resize(n);
+    std::array<std::vector<int>, kDataArraySize> onChangeAt; // OnChange transmit records using a position
     for (size_t i = 0; i < n; ++i) {
         TwinRecord &r = d->records[i];
         r.record = int(i);
@@ -305,11 +520,28 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
                 owner.transmit = int(i);
             if (r.onTimer() && r.timeMs == 0)
                 d->findings.transmit[i].timerWithoutPeriod = true;
-            if (r.onChange())
-                for (int k = 0; k < 8; ++k)
-                    if (r.usesByte(k))
-                        d->onChangeAt[r.positions[size_t(k)]].push_back(int(i));
+            for (int k = 0; k < 8; ++k)
+                if (r.usesByte(k)) {
+                    d->sentBytes[i] |= quint8(1u << k);
+                    if (r.onChange() && (onChangeAt[r.positions[size_t(k)]].empty() ||
+                                         onChangeAt[r.positions[size_t(k)]].back() != int(i)))
+                        onChangeAt[r.positions[size_t(k)]].push_back(int(i));
+                }
         } else {
+            for (int k = 0; k < 8; ++k) {
+                const quint16 p = r.positions[size_t(k)];
+                if (p == kPositionUnused)
+                    continue;
+                (p < kDataArraySize ? d->storedBytes[i] : d->beyondBytes[i]) |= quint8(1u << k);
+            }
+            if (r.timeMs > 0) {
+                const qint64 us = qint64(r.timeMs) * 1000;
+                auto q = std::find_if(d->timeOutQueues.begin(), d->timeOutQueues.end(),
+                                      [us](const State::TimeOutQueue &x) { return x.timeUs == us; });
+                d->timeOutQueueOf[i] = int(q - d->timeOutQueues.begin());
+                if (q == d->timeOutQueues.end())
+                    d->timeOutQueues.push_back({us, {}});
+            }
             if (owner.receive < 0)
                 owner.receive = int(i);
             else { // rule 4: a later record with the same identifier and format
@@ -318,9 +550,34 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
             }
         }
     }
-    // A record using one position twice is chosen once per frame.
-    for (auto &list : d->onChangeAt)
-        list.erase(std::unique(list.begin(), list.end()), list.end());
+    // Rule 7 per receive record: which transmit records read which of its
+    // bytes (a byte stored beyond the array or unused is read by none).
+    std::vector<quint8> bytesOf(n, 0);
+    std::vector<int> touched;
+    d->readersAt.assign(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const TwinRecord &r = d->records[i];
+        d->readersAt[i] = quint32(d->readers.size());
+        if (r.transmit)
+            continue;
+        touched.clear();
+        for (int k = 0; k < std::min<int>(r.length, 8); ++k) {
+            const quint16 p = r.positions[size_t(k)];
+            if (p == kPositionUnused || p >= kDataArraySize)
+                continue;
+            for (int t : onChangeAt[p]) {
+                if (!bytesOf[size_t(t)])
+                    touched.push_back(t);
+                bytesOf[size_t(t)] |= quint8(1u << k);
+            }
+        }
+        std::sort(touched.begin(), touched.end());
+        for (int t : touched) {
+            d->readers.push_back({t, bytesOf[size_t(t)]});
+            bytesOf[size_t(t)] = 0;
+        }
+    }
+    d->readersAt[n] = quint32(d->readers.size());
 }
 
 DeviceTwin::~DeviceTwin() = default;
@@ -330,9 +587,12 @@ const std::vector<TwinRecord> &DeviceTwin::records() const
     return d->records;
 }
 
-void DeviceTwin::setEventSink(TwinEventSink sink)
+void DeviceTwin::setEventSink(TwinEventSink sink, unsigned kinds)
 {
     d->sink = std::move(sink);
+    d->sinkFrames = d->sink && (kinds & kFrameEvents);
+    d->sinkSends = d->sink && (kinds & kSendEvents);
+    d->sinkTimeOuts = d->sink && (kinds & kTimeOutEvents);
 }
 
 void DeviceTwin::start(qint64 timeUs)
@@ -346,9 +606,8 @@ void DeviceTwin::start(qint64 timeUs)
 void DeviceTwin::onFrame(const CanFrame &frame)
 {
     State &s = *d;
-    TwinEvent e;
-    e.kind = TwinEventKind::Frame;
-    e.frame = &frame;
+    TwinEvent &e = s.frameEvent;
+    s.resetFrameEvent(frame);
     // Rule 2: only data frames are applied; the others are counted by kind.
     if (frame.kind != FrameKind::Data) {
         switch (frame.kind) {
@@ -386,7 +645,8 @@ void DeviceTwin::onFrame(const CanFrame &frame)
     s.clock = t;
     s.findings.lastTimeUs = t;
     e.timeUs = t;
-    s.fireDue(t, false);
+    if (s.dueBefore(t))
+        s.fireDue(t, false);
 
     const State::Owners owner = s.ownersOf(frame.id, frame.extended);
     if (owner.transmit >= 0) { // rule 3
@@ -409,7 +669,6 @@ void DeviceTwin::onFrame(const CanFrame &frame)
     s.apply(frame, t, owner.receive, e);
     s.tell(e);
     if (!s.chosen.empty()) { // rule 7: change sends in table order
-        std::sort(s.chosen.begin(), s.chosen.end());
         for (int t2 : s.chosen)
             s.send(t2, t, SendCause::OnChange);
     }

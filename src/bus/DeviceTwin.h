@@ -78,6 +78,14 @@ struct TwinEvent {
 
 using TwinEventSink = std::function<void(const TwinEvent &)>;
 
+// Which events a sink is told of.
+enum TwinEvents : unsigned {
+    kFrameEvents = 1u << unsigned(TwinEventKind::Frame),
+    kSendEvents = 1u << unsigned(TwinEventKind::Send),
+    kTimeOutEvents = 1u << unsigned(TwinEventKind::TimeOut),
+    kAllTwinEvents = kFrameEvents | kSendEvents | kTimeOutEvents,
+};
+
 struct UnmatchedId {
     quint32 id = 0;
     bool extended = false;
@@ -164,8 +172,11 @@ public:
 
     const std::vector<TwinRecord> &records() const;
 
-    // Every event, as it happens (none when unset).
-    void setEventSink(TwinEventSink sink);
+    // Every event of the kinds in `kinds` (TwinEvents bits), as it happens
+    // (none when unset). Events left out are still counted in the findings:
+    // a caller that keeps only the frames saves a call and, for a send, a
+    // prediction per event.
+    void setEventSink(TwinEventSink sink, unsigned kinds = kAllTwinEvents);
 
     // Sets time 0 (rule 1) before the first frame, for live use; a replay
     // leaves it to the first data frame.

@@ -19,62 +19,62 @@ void FrameStore::startFrom(const ArrayBytes &array, const std::array<bool, kArra
 
 void FrameStore::reserve(size_t frames)
 {
-    for (auto *v : {&m_time, &m_line})
-        v->reserve(frames);
-    m_id.reserve(frames);
-    m_channel.reserve(frames);
-    m_rule.reserve(frames);
-    for (auto *v : {&m_kind, &m_length, &m_fate, &m_flags})
-        v->reserve(frames);
-    m_dataAt.reserve(frames + 1);
-    m_storeAt.reserve(frames + 1);
+    m_rows.reserve(frames);
     m_pool.reserve(frames * 8);
+    m_stores.reserve(frames * 8); // at most 8 stores a classic frame: never copied while growing
 }
 
 int FrameStore::append(const CanFrame &frame)
 {
-    const size_t index = m_time.size();
+    const size_t index = m_rows.size();
     if (index % kSnapshotEvery == 0) {
         m_snapshots.push_back(m_current);
         m_writtenSnapshots.push_back(m_written);
     }
-    m_time.push_back(frame.timeUs);
-    m_line.push_back(frame.line);
-    m_id.push_back((frame.id & 0x1FFFFFFFu) | (frame.extended ? 0x80000000u : 0u));
-    m_channel.push_back(frame.channel);
-    m_kind.push_back(quint8(frame.kind));
-    m_length.push_back(frame.length);
-    m_fate.push_back(quint8(FrameFate::Unmatched));
-    m_flags.push_back(0);
-    m_rule.push_back(0);
     const bool hasData = frame.kind == FrameKind::Data || frame.kind == FrameKind::Fd;
     const int bytes = hasData ? std::min<int>(frame.length, kMaxFrameBytes) : 0;
+    m_rows.push_back({frame.timeUs, frame.line, (frame.id & 0x1FFFFFFFu) | (frame.extended ? 0x80000000u : 0u),
+                      quint32(m_pool.size()), quint32(m_stores.size()), frame.channel, 0, quint8(frame.kind),
+                      frame.length, quint8(FrameFate::Unmatched), 0});
     m_pool.insert(m_pool.end(), frame.data.begin(), frame.data.begin() + bytes);
-    m_dataAt.push_back(quint32(m_pool.size()));
-    m_storeAt.push_back(quint32(m_stores.size()));
     return int(index);
 }
 
 void FrameStore::setFate(FrameFate fate, int rule, quint8 flags)
 {
-    m_fate.back() = quint8(fate);
-    m_rule.back() = quint16(rule);
-    m_flags.back() = flags;
+    Row &row = m_rows.back();
+    row.fate = quint8(fate);
+    row.rule = quint16(rule);
+    row.flags = flags;
 }
 
 void FrameStore::addFlags(int index, quint8 flags)
 {
-    m_flags[size_t(index)] |= flags;
+    m_rows[size_t(index)].flags |= flags;
 }
 
-void FrameStore::store(int position, quint8 value)
+void FrameStore::store(const quint16 *positions, const quint8 *values, int count)
 {
-    if (position < 0 || position >= kArraySize || m_time.empty())
+    if (m_rows.empty())
         return;
-    m_stores.push_back({quint16(position), m_current[size_t(position)], value});
-    m_current[size_t(position)] = value;
-    m_written[size_t(position)] = true;
-    m_storeAt.back() = quint32(m_stores.size());
+    // Locals throughout: the array's bytes may alias anything.
+    Store stores[8];
+    int n = 0;
+    quint8 *const current = m_current.data();
+    bool *const written = m_written.data();
+    for (int k = 0; k < count; ++k) {
+        const quint16 p = positions[k];
+        if (p >= kArraySize)
+            continue;
+        if (n == 8) { // more than a classic frame's bytes: in steps of eight
+            m_stores.insert(m_stores.end(), stores, stores + n);
+            n = 0;
+        }
+        stores[n++] = {p, current[p], values[k]};
+        current[p] = values[k];
+        written[p] = true;
+    }
+    m_stores.insert(m_stores.end(), stores, stores + n);
 }
 
 bool FrameStore::isProblem(int i) const
@@ -88,8 +88,8 @@ ArrayBytes FrameStore::arrayAfter(int i) const
         return ArrayBytes{};
     const size_t snapshot = size_t(i) / kSnapshotEvery;
     ArrayBytes a = m_snapshots[snapshot];
-    const quint32 from = m_storeAt[snapshot * kSnapshotEvery];
-    const quint32 to = m_storeAt[size_t(i) + 1];
+    const quint32 from = m_rows[snapshot * kSnapshotEvery].storeAt;
+    const quint32 to = storeEnd(i);
     for (quint32 s = from; s < to; ++s)
         a[m_stores[s].position] = m_stores[s].after;
     return a;
@@ -101,7 +101,7 @@ std::array<bool, kArraySize> FrameStore::writtenUpTo(int i) const
         return {};
     const size_t snapshot = size_t(i) / kSnapshotEvery;
     std::array<bool, kArraySize> w = m_writtenSnapshots[snapshot];
-    for (quint32 s = m_storeAt[snapshot * kSnapshotEvery]; s < m_storeAt[size_t(i) + 1]; ++s)
+    for (quint32 s = m_rows[snapshot * kSnapshotEvery].storeAt, end = storeEnd(i); s < end; ++s)
         w[m_stores[s].position] = true;
     return w;
 }
@@ -115,7 +115,7 @@ std::vector<int> FrameStore::changedAt(int i) const
     // with the last value after.
     ArrayBytes before{}, after{};
     std::array<bool, kArraySize> seen{};
-    for (quint32 s = m_storeAt[size_t(i)]; s < m_storeAt[size_t(i) + 1]; ++s) {
+    for (quint32 s = m_rows[size_t(i)].storeAt, end = storeEnd(i); s < end; ++s) {
         const Store &st = m_stores[s];
         if (!seen[st.position]) {
             seen[st.position] = true;

@@ -1,9 +1,9 @@
 #pragma once
-// The frames of one replayed log as the Bus window keeps them: one column per
-// field (struct of arrays), the data bytes in one shared pool, and what the
-// twin did with each frame. A million frames take about 40 bytes each, with
-// no object per frame and no text; the window's table reads straight from
-// here.
+// The frames of one replayed log as the Bus window keeps them: one packed
+// row of plain fields per frame (time, line, identifier, what the twin did),
+// the data bytes in one shared pool and the stores in one list. A million
+// frames take about 40 bytes each, with no object per frame and no text; the
+// window's table reads straight from here.
 //
 // The data array at any frame is rebuilt from the stores: every frame keeps
 // the positions it wrote (with the value before and after), and a full copy
@@ -64,22 +64,32 @@ public:
     void addFlags(int index, quint8 flags);
     // A store of the last frame appended: the array takes `value` at
     // `position` (0 .. 511).
-    void store(int position, quint8 value);
+    void store(int position, quint8 value)
+    {
+        if (position < 0 || position >= kArraySize || m_rows.empty())
+            return;
+        m_stores.push_back({quint16(position), m_current[size_t(position)], value});
+        m_current[size_t(position)] = value;
+        m_written[size_t(position)] = true;
+    }
+    // The stores of the last frame appended, in byte order: the array takes
+    // values[n] at positions[n] (each 0 .. 511; others are left out).
+    void store(const quint16 *positions, const quint8 *values, int count);
 
-    int size() const { return int(m_time.size()); }
-    qint64 time(int i) const { return m_time[size_t(i)]; }
-    qint64 line(int i) const { return m_line[size_t(i)]; }
-    quint32 id(int i) const { return m_id[size_t(i)] & 0x1FFFFFFFu; }
-    bool extended(int i) const { return (m_id[size_t(i)] & 0x80000000u) != 0; }
-    quint16 channel(int i) const { return m_channel[size_t(i)]; }
-    FrameKind kind(int i) const { return FrameKind(m_kind[size_t(i)]); }
-    int length(int i) const { return m_length[size_t(i)]; }
-    const quint8 *data(int i) const { return m_pool.data() + m_dataAt[size_t(i)]; }
+    int size() const { return int(m_rows.size()); }
+    qint64 time(int i) const { return m_rows[size_t(i)].time; }
+    qint64 line(int i) const { return m_rows[size_t(i)].line; }
+    quint32 id(int i) const { return m_rows[size_t(i)].id & 0x1FFFFFFFu; }
+    bool extended(int i) const { return (m_rows[size_t(i)].id & 0x80000000u) != 0; }
+    quint16 channel(int i) const { return m_rows[size_t(i)].channel; }
+    FrameKind kind(int i) const { return FrameKind(m_rows[size_t(i)].kind); }
+    int length(int i) const { return m_rows[size_t(i)].length; }
+    const quint8 *data(int i) const { return m_pool.data() + m_rows[size_t(i)].dataAt; }
     // The number of data bytes kept (0 for remote and error frames).
-    int dataLength(int i) const { return int(m_dataAt[size_t(i) + 1] - m_dataAt[size_t(i)]); }
-    FrameFate fate(int i) const { return FrameFate(m_fate[size_t(i)]); }
-    int rule(int i) const { return m_rule[size_t(i)]; }
-    quint8 flags(int i) const { return m_flags[size_t(i)]; }
+    int dataLength(int i) const { return int(dataEnd(i) - m_rows[size_t(i)].dataAt); }
+    FrameFate fate(int i) const { return FrameFate(m_rows[size_t(i)].fate); }
+    int rule(int i) const { return m_rows[size_t(i)].rule; }
+    quint8 flags(int i) const { return m_rows[size_t(i)].flags; }
     bool isProblem(int i) const;
 
     // The data array after frame i was applied (all zero before the first).
@@ -95,14 +105,26 @@ private:
         quint8 before;
         quint8 after;
     };
-    std::vector<qint64> m_time, m_line;
-    std::vector<quint32> m_id; // bit 31: 29-bit identifier
-    std::vector<quint16> m_channel;
-    std::vector<quint8> m_kind, m_length, m_fate, m_flags;
-    std::vector<quint16> m_rule;
-    std::vector<quint32> m_dataAt{0}; // frame i's bytes: pool[dataAt[i] .. dataAt[i+1])
+    struct Row {
+        qint64 time;
+        qint64 line;
+        quint32 id;      // bit 31: 29-bit identifier
+        quint32 dataAt;  // its bytes: pool[dataAt .. the next row's dataAt)
+        quint32 storeAt; // its stores: stores[storeAt .. the next row's storeAt)
+        quint16 channel;
+        quint16 rule;
+        quint8 kind, length, fate, flags;
+    };
+    quint32 dataEnd(int i) const
+    {
+        return size_t(i) + 1 < m_rows.size() ? m_rows[size_t(i) + 1].dataAt : quint32(m_pool.size());
+    }
+    quint32 storeEnd(int i) const
+    {
+        return size_t(i) + 1 < m_rows.size() ? m_rows[size_t(i) + 1].storeAt : quint32(m_stores.size());
+    }
+    std::vector<Row> m_rows;
     std::vector<quint8> m_pool;
-    std::vector<quint32> m_storeAt{0}; // frame i's stores: stores[storeAt[i] .. storeAt[i+1])
     std::vector<Store> m_stores;
     // The array, and the positions written, before frame k * kSnapshotEvery.
     std::vector<ArrayBytes> m_snapshots;

@@ -125,7 +125,8 @@ QString replayLog(const QString &path, const QString &channel, DeviceTwin &twin,
             }
         }
         twin.onFrame(frame);
-        if (progress && reader->bytesRead() >= nextProgress) {
+        // Progress is looked at every 256 frames (about 10 KiB of a log).
+        if (progress && (log.framesRead & 255) == 0 && reader->bytesRead() >= nextProgress) {
             nextProgress = reader->bytesRead() + kProgressStep;
             if (!progress(reader->bytesRead(), reader->totalBytes()))
                 return QStringLiteral("%1: cancelled").arg(QDir::toNativeSeparators(path));

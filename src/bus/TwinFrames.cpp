@@ -1,5 +1,7 @@
 #include "bus/TwinFrames.h"
 
+#include <array>
+
 namespace kt::bus
 {
 
@@ -33,10 +35,17 @@ void storeTwinFrame(FrameStore &store, const std::vector<TwinRecord> &records, c
             flags |= FlagBeyondArray;
         store.setFate(FrameFate::Applied, row, flags);
         // The bytes the record takes (those the frame carries).
-        if (rec)
+        if (rec) {
+            std::array<quint16, 8> positions;
+            std::array<quint8, 8> values;
+            int n = 0;
             for (int k = 0; k < 8 && k < f.length; ++k)
-                if (rec->usesByte(k))
-                    store.store(rec->positions[size_t(k)], f.data[size_t(k)]);
+                if (rec->usesByte(k)) {
+                    positions[size_t(n)] = rec->positions[size_t(k)];
+                    values[size_t(n++)] = f.data[size_t(k)];
+                }
+            store.store(positions.data(), values.data(), n);
+        }
         break;
     case FrameOutcome::Observed:
         store.setFate(FrameFate::Observed, row, flags | (e.mismatch ? FlagDataMismatch : 0));

@@ -68,14 +68,19 @@ void BusFrameModel::setFilter(const FrameFilter &filter)
 void BusFrameModel::rebuildRows()
 {
     m_rows.clear();
+    m_all = false;
+    m_allCount = 0;
     m_scanned = 0;
     if (!m_store)
         return;
     const int n = m_scanned = m_store->size();
-    const bool all = !m_filter.byId && m_filter.ruleTable == 0 && !m_filter.problemsOnly;
-    m_rows.reserve(all ? size_t(n) : 0);
+    if (!m_filter.byId && m_filter.ruleTable == 0 && !m_filter.problemsOnly) {
+        m_all = true;
+        m_allCount = n;
+        return;
+    }
     for (int i = 0; i < n; ++i)
-        if (all || m_filter.accepts(*m_store, i))
+        if (m_filter.accepts(*m_store, i))
             m_rows.push_back(i);
 }
 
@@ -84,6 +89,13 @@ int BusFrameModel::appendRows()
     if (!m_store || m_store->size() <= m_scanned)
         return 0;
     const int n = m_store->size();
+    if (m_all) {
+        const int first = m_allCount;
+        beginInsertRows({}, first, n - 1);
+        m_allCount = m_scanned = n;
+        endInsertRows();
+        return n - first;
+    }
     std::vector<int> added;
     for (int i = m_scanned; i < n; ++i)
         if (m_filter.accepts(*m_store, i))
@@ -100,12 +112,16 @@ int BusFrameModel::appendRows()
 
 int BusFrameModel::rowOf(int frame) const
 {
+    if (m_all)
+        return frame >= 0 && frame < m_allCount ? frame : -1;
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), frame);
     return it != m_rows.end() && *it == frame ? int(it - m_rows.begin()) : -1;
 }
 
 int BusFrameModel::nearestRow(int frame) const
 {
+    if (m_all) // the last frame at or before `frame`
+        return m_allCount == 0 ? 0 : std::clamp(frame, 0, m_allCount - 1);
     const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), frame);
     return it == m_rows.begin() ? 0 : int(it - m_rows.begin()) - 1;
 }
@@ -198,7 +214,7 @@ QString BusFrameModel::fateText(int frame) const
 
 int BusFrameModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_all ? m_allCount : int(m_rows.size());
 }
 
 int BusFrameModel::columnCount(const QModelIndex &parent) const
@@ -208,9 +224,9 @@ int BusFrameModel::columnCount(const QModelIndex &parent) const
 
 QVariant BusFrameModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_store || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || !m_store || index.row() >= rowCount())
         return {};
-    const int f = m_rows[size_t(index.row())];
+    const int f = frameAt(index.row());
     if (role == FrameIndexRole)
         return f;
     if (role == Qt::TextAlignmentRole)

@@ -2,7 +2,8 @@
 // The Bus window's frame table: a read-only model straight over the frame
 // store, one row per frame that passes the filter. Cells are formatted when
 // the view asks for them; nothing is kept per row but the frame's index, so
-// a million frames cost 4 bytes each here.
+// a million filtered frames cost 4 bytes each here, and with no filter (row
+// = frame) nothing at all.
 
 #include "bus/FrameStore.h"
 
@@ -51,7 +52,7 @@ public:
     // The store index of a row, and the row of a store index (-1 when it is
     // filtered out). `nearestRow` gives the row of the last shown frame at
     // or before the index (0 when none).
-    int frameAt(int row) const { return m_rows[size_t(row)]; }
+    int frameAt(int row) const { return m_all ? row : m_rows[size_t(row)]; }
     int rowOf(int frame) const;
     int nearestRow(int frame) const;
 
@@ -71,7 +72,9 @@ private:
     const FrameStore *m_store = nullptr;
     QStringList m_channels;
     FrameFilter m_filter;
-    std::vector<int> m_rows;
+    std::vector<int> m_rows; // the shown frames, when a filter is set
+    bool m_all = false;      // no filter: every frame shows, row = frame
+    int m_allCount = 0;
     int m_scanned = 0; // store frames the rows have been chosen from
     // The texts of the "what happened" column (slots kFirstText ..).
     static constexpr int kFirstText = 339;
