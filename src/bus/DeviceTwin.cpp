@@ -122,15 +122,15 @@ struct DeviceTwin::State {
         sink(e);
     }
 
-    void countSend(int t, SendCause cause)
+    void countSend(int t, SendCause cause, qint64 n = 1)
     {
         TransmitFinding &f = findings.transmit[size_t(t)];
         if (cause == SendCause::OnChange) {
-            ++f.predictedOnChange;
-            ++findings.sentOnChange;
+            f.predictedOnChange += n;
+            findings.sentOnChange += n;
         } else {
-            ++f.predictedOnTimer;
-            ++findings.sentOnTimer;
+            f.predictedOnTimer += n;
+            findings.sentOnTimer += n;
         }
     }
 
@@ -183,8 +183,19 @@ struct DeviceTwin::State {
             } else {
                 const Due d = timers.top();
                 timers.pop();
-                send(d.record, d.timeUs, SendCause::OnTimer);
-                timers.push({d.timeUs + qint64(records[size_t(d.record)].timeMs) * 1000, d.record});
+                const qint64 period = qint64(records[size_t(d.record)].timeMs) * 1000;
+                qint64 n = 1;
+                if (sink) {
+                    send(d.record, d.timeUs, SendCause::OnTimer);
+                } else {
+                    // No one sees the single sends: every one due by `limit`
+                    // is counted at once, so a long gap in the log costs no
+                    // time (a 1 ms timer over a jump of days).
+                    const qint64 last = inclusive ? limit : limit - 1;
+                    n = (last - d.timeUs) / period + 1;
+                    countSend(d.record, SendCause::OnTimer, n);
+                }
+                timers.push({d.timeUs + n * period, d.record});
             }
         }
     }
