@@ -1,6 +1,7 @@
 // Bank bytes as the replay reads them (--banks): the record count and the
 // CAN table decoded, then the twin run over frames built from the same
-// bytes (any identifier, length, position or time-out a changed file holds).
+// bytes (any identifier, length, position or time-out a changed file holds),
+// once without an event sink and once with one.
 #include "bus/CanRecords.h"
 #include "bus/DeviceTwin.h"
 #include "image/USaveBincc.h"
@@ -25,23 +26,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<kt::bus::TwinRecord> records;
     if (!kt::bus::decodeRecords(bank1, bank2, records).isEmpty())
         return 0;
-    kt::bus::DeviceTwin twin(std::move(records));
-    qint64 events = 0;
-    twin.setEventSink([&events](const kt::bus::TwinEvent &) { ++events; });
-    qint64 time = 0;
+    std::vector<kt::bus::CanFrame> frames;
     for (size_t at = 4 + tableBytes; at + 16 <= size; at += 16) {
         const uint8_t *p = data + at;
         kt::bus::CanFrame f;
-        time += qint32(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); // may go back
-        f.timeUs = time;
+        f.timeUs = qint32(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); // the gap; may go back
         const quint32 word = p[4] | p[5] << 8 | p[6] << 16 | uint32_t(p[7]) << 24;
         f.id = word & 0x1FFFFFFFu;
         f.extended = (word & 0x80000000u) != 0;
         f.kind = kt::bus::FrameKind(p[8] % 4);
         f.length = quint8(p[9] % 9);
         std::copy_n(p + 10, 6, f.data.begin());
-        twin.onFrame(f);
+        frames.push_back(f);
     }
-    twin.finish();
+    // Unwatched, with the gaps as given (timer sends are counted, not walked);
+    // then watched, every event told, with gaps cut to 1/32768 (below 66 ms)
+    // so that a 1 ms timer gives some thousands of sends, not billions.
+    for (const bool watched : {false, true}) {
+        kt::bus::DeviceTwin twin(records);
+        qint64 events = 0;
+        if (watched)
+            twin.setEventSink([&events](const kt::bus::TwinEvent &) { ++events; });
+        qint64 time = 0;
+        for (kt::bus::CanFrame f : frames) {
+            time += watched ? f.timeUs / 32768 : f.timeUs;
+            f.timeUs = time;
+            twin.onFrame(f);
+        }
+        twin.finish();
+    }
     return 0;
 }

@@ -31,6 +31,8 @@ using scan::token;
 namespace
 {
 
+constexpr qint64 kLastClockUs = 999'999'999'999'999'999; // 12 digits of seconds, 6 of microseconds
+
 bool isTime(Bytes t)
 {
     qint64 us = 0;
@@ -69,6 +71,11 @@ protected:
         if (!isTime(first) || !scan::parseTime(first, 1'000'000, time))
             return Line::Skip; // header, comment, trigger block
         if (m_relative) {
+            // The running sum stays within the largest time a line can hold.
+            if (time > kLastClockUs - m_clock) {
+                reason = "the running time passes 999999999999.999999 s";
+                return Line::Bad;
+            }
             m_clock += time;
             time = m_clock;
         }

@@ -248,15 +248,15 @@ struct DeviceTwin::State {
         sink(e);
     }
 
-    void countSend(int t, SendCause cause)
+    void countSend(int t, SendCause cause, qint64 n = 1)
     {
         TransmitFinding &f = findings.transmit[size_t(t)];
         if (cause == SendCause::OnChange) {
-            ++f.predictedOnChange;
-            ++findings.sentOnChange;
+            f.predictedOnChange += n;
+            findings.sentOnChange += n;
         } else {
-            ++f.predictedOnTimer;
-            ++findings.sentOnTimer;
+            f.predictedOnTimer += n;
+            findings.sentOnTimer += n;
         }
     }
 
@@ -354,6 +354,18 @@ struct DeviceTwin::State {
                 // Every group due at this instant, its records in table order.
                 const qint64 at = timers.top().timeUs;
                 const int first = timers.top().record;
+                if (!sinkSends) {
+                    // No one sees the single sends: every one of this group
+                    // due by `limit` is counted at once, so a long gap in the
+                    // log costs no time (a 1 ms timer over a jump of days).
+                    const TimerGroup &group = timerGroups[size_t(first)];
+                    const qint64 last = inclusive ? limit : limit - 1;
+                    const qint64 n = (last - at) / group.periodUs + 1;
+                    for (int r : group.records)
+                        countSend(r, SendCause::OnTimer, n);
+                    timers.replaceTop({at + n * group.periodUs, first});
+                    continue;
+                }
                 timers.replaceTop({at + timerGroups[size_t(first)].periodUs, first});
                 if (timers.top().timeUs != at) { // one group at this instant (periods are above 0)
                     for (int r : timerGroups[size_t(first)].records)

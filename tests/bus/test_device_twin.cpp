@@ -208,6 +208,7 @@ private slots:
     void rules_data();
     void rules();
     void liveClock();
+    void longGapUnwatched();
     void decode_data();
     void decode();
     void rowNames();
@@ -343,6 +344,21 @@ void TestDeviceTwin::liveClock()
     QCOMPARE(seen, (QStringList{"S1050000 r1 timer 00", "F1060000 applied r0 chg=0", "T1080000 r0 since1060000"}));
     twin.advanceTo(1100000);
     QCOMPARE(seen.last(), QStringLiteral("S1100000 r1 timer 05"));
+}
+
+// Without an event sink the timer sends of a day-long gap are counted, not
+// walked one by one: 86400 s / 10 ms and 86400 s / 3 ms sends, the time-outs
+// as with a sink.
+void TestDeviceTwin::longGapUnwatched()
+{
+    DeviceTwin twin(parseRecords({"rx 100 1 5 0", "tx 200 1 10 t 0", "tx 201 1 3 t -"}));
+    qint64 line = 0;
+    for (const char *spec : {"0 100#01", "10000 100#01", "86400000000 7FF#02"})
+        twin.onFrame(parseFrame(QLatin1String(spec), ++line));
+    twin.finish();
+    QCOMPARE(summarize(twin.findings(), twin.records()),
+             QStringLiteral("data=3 applied=2 unmatched=1 u:7ff*1 r0.timeouts=2 r1.timer=8640000 r2.timer=28800000 "
+                            "to:r0@5000+10000 to:r0@15000+86399990000end array=0:01"));
 }
 
 void TestDeviceTwin::decode_data()

@@ -206,6 +206,14 @@ private slots:
             << QByteArray(";$FILEVERSION=2.1\n;$STARTTIME=380292024.5\n"
                           "     1        17.535 DT 1      0300 Rx -  1    AA\n")
             << QStringList{"3 17535 1 300 d 1 AA"} << qint64(0);
+        // Relative times add up; a gap that would carry the sum past the
+        // largest time a line can hold is refused, the later lines still read.
+        QTest::newRow("ASC relative times past the last second")
+            << QByteArray("date Tue Dec 15 04:00:58 pm 2026\nbase hex  timestamps relative\n"
+                          "   999999999999.999999 1  6F9             Rx   d 1 05\n"
+                          "   0.000001 1  6FA             Rx   d 1 06\n"
+                          "   0.000000 1  6FB             Rx   d 1 07\n")
+            << QStringList{"3 999999999999999999 1 6F9 d 1 05", "5 999999999999999999 1 6FB d 1 07"} << qint64(1);
         QTest::newRow("chunk borders") << many << QStringList{"60001 2000002 can0 124 d 1 02"} << qint64(0);
     }
 
