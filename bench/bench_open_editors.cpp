@@ -9,9 +9,13 @@
 //     before creating it),
 //   - the time to scroll to the last row and repaint,
 // beside a bare QTableView over a plain string model of the same size, shown
-// in a window of the same size with the same column widths and row height (so
-// both paint the same cells), measured in the same run. Each figure is the
-// median of several runs, printed with its ratio to the baseline.
+// in a window of the editor's size with the same column widths and row height
+// (the editor's grid shares its window with the title, tabs and buttons, so
+// the baseline paints at least the cells the grid shows), measured in the
+// same run. Each figure is the
+// median of several runs, printed with its ratio to the baseline. Each
+// window is destroyed and what it left in the event loop is run before the
+// next measurement starts, so no work of one is timed in the other.
 //
 // Another editor joins by adding one entry to kEditors.
 
@@ -186,6 +190,15 @@ void settle()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// After a window of one measurement is gone: runs what it left behind (posted
+// events, deferred deletes), so none of it lands in the next measurement's
+// timed loop.
+void drain()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 double scrollToEnd(QAbstractItemView *view, PaintWatch &watch)
 {
     watch.painted = false;
@@ -234,6 +247,9 @@ Sample measureBaseline(const EditorEntry &e, const Geometry &geo)
     settle();
     s.scrollMs = scrollToEnd(view.get(), watch);
     view->viewport()->removeEventFilter(&watch);
+    view.reset();
+    model.reset();
+    drain();
     return s;
 }
 
@@ -254,6 +270,8 @@ Sample measureEditor(const EditorEntry &e)
     s.scrollMs = scrollToEnd(grid, watch);
     grid->viewport()->removeEventFilter(&watch);
     dialog->hide();
+    dialog.reset();
+    drain();
     return s;
 }
 
@@ -295,6 +313,8 @@ int main(int argc, char **argv)
                     }
                     geo.rowHeight = table->verticalHeader()->defaultSectionSize();
                 }
+                probe.reset();
+                drain();
             }
             const Sample base = measureBaseline(e, geo);
             if (run == 0)

@@ -14,6 +14,10 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QUndoCommand>
@@ -108,6 +112,8 @@ private slots:
     void openingCellOnSecondPage();
     void gridActions();
     void panelBelowMovesNothing();
+    void tabFrameSameOnScreenAsRendered_data();
+    void tabFrameSameOnScreenAsRendered();
     void enlargedThenDesignedAgain_data();
     void enlargedThenDesignedAgain();
     void unreadableFileNeverOverwritten();
@@ -339,6 +345,70 @@ void TestTableEditorWindow::panelBelowMovesNothing()
     QCOMPARE(tabs->geometry(), tabsAt);
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry().top(), size.height());
+    w.reject();
+}
+
+// The frame of the page tabs as the window system shows it (painted at the
+// showing and at a change of page, with the grid cut out of the tabs'
+// region) is the style's frame drawn whole: compared on the frame's outer
+// edges, where nothing else paints.
+void TestTableEditorWindow::tabFrameSameOnScreenAsRendered_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("first paint") << 0;
+    QTest::newRow("other page") << 1;
+}
+
+void TestTableEditorWindow::tabFrameSameOnScreenAsRendered()
+{
+    QFETCH(int, page);
+    test::TestEnv env;
+    env.openProject();
+    TwoPageEditor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    tabs->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    const QImage shown = w.windowHandle()->screen()->grabWindow(w.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    QCOMPARE(shown.size(), w.size());
+
+    // The frame drawn by the style alone, unclipped, over the window's own
+    // background.
+    QStyleOptionTabWidgetFrame opt;
+    opt.initFrom(tabs);
+    opt.shape = tabs->tabShape() == QTabWidget::Rounded ? QTabBar::RoundedNorth : QTabBar::TriangularNorth;
+    opt.tabBarSize = tabs->tabBar()->sizeHint();
+    opt.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    opt.rect = tabs->style()->subElementRect(QStyle::SE_TabWidgetTabPane, &opt, tabs);
+    const QRect pane = opt.rect;
+    QImage frame(tabs->size(), QImage::Format_RGB32);
+    frame.fill(w.palette().color(QPalette::Window));
+    {
+        QPainter p(&frame);
+        tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, tabs);
+    }
+    const QPoint at = tabs->mapTo(&w, QPoint(0, 0));
+    int compared = 0;
+    int differs = 0;
+    const auto same = [&](int x, int y) {
+        ++compared;
+        if (shown.pixel(at + QPoint(x, y)) != frame.pixel(x, y))
+            ++differs;
+    };
+    for (int y = pane.top() + 2; y <= pane.bottom() - 2; ++y) {
+        same(pane.left(), y);
+        same(pane.left() + 1, y);
+    }
+    for (int x = pane.left() + 2; x <= pane.right() - 24; ++x) {
+        same(x, pane.bottom());
+        same(x, pane.bottom() - 1);
+    }
+    QVERIFY(compared > 1000);
+    QCOMPARE(differs, 0);
+    // Not the background: the frame's outline is there.
+    QVERIFY(shown.pixel(at + QPoint(pane.left(), pane.center().y())) != frame.pixel(0, 0));
     w.reject();
 }
 

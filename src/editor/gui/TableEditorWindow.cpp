@@ -11,8 +11,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -21,6 +24,45 @@
 
 namespace kt
 {
+
+namespace
+{
+
+// The page tabs, drawn as QTabWidget draws them, one rectangle of the
+// painted region at a time. The region of a first paint is the frame around
+// the grid (its cells and headers paint themselves), several thin
+// rectangles; filled as one shape under that clip the frame goes through the
+// raster engine's span path, which hands the lines to worker threads and
+// waits for them, costing a visible part of the editor's first paint. Each
+// rectangle alone is a plain rectangle fill. Same pixels either way: the
+// rectangles of a region do not overlap.
+class PageTabs final : public QTabWidget
+{
+public:
+    using QTabWidget::QTabWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRegion &region = event->region();
+        if (documentMode() || region.rectCount() <= 1) {
+            QTabWidget::paintEvent(event);
+            return;
+        }
+        QStyleOptionTabWidgetFrame opt;
+        initStyleOption(&opt);
+        opt.rect = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &opt, this);
+        QStylePainter p(this);
+        for (const QRect &r : region) {
+            p.save();
+            p.setClipRect(r);
+            p.drawPrimitive(QStyle::PE_FrameTabWidget, opt);
+            p.restore();
+        }
+    }
+};
+
+} // namespace
 
 TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages, QWidget *parent)
     : QDialog(parent), m_config(std::move(config)), m_pages(std::move(pages)), m_copied(m_pages.size(), false)
@@ -36,7 +78,7 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
     m_pages.resize(n);
     m_copied.resize(n);
     if (n > 1) {
-        m_tabs = new QTabWidget(this);
+        m_tabs = new PageTabs(this);
         m_tabs->setObjectName(QStringLiteral("PageControl1"));
     }
     for (size_t i = 0; i < n; ++i) {
