@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -41,7 +42,47 @@
 namespace
 {
 constexpr int kClientWidth = 694;
+
+// The style's icon of the main window. Fusion without an icon theme (only
+// the fallback theme, which holds application icons) ends its lookup in the
+// images built into Qt; asking the theme first reads its whole index, which
+// was the largest part of making the main window. There the same images are
+// taken directly: Qt's arrow, details and close images at their three sizes,
+// and the information picture as the style draws it (resources/icons).
+QIcon mainWindowIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QString theme = QIcon::themeName();
+    const bool bareTheme = theme.isEmpty() || theme == u"hicolor";
+    if (bareTheme && style->name() == u"fusion") {
+        if (which == QStyle::SP_MessageBoxInformation)
+            return QIcon(QPixmap(QStringLiteral(":/kt/icons/information-32.png")));
+        QLatin1StringView base;
+        switch (which) {
+        case QStyle::SP_ArrowRight:
+            base = QLatin1StringView("right");
+            break;
+        case QStyle::SP_FileDialogDetailedView:
+            base = QLatin1StringView("viewdetailed");
+            break;
+        case QStyle::SP_DialogCloseButton:
+            base = QLatin1StringView("standardbutton-close");
+            break;
+        default:
+            break;
+        }
+        if (!base.isEmpty()) {
+            QIcon icon;
+            for (int size : {16, 32, 128})
+                icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(base).arg(size),
+                             QSize(size, size));
+            return icon;
+        }
+    }
+#endif
+    return style->standardIcon(which);
 }
+} // namespace
 
 TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &windows, QWidget *parent)
     : QWidget(parent), m_windows(windows)
@@ -58,7 +99,7 @@ QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, 
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     if (m_stepIcon.isNull())
-        m_stepIcon = style()->standardIcon(QStyle::SP_ArrowRight);
+        m_stepIcon = mainWindowIcon(style(), QStyle::SP_ArrowRight);
     b->setIcon(m_stepIcon);
     b->setStyleSheet(QStringLiteral(
         "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
@@ -74,7 +115,7 @@ QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, 
     b->setObjectName(name);
     b->setGeometry(left, top, 50, 50);
     b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setIcon(mainWindowIcon(style(), QStyle::StandardPixmap(icon)));
     b->setIconSize(QSize(32, 32));
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
