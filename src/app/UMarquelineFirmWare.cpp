@@ -93,18 +93,27 @@ TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &w
 
 QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, int left)
 {
-    auto *b = new QToolButton(this);
+    if (!m_stepPanel) {
+        // One style sheet for every step button, read once: a sheet of its
+        // own per button made Qt parse it and build a style for each. The
+        // panel covers the window (the buttons keep the window's coordinates),
+        // paints nothing, lies under every other control and passes the
+        // clicks beside its buttons on to the window.
+        m_stepPanel = new QWidget(this);
+        m_stepPanel->setObjectName(QStringLiteral("P_Steps"));
+        m_stepPanel->setStyleSheet(QStringLiteral(
+            "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
+            "QToolButton:hover { background: rgb(204,232,255); }"
+            "QToolButton:pressed { background: rgb(255,200,120); }"));
+        m_stepPanel->lower();
+        m_stepIcon = mainWindowIcon(style(), QStyle::SP_ArrowRight);
+    }
+    auto *b = new QToolButton(m_stepPanel);
     b->setObjectName(name);
     b->setGeometry(left, top, 170, 36);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    if (m_stepIcon.isNull())
-        m_stepIcon = mainWindowIcon(style(), QStyle::SP_ArrowRight);
     b->setIcon(m_stepIcon);
-    b->setStyleSheet(QStringLiteral(
-        "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
-        "QToolButton:hover { background: rgb(204,232,255); }"
-        "QToolButton:pressed { background: rgb(255,200,120); }"));
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
 }
@@ -225,6 +234,7 @@ void TFMarquelineFirmWare::layoutProfile()
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, Btn_CreateBin->y() + 152);
+    m_stepPanel->setGeometry(rect());
 }
 
 void TFMarquelineFirmWare::FormCreate(const QString &home)
