@@ -82,6 +82,16 @@ QIcon mainWindowIcon(QStyle *style, QStyle::StandardPixmap which)
 #endif
     return style->standardIcon(which);
 }
+
+// The grey of the title texts and the project frame, set in the palette: a
+// style sheet per control made Qt build a style for each.
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, colour);
+    w->setPalette(pal);
+}
 } // namespace
 
 TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &windows, QWidget *parent)
@@ -143,12 +153,12 @@ void TFMarquelineFirmWare::layoutProfile()
     QFont big(QStringLiteral("Verdana"));
     big.setPixelSize(32);
     L_SW_Code->setFont(big);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setTextColour(L_SW_Code, QColor(128, 128, 128));
     L_SW_Desc = label(QStringLiteral("L_SW_Desc"), 42, 16);
     QFont bold = font();
     bold.setBold(true);
     L_SW_Desc->setFont(bold);
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setTextColour(L_SW_Desc, QColor(128, 128, 128));
     LL_Update = label(QStringLiteral("LL_Update"), 19, 208);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setOpenExternalLinks(false);
@@ -163,7 +173,7 @@ void TFMarquelineFirmWare::layoutProfile()
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
     Shape2->setFrameShape(QFrame::Box);
-    Shape2->setStyleSheet(QStringLiteral("color: rgb(211,211,211);"));
+    setTextColour(Shape2, QColor(211, 211, 211));
     L_Name_Conf = label(QStringLiteral("L_Name_Conf"), 75, 87);
     L_Name_Conf_L2 = label(QStringLiteral("L_Name_Conf_L2"), 88, 87);
     // Right of the project's frame, in the free space before the window's edge.
@@ -205,7 +215,7 @@ void TFMarquelineFirmWare::layoutProfile()
 
     L_Zantor = label(QStringLiteral("L_Zantor"), 348, 565);
     L_Zantor->setFont(bold);
-    L_Zantor->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setTextColour(L_Zantor, QColor(128, 128, 128));
     L_Zantor->setCursor(Qt::PointingHandCursor);
     L_Zantor->setText(kt::profile().webAddressShown);
     L_Zantor->adjustSize();
