@@ -35,49 +35,82 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
+#include <QResource>
+#include <QtEndian>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <cstring>
 
 
 namespace
 {
 constexpr int kClientWidth = 694;
 
+// One of the main window's icons as the build wrote it (tools/main_icons.cpp):
+// a 12-byte header (width, height, image format) and the rows. A null pixmap
+// when it is missing or damaged.
+QPixmap builtIcon(const QString &name)
+{
+    const QByteArray data = QResource(QStringLiteral(":/kt/icons/") + name + QStringLiteral(".raw")).uncompressedData();
+    if (data.size() < 12)
+        return {};
+    const int width = int(qFromLittleEndian<quint32>(data.constData()));
+    const int height = int(qFromLittleEndian<quint32>(data.constData() + 4));
+    const auto format = QImage::Format(qFromLittleEndian<quint32>(data.constData() + 8));
+    if (width <= 0 || width > 512 || height <= 0 || height > 512 || format <= QImage::Format_Invalid ||
+        format >= QImage::NImageFormats)
+        return {};
+    QImage image(width, height, format);
+    const qsizetype rowBytes = qsizetype(width) * image.depth() / 8;
+    if (image.isNull() || data.size() != 12 + rowBytes * height)
+        return {};
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), data.constData() + 12 + rowBytes * y, size_t(rowBytes));
+    return QPixmap::fromImage(std::move(image));
+}
+
 // The style's icon of the main window. Fusion without an icon theme (only
 // the fallback theme, which holds application icons) ends its lookup in the
-// images built into Qt; asking the theme first reads its whole index, which
-// was the largest part of making the main window. There the same images are
-// taken directly: Qt's arrow, details and close images at their three sizes,
-// and the information picture as the style draws it (resources/icons).
+// pictures built into Qt: there the same pictures are taken as the build
+// wrote them, without asking the theme (which read its whole index) and
+// without an image reader (whose first use loaded every image format plugin).
 QIcon mainWindowIcon(QStyle *style, QStyle::StandardPixmap which)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     const QString theme = QIcon::themeName();
     const bool bareTheme = theme.isEmpty() || theme == u"hicolor";
+    QLatin1StringView base;
+    switch (which) {
+    case QStyle::SP_ArrowRight:
+        base = QLatin1StringView("right");
+        break;
+    case QStyle::SP_FileDialogDetailedView:
+        base = QLatin1StringView("viewdetailed");
+        break;
+    case QStyle::SP_DialogCloseButton:
+        base = QLatin1StringView("standardbutton-close");
+        break;
+    default:
+        break;
+    }
     if (bareTheme && style->name() == u"fusion") {
-        if (which == QStyle::SP_MessageBoxInformation)
-            return QIcon(QPixmap(QStringLiteral(":/kt/icons/information-32.png")));
-        QLatin1StringView base;
-        switch (which) {
-        case QStyle::SP_ArrowRight:
-            base = QLatin1StringView("right");
-            break;
-        case QStyle::SP_FileDialogDetailedView:
-            base = QLatin1StringView("viewdetailed");
-            break;
-        case QStyle::SP_DialogCloseButton:
-            base = QLatin1StringView("standardbutton-close");
-            break;
-        default:
-            break;
+        QIcon icon;
+        if (which == QStyle::SP_MessageBoxInformation) {
+            const QPixmap p = builtIcon(QStringLiteral("information-32"));
+            if (!p.isNull())
+                icon.addPixmap(p);
+        } else if (!base.isEmpty()) {
+            for (int size : {16, 32, 128}) {
+                const QPixmap p = builtIcon(QStringLiteral("%1-%2").arg(base).arg(size));
+                if (p.isNull())
+                    return style->standardIcon(which);
+                icon.addPixmap(p);
+            }
         }
-        if (!base.isEmpty()) {
-            QIcon icon;
-            for (int size : {16, 32, 128})
-                icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(base).arg(size),
-                             QSize(size, size));
+        if (!icon.isNull())
             return icon;
-        }
     }
 #endif
     return style->standardIcon(which);
