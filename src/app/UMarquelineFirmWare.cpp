@@ -34,14 +34,98 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QResource>
+#include <QtEndian>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <cstring>
 
 
 namespace
 {
 constexpr int kClientWidth = 694;
+
+// One of the main window's icons as the build wrote it (tools/main_icons.cpp):
+// a 12-byte header (width, height, image format) and the rows. A null pixmap
+// when it is missing or damaged.
+QPixmap builtIcon(const QString &name)
+{
+    const QByteArray data = QResource(QStringLiteral(":/kt/icons/") + name + QStringLiteral(".raw")).uncompressedData();
+    if (data.size() < 12)
+        return {};
+    const int width = int(qFromLittleEndian<quint32>(data.constData()));
+    const int height = int(qFromLittleEndian<quint32>(data.constData() + 4));
+    const auto format = QImage::Format(qFromLittleEndian<quint32>(data.constData() + 8));
+    if (width <= 0 || width > 512 || height <= 0 || height > 512 || format <= QImage::Format_Invalid ||
+        format >= QImage::NImageFormats)
+        return {};
+    QImage image(width, height, format);
+    const qsizetype rowBytes = qsizetype(width) * image.depth() / 8;
+    if (image.isNull() || data.size() != 12 + rowBytes * height)
+        return {};
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), data.constData() + 12 + rowBytes * y, size_t(rowBytes));
+    return QPixmap::fromImage(std::move(image));
 }
+
+// The style's icon of the main window. Fusion without an icon theme (only
+// the fallback theme, which holds application icons) ends its lookup in the
+// pictures built into Qt: there the same pictures are taken as the build
+// wrote them, without asking the theme (which read its whole index) and
+// without an image reader (whose first use loaded every image format plugin).
+QIcon mainWindowIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QString theme = QIcon::themeName();
+    const bool bareTheme = theme.isEmpty() || theme == u"hicolor";
+    QLatin1StringView base;
+    switch (which) {
+    case QStyle::SP_ArrowRight:
+        base = QLatin1StringView("right");
+        break;
+    case QStyle::SP_FileDialogDetailedView:
+        base = QLatin1StringView("viewdetailed");
+        break;
+    case QStyle::SP_DialogCloseButton:
+        base = QLatin1StringView("standardbutton-close");
+        break;
+    default:
+        break;
+    }
+    if (bareTheme && style->name() == u"fusion") {
+        QIcon icon;
+        if (which == QStyle::SP_MessageBoxInformation) {
+            const QPixmap p = builtIcon(QStringLiteral("information-32"));
+            if (!p.isNull())
+                icon.addPixmap(p);
+        } else if (!base.isEmpty()) {
+            for (int size : {16, 32, 128}) {
+                const QPixmap p = builtIcon(QStringLiteral("%1-%2").arg(base).arg(size));
+                if (p.isNull())
+                    return style->standardIcon(which);
+                icon.addPixmap(p);
+            }
+        }
+        if (!icon.isNull())
+            return icon;
+    }
+#endif
+    return style->standardIcon(which);
+}
+
+// The grey of the title texts and the project frame, set in the palette: a
+// style sheet per control made Qt build a style for each.
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+} // namespace
 
 TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &windows, QWidget *parent)
     : QWidget(parent), m_windows(windows)
@@ -52,18 +136,27 @@ TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &w
 
 QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, int left)
 {
-    auto *b = new QToolButton(this);
+    if (!m_stepPanel) {
+        // One style sheet for every step button, read once: a sheet of its
+        // own per button made Qt parse it and build a style for each. The
+        // panel covers the window (the buttons keep the window's coordinates),
+        // paints nothing, lies under every other control and passes the
+        // clicks beside its buttons on to the window.
+        m_stepPanel = new QWidget(this);
+        m_stepPanel->setObjectName(QStringLiteral("P_Steps"));
+        m_stepPanel->setStyleSheet(QStringLiteral(
+            "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
+            "QToolButton:hover { background: rgb(204,232,255); }"
+            "QToolButton:pressed { background: rgb(255,200,120); }"));
+        m_stepPanel->lower();
+        m_stepIcon = mainWindowIcon(style(), QStyle::SP_ArrowRight);
+    }
+    auto *b = new QToolButton(m_stepPanel);
     b->setObjectName(name);
     b->setGeometry(left, top, 170, 36);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    if (m_stepIcon.isNull())
-        m_stepIcon = style()->standardIcon(QStyle::SP_ArrowRight);
     b->setIcon(m_stepIcon);
-    b->setStyleSheet(QStringLiteral(
-        "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
-        "QToolButton:hover { background: rgb(204,232,255); }"
-        "QToolButton:pressed { background: rgb(255,200,120); }"));
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
 }
@@ -74,7 +167,7 @@ QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, 
     b->setObjectName(name);
     b->setGeometry(left, top, 50, 50);
     b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setIcon(mainWindowIcon(style(), QStyle::StandardPixmap(icon)));
     b->setIconSize(QSize(32, 32));
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
@@ -93,12 +186,12 @@ void TFMarquelineFirmWare::layoutProfile()
     QFont big(QStringLiteral("Verdana"));
     big.setPixelSize(32);
     L_SW_Code->setFont(big);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setTextColour(L_SW_Code, QColor(128, 128, 128));
     L_SW_Desc = label(QStringLiteral("L_SW_Desc"), 42, 16);
     QFont bold = font();
     bold.setBold(true);
     L_SW_Desc->setFont(bold);
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setTextColour(L_SW_Desc, QColor(128, 128, 128));
     LL_Update = label(QStringLiteral("LL_Update"), 19, 208);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setOpenExternalLinks(false);
@@ -113,7 +206,7 @@ void TFMarquelineFirmWare::layoutProfile()
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
     Shape2->setFrameShape(QFrame::Box);
-    Shape2->setStyleSheet(QStringLiteral("color: rgb(211,211,211);"));
+    setTextColour(Shape2, QColor(211, 211, 211));
     L_Name_Conf = label(QStringLiteral("L_Name_Conf"), 75, 87);
     L_Name_Conf_L2 = label(QStringLiteral("L_Name_Conf_L2"), 88, 87);
     // Right of the project's frame, in the free space before the window's edge.
@@ -155,7 +248,7 @@ void TFMarquelineFirmWare::layoutProfile()
 
     L_Zantor = label(QStringLiteral("L_Zantor"), 348, 565);
     L_Zantor->setFont(bold);
-    L_Zantor->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    setTextColour(L_Zantor, QColor(128, 128, 128));
     L_Zantor->setCursor(Qt::PointingHandCursor);
     L_Zantor->setText(kt::profile().webAddressShown);
     L_Zantor->adjustSize();
@@ -184,6 +277,7 @@ void TFMarquelineFirmWare::layoutProfile()
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, Btn_CreateBin->y() + 152);
+    m_stepPanel->setGeometry(rect());
 }
 
 void TFMarquelineFirmWare::FormCreate(const QString &home)
