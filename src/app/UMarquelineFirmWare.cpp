@@ -34,87 +34,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QIcon>
-#include <QImage>
-#include <QResource>
-#include <QtEndian>
 #include <QMouseEvent>
 #include <QStyle>
-
-#include <cstring>
-
 
 namespace
 {
 constexpr int kClientWidth = 694;
-
-// One of the main window's icons as the build wrote it (tools/main_icons.cpp):
-// a 12-byte header (width, height, image format) and the rows. A null pixmap
-// when it is missing or damaged.
-QPixmap builtIcon(const QString &name)
-{
-    const QByteArray data = QResource(QStringLiteral(":/kt/icons/") + name + QStringLiteral(".raw")).uncompressedData();
-    if (data.size() < 12)
-        return {};
-    const int width = int(qFromLittleEndian<quint32>(data.constData()));
-    const int height = int(qFromLittleEndian<quint32>(data.constData() + 4));
-    const auto format = QImage::Format(qFromLittleEndian<quint32>(data.constData() + 8));
-    if (width <= 0 || width > 512 || height <= 0 || height > 512 || format <= QImage::Format_Invalid ||
-        format >= QImage::NImageFormats)
-        return {};
-    QImage image(width, height, format);
-    const qsizetype rowBytes = qsizetype(width) * image.depth() / 8;
-    if (image.isNull() || data.size() != 12 + rowBytes * height)
-        return {};
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), data.constData() + 12 + rowBytes * y, size_t(rowBytes));
-    return QPixmap::fromImage(std::move(image));
-}
-
-// The style's icon of the main window. Fusion without an icon theme (only
-// the fallback theme, which holds application icons) ends its lookup in the
-// pictures built into Qt: there the same pictures are taken as the build
-// wrote them, without asking the theme (which read its whole index) and
-// without an image reader (whose first use loaded every image format plugin).
-QIcon mainWindowIcon(QStyle *style, QStyle::StandardPixmap which)
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    const QString theme = QIcon::themeName();
-    const bool bareTheme = theme.isEmpty() || theme == u"hicolor";
-    QLatin1StringView base;
-    switch (which) {
-    case QStyle::SP_ArrowRight:
-        base = QLatin1StringView("right");
-        break;
-    case QStyle::SP_FileDialogDetailedView:
-        base = QLatin1StringView("viewdetailed");
-        break;
-    case QStyle::SP_DialogCloseButton:
-        base = QLatin1StringView("standardbutton-close");
-        break;
-    default:
-        break;
-    }
-    if (bareTheme && style->name() == u"fusion") {
-        QIcon icon;
-        if (which == QStyle::SP_MessageBoxInformation) {
-            const QPixmap p = builtIcon(QStringLiteral("information-32"));
-            if (!p.isNull())
-                icon.addPixmap(p);
-        } else if (!base.isEmpty()) {
-            for (int size : {16, 32, 128}) {
-                const QPixmap p = builtIcon(QStringLiteral("%1-%2").arg(base).arg(size));
-                if (p.isNull())
-                    return style->standardIcon(which);
-                icon.addPixmap(p);
-            }
-        }
-        if (!icon.isNull())
-            return icon;
-    }
-#endif
-    return style->standardIcon(which);
-}
 
 // The grey of the title texts and the project frame, set in the palette: a
 // style sheet per control made Qt build a style for each.
@@ -149,7 +74,7 @@ QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, 
             "QToolButton:hover { background: rgb(204,232,255); }"
             "QToolButton:pressed { background: rgb(255,200,120); }"));
         m_stepPanel->lower();
-        m_stepIcon = mainWindowIcon(style(), QStyle::SP_ArrowRight);
+        m_stepIcon = style()->standardIcon(QStyle::SP_ArrowRight);
     }
     auto *b = new QToolButton(m_stepPanel);
     b->setObjectName(name);
@@ -167,7 +92,7 @@ QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, 
     b->setObjectName(name);
     b->setGeometry(left, top, 50, 50);
     b->setAutoRaise(true);
-    b->setIcon(mainWindowIcon(style(), QStyle::StandardPixmap(icon)));
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
     b->setIconSize(QSize(32, 32));
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;

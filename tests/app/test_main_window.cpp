@@ -11,10 +11,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
-#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -107,43 +104,6 @@ private slots:
                  ctl<QLabel>(w, "L_Step_8"), ctl<QLabel>(w, "LL_Update"), ctl<QLabel>(w, "I_Quelix")})
             QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
         QVERIFY(ctl<QToolButton>(w, "Btn_J1939_Send_Frame")->isVisible());
-    }
-
-    // The main window carries its icons itself; they stay the style's own,
-    // pixel for pixel, at every size and scale a screen may ask for.
-    void iconsAreTheStyles_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("standard");
-        QTest::newRow("information") << QStringLiteral("Btn_Info") << int(QStyle::SP_MessageBoxInformation);
-        QTest::newRow("options") << QStringLiteral("Btn_Opz") << int(QStyle::SP_FileDialogDetailedView);
-        QTest::newRow("close") << QStringLiteral("Btn_Close") << int(QStyle::SP_DialogCloseButton);
-        QTest::newRow("step") << QStringLiteral("Btn_New") << int(QStyle::SP_ArrowRight);
-        QTest::newRow("step under the line") << QStringLiteral("Btn_Compare") << int(QStyle::SP_ArrowRight);
-    }
-    void iconsAreTheStyles()
-    {
-        QFETCH(QString, button);
-        QFETCH(int, standard);
-        TestEnv env;
-        kt::createWindows(env.home.path());
-        TFMarquelineFirmWare *w = kt::windows().main();
-        const QIcon shown = ctl<QToolButton>(w, button)->icon();
-        const QIcon style = w->style()->standardIcon(QStyle::StandardPixmap(standard));
-        QVERIFY(!style.isNull());
-        QCOMPARE(shown.availableSizes(), style.availableSizes());
-        for (int size : {16, 24, 32, 48, 128}) {
-            for (qreal scale : {1.0, 2.0}) {
-                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
-                    const QImage a = shown.pixmap(QSize(size, size), scale, mode).toImage();
-                    const QImage b = style.pixmap(QSize(size, size), scale, mode).toImage();
-                    QVERIFY2(!b.isNull() && a == b, qPrintable(QStringLiteral("size %1, scale %2, mode %3")
-                                                                   .arg(size)
-                                                                   .arg(scale)
-                                                                   .arg(int(mode))));
-                }
-            }
-        }
     }
 
     void deletedProjectFolder()
