@@ -638,17 +638,21 @@ void TFBus::Btn_Open_LogClick()
 
 bool TFBus::startLoad(const QString &path, const QString &channel)
 {
+    // The log is read ahead while the rules are compiled; a project that
+    // does not compile is still told first.
+    auto loader = std::make_unique<ReplayLoader>();
+    QString logErr;
+    const bool opened = loader->begin(path, channel, logErr);
     std::vector<TwinRecord> records;
     if (const QString err = projectRecords(Project_Dir, records); !err.isEmpty()) {
         showError(err);
         return false;
     }
-    auto loader = std::make_unique<ReplayLoader>();
-    QString err;
-    if (!loader->open(path, std::move(records), channel, err)) {
-        showError(err);
+    if (!opened) {
+        showError(logErr);
         return false;
     }
+    loader->setRecords(std::move(records));
     m_loader = std::move(loader);
     PB_Load->setValue(0);
     PB_Load->show();
@@ -836,7 +840,13 @@ void TFBus::fillFindings()
         item->setData(0, RuleColumnRole, column);
         return item;
     };
-    const auto group = [&](const QString &text) { return new QTreeWidgetItem(TW_Findings, {text}); };
+    // The headings go into the tree at once at the end: one insertion
+    // instead of one per finding.
+    QList<QTreeWidgetItem *> top;
+    const auto group = [&](const QString &text) {
+        top.push_back(new QTreeWidgetItem(QStringList{text}));
+        return top.back();
+    };
     // A group heading made at its first finding.
     const auto groupOf = [&](QTreeWidgetItem *&g, int slot) {
         if (!g)
@@ -844,8 +854,8 @@ void TFBus::fillFindings()
         return g;
     };
 
-    new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
-    new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
+    group(S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames));
+    group(S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack));
     if (!isLive() && m_shownLoader->malformedLines() > 0) {
         QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
         const QString name = QFileInfo(m_shownLoader->path()).fileName();
@@ -889,7 +899,7 @@ void TFBus::fillFindings()
             ruleItem(groupOf(beyond, 384), int(i), S(385).arg(ruleName(int(i))).arg(rf.beyondArray), kt::Rec_Byte1);
         }
     }
-    new QTreeWidgetItem(TW_Findings, {S(386).arg(f.sentOnChange).arg(f.sentOnTimer)});
+    group(S(386).arg(f.sentOnChange).arg(f.sentOnTimer));
     QTreeWidgetItem *sends = nullptr, *mismatches = nullptr;
     for (size_t i = 0; i < records.size(); ++i) {
         const TwinRecord &r = records[i];
@@ -922,12 +932,12 @@ void TFBus::fillFindings()
                                                 .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
         }
     }
+    TW_Findings->addTopLevelItems(top);
     // Every finding shows, except long lists (identifiers no rule takes):
     // they open on request and leave the rules' findings in view.
-    TW_Findings->expandAll();
     for (QTreeWidgetItemIterator it(TW_Findings); *it; ++it)
-        if ((*it)->childCount() > 10)
-            (*it)->setExpanded(false);
+        if ((*it)->childCount() > 0)
+            (*it)->setExpanded((*it)->childCount() <= 10);
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
