@@ -6,9 +6,10 @@
 // window's table reads straight from here.
 //
 // The data array at any frame is rebuilt from the stores: every frame keeps
-// the positions it wrote (with the value before and after), and a full copy
-// of the array is kept every kSnapshotEvery frames, so the array after frame
-// i costs one copy and at most kSnapshotEvery frames of stores.
+// the positions it wrote and their values, and a full copy of the array is
+// kept every kSnapshotEvery frames, so the array after frame i costs one copy
+// and at most kSnapshotEvery frames of stores. A frame's stores are only
+// listed as it comes; the array is brought up to date once per snapshot.
 
 #include "bus/CanFrame.h"
 
@@ -68,9 +69,7 @@ public:
     {
         if (position < 0 || position >= kArraySize || m_rows.empty())
             return;
-        m_stores.push_back({quint16(position), m_current[size_t(position)], value});
-        m_current[size_t(position)] = value;
-        m_written[size_t(position)] = true;
+        m_stores.push_back({quint16(position), value});
     }
     // The stores of the last frame appended, in byte order: the array takes
     // values[n] at positions[n] (each 0 .. 511; others are left out).
@@ -102,8 +101,7 @@ public:
 private:
     struct Store {
         quint16 position;
-        quint8 before;
-        quint8 after;
+        quint8 value;
     };
     struct Row {
         qint64 time;
@@ -129,8 +127,10 @@ private:
     // The array, and the positions written, before frame k * kSnapshotEvery.
     std::vector<ArrayBytes> m_snapshots;
     std::vector<std::array<bool, kArraySize>> m_writtenSnapshots;
+    // The array and the positions written after the first `m_settled` stores.
     ArrayBytes m_current{};
     std::array<bool, kArraySize> m_written{};
+    size_t m_settled = 0;
 };
 
 } // namespace kt::bus
