@@ -226,17 +226,42 @@ QVariant BusFrameModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_store || index.row() >= rowCount())
         return {};
+    return cell(frameAt(index.row()), index.column(), role);
+}
+
+// The view asks for every role of a cell at once: the frame is looked up
+// once, and the roles the table does not use are answered at once.
+void BusFrameModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!index.isValid() || !m_store || index.row() >= rowCount()) {
+        for (QModelRoleData &d : roleDataSpan)
+            d.clearData();
+        return;
+    }
     const int f = frameAt(index.row());
-    if (role == FrameIndexRole)
+    for (QModelRoleData &d : roleDataSpan)
+        d.setData(cell(f, index.column(), d.role()));
+}
+
+QVariant BusFrameModel::cell(int f, int column, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        break;
+    case FrameIndexRole:
         return f;
-    if (role == Qt::TextAlignmentRole)
-        return index.column() == ColTime || index.column() == ColLength ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role == Qt::ForegroundRole && index.column() == ColFate && m_store->isProblem(f))
-        return QColor(0xC0, 0x20, 0x20);
-    if (role != Qt::DisplayRole)
+    case Qt::TextAlignmentRole: {
+        static const QVariant right(Qt::AlignRight | Qt::AlignVCenter), left(Qt::AlignLeft | Qt::AlignVCenter);
+        return column == ColTime || column == ColLength ? right : left;
+    }
+    case Qt::ForegroundRole: {
+        static const QVariant problem = QColor(0xC0, 0x20, 0x20);
+        return column == ColFate && m_store->isProblem(f) ? problem : QVariant();
+    }
+    default:
         return {};
-    switch (index.column()) {
+    }
+    switch (column) {
     case ColTime:
         return timeText(f);
     case ColChannel: {

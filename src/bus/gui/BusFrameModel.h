@@ -65,10 +65,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     void rebuildRows();
+    QVariant cell(int frame, int column, int role) const;
     const FrameStore *m_store = nullptr;
     QStringList m_channels;
     FrameFilter m_filter;

@@ -95,7 +95,13 @@ namespace
 
 QString seconds(qint64 us)
 {
-    return QString::number(us / 1000000) + u'.' + QStringLiteral("%1").arg(qAbs(us % 1000000), 6, 10, QLatin1Char('0'));
+    // Built by hand: the findings show a thousand of these.
+    char frac[7];
+    qint64 f = qAbs(us % 1000000);
+    for (int k = 5; k >= 0; --k, f /= 10)
+        frac[k] = char('0' + f % 10);
+    frac[6] = 0;
+    return QString::number(us / 1000000) + u'.' + QLatin1String(frac, 6);
 }
 
 QString milliseconds(qint64 us)
@@ -105,10 +111,13 @@ QString milliseconds(qint64 us)
 
 QString bytesText(const quint8 *bytes, int n)
 {
-    QStringList parts;
-    for (int k = 0; k < n; ++k)
-        parts << QStringLiteral("%1").arg(bytes[k], 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(u' ');
+    static const char hex[] = "0123456789ABCDEF";
+    QString out(n > 0 ? n * 3 - 1 : 0, u' ');
+    for (int k = 0; k < n; ++k) {
+        out[k * 3] = QLatin1Char(hex[bytes[k] >> 4]);
+        out[k * 3 + 1] = QLatin1Char(hex[bytes[k] & 15]);
+    }
+    return out;
 }
 
 } // namespace
@@ -901,6 +910,11 @@ void TFBus::fillFindings()
     }
     group(S(386).arg(f.sentOnChange).arg(f.sentOnTimer));
     QTreeWidgetItem *sends = nullptr, *mismatches = nullptr;
+    // The kept mismatches of each rule, found in one pass.
+    std::vector<std::vector<const kt::bus::MismatchFinding *>> mismatchesOf(records.size());
+    for (const kt::bus::MismatchFinding &mf : f.mismatches)
+        if (mf.record >= 0 && size_t(mf.record) < records.size())
+            mismatchesOf[size_t(mf.record)].push_back(&mf);
     for (size_t i = 0; i < records.size(); ++i) {
         const TwinRecord &r = records[i];
         if (!r.transmit || i >= f.transmit.size())
@@ -923,13 +937,12 @@ void TFBus::fillFindings()
         if (tf.mismatches > 0) {
             QTreeWidgetItem *m = ruleItem(groupOf(mismatches, 392), int(i),
                                           S(377).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
-            for (const kt::bus::MismatchFinding &mf : f.mismatches)
-                if (mf.record == int(i))
-                    new QTreeWidgetItem(m, {S(393)
-                                                .arg(seconds(mf.timeUs))
-                                                .arg(mf.line)
-                                                .arg(bytesText(mf.observed.data(), mf.observedLength))
-                                                .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
+            for (const kt::bus::MismatchFinding *mf : mismatchesOf[i])
+                new QTreeWidgetItem(m, {S(393)
+                                            .arg(seconds(mf->timeUs))
+                                            .arg(mf->line)
+                                            .arg(bytesText(mf->observed.data(), mf->observedLength))
+                                            .arg(bytesText(mf->predicted.data(), mf->predictedLength))});
         }
     }
     TW_Findings->addTopLevelItems(top);
