@@ -1,9 +1,52 @@
 #include "bus/FrameStore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace kt::bus
 {
+
+namespace detail
+{
+
+namespace
+{
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kLargeFrom = 4 * kLargePage;
+} // namespace
+
+void *allocateLarge(std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kLargeFrom) {
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void *p = std::aligned_alloc(kLargePage, rounded);
+        if (!p)
+            throw std::bad_alloc();
+        madvise(p, rounded, MADV_HUGEPAGE); // a hint: without it, small pages
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void freeLarge(void *p, std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kLargeFrom) {
+        std::free(p);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+} // namespace detail
 
 void FrameStore::clear()
 {

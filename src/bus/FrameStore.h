@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace kt::bus
@@ -45,6 +46,31 @@ enum FrameFlag : quint8 {
 // one too). Shadowing is not: it is a finding on the rules, reported once,
 // and would mark every frame of a rule that is working.
 inline constexpr quint8 kProblemFlags = FlagLengthMismatch | FlagBeyondArray | FlagDataMismatch | FlagTimeBackwards;
+
+// The store's long arrays (tens of megabytes for a long log) are asked to be
+// backed by large pages where the system offers them: filling them then
+// takes a page fault every 2 MiB instead of every 4 KiB.
+namespace detail
+{
+void *allocateLarge(std::size_t bytes);
+void freeLarge(void *p, std::size_t bytes);
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U> &)
+    {
+    }
+    T *allocate(std::size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) { freeLarge(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LargeAllocator<U> &) const
+    {
+        return true;
+    }
+};
+} // namespace detail
 
 class FrameStore
 {
@@ -121,9 +147,9 @@ private:
     {
         return size_t(i) + 1 < m_rows.size() ? m_rows[size_t(i) + 1].storeAt : quint32(m_stores.size());
     }
-    std::vector<Row> m_rows;
-    std::vector<quint8> m_pool;
-    std::vector<Store> m_stores;
+    std::vector<Row, detail::LargeAllocator<Row>> m_rows;
+    std::vector<quint8, detail::LargeAllocator<quint8>> m_pool;
+    std::vector<Store, detail::LargeAllocator<Store>> m_stores;
     // The array, and the positions written, before frame k * kSnapshotEvery.
     std::vector<ArrayBytes> m_snapshots;
     std::vector<std::array<bool, kArraySize>> m_writtenSnapshots;
