@@ -212,6 +212,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     TV_Frames = new QTableView(left);
     TV_Frames->setObjectName(QStringLiteral("TV_Frames"));
     TV_Frames->setModel(m_model);
+    TV_Frames->setItemDelegate(new kt::bus::BusFrameDelegate(TV_Frames));
     TV_Frames->setSelectionBehavior(QAbstractItemView::SelectRows);
     TV_Frames->setSelectionMode(QAbstractItemView::SingleSelection);
     TV_Frames->setEditTriggers(QAbstractItemView::NoEditTriggers);
