@@ -88,6 +88,16 @@ void openLogFile(TestEnv &env, TFBus &bus, const QByteArray &log = kLog)
     QTRY_VERIFY_WITH_TIMEOUT(!bus.isLoading(), 10000);
 }
 
+// The project open, the window shown and the log read into it.
+void showWithLog(TestEnv &env, TFBus &bus)
+{
+    kt::createWindows(env.home.path());
+    env.openProject();
+    bus.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bus));
+    openLogFile(env, bus);
+}
+
 // The store indices of the rows the table shows.
 QList<int> shownFrames(TFBus &bus)
 {
@@ -227,12 +237,8 @@ private slots:
     void framePaintingMatchesTheStyle()
     {
         TestEnv env;
-        kt::createWindows(env.home.path());
-        env.openProject();
         TFBus bus;
-        bus.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bus));
-        openLogFile(env, bus);
+        showWithLog(env, bus);
         auto *view = ctl<QTableView>(&bus, "TV_Frames");
         QVERIFY(dynamic_cast<kt::bus::BusFrameDelegate *>(view->itemDelegate()) != nullptr);
         view->selectRow(1);
