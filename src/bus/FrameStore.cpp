@@ -1,9 +1,52 @@
 #include "bus/FrameStore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace kt::bus
 {
+
+namespace detail
+{
+
+namespace
+{
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kLargeFrom = 4 * kLargePage;
+} // namespace
+
+void *allocateLarge(std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kLargeFrom) {
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void *p = std::aligned_alloc(kLargePage, rounded);
+        if (!p)
+            throw std::bad_alloc();
+        madvise(p, rounded, MADV_HUGEPAGE); // a hint: without it, small pages
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void freeLarge(void *p, std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kLargeFrom) {
+        std::free(p);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+} // namespace detail
 
 void FrameStore::clear()
 {
@@ -28,6 +71,11 @@ int FrameStore::append(const CanFrame &frame)
 {
     const size_t index = m_rows.size();
     if (index % kSnapshotEvery == 0) {
+        for (size_t s = m_settled, end = m_stores.size(); s < end; ++s) {
+            m_current[m_stores[s].position] = m_stores[s].value;
+            m_written[m_stores[s].position] = true;
+        }
+        m_settled = m_stores.size();
         m_snapshots.push_back(m_current);
         m_writtenSnapshots.push_back(m_written);
     }
@@ -57,24 +105,9 @@ void FrameStore::store(const quint16 *positions, const quint8 *values, int count
 {
     if (m_rows.empty())
         return;
-    // Locals throughout: the array's bytes may alias anything.
-    Store stores[8];
-    int n = 0;
-    quint8 *const current = m_current.data();
-    bool *const written = m_written.data();
-    for (int k = 0; k < count; ++k) {
-        const quint16 p = positions[k];
-        if (p >= kArraySize)
-            continue;
-        if (n == 8) { // more than a classic frame's bytes: in steps of eight
-            m_stores.insert(m_stores.end(), stores, stores + n);
-            n = 0;
-        }
-        stores[n++] = {p, current[p], values[k]};
-        current[p] = values[k];
-        written[p] = true;
-    }
-    m_stores.insert(m_stores.end(), stores, stores + n);
+    for (int k = 0; k < count; ++k)
+        if (positions[k] < kArraySize)
+            m_stores.push_back({positions[k], values[k]});
 }
 
 bool FrameStore::isProblem(int i) const
@@ -91,7 +124,7 @@ ArrayBytes FrameStore::arrayAfter(int i) const
     const quint32 from = m_rows[snapshot * kSnapshotEvery].storeAt;
     const quint32 to = storeEnd(i);
     for (quint32 s = from; s < to; ++s)
-        a[m_stores[s].position] = m_stores[s].after;
+        a[m_stores[s].position] = m_stores[s].value;
     return a;
 }
 
@@ -111,17 +144,14 @@ std::vector<int> FrameStore::changedAt(int i) const
     std::vector<int> out;
     if (i < 0 || i >= size())
         return out;
-    // A frame may store one position twice: compare the first value before
-    // with the last value after.
-    ArrayBytes before{}, after{};
+    // The array before the frame against after it: a frame may store one
+    // position twice, only its last value counts.
+    const ArrayBytes before = i > 0 ? arrayAfter(i - 1) : m_snapshots.front();
+    ArrayBytes after = before;
     std::array<bool, kArraySize> seen{};
     for (quint32 s = m_rows[size_t(i)].storeAt, end = storeEnd(i); s < end; ++s) {
-        const Store &st = m_stores[s];
-        if (!seen[st.position]) {
-            seen[st.position] = true;
-            before[st.position] = st.before;
-        }
-        after[st.position] = st.after;
+        seen[m_stores[s].position] = true;
+        after[m_stores[s].position] = m_stores[s].value;
     }
     for (int p = 0; p < kArraySize; ++p)
         if (seen[size_t(p)] && before[size_t(p)] != after[size_t(p)])

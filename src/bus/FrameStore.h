@@ -6,15 +6,17 @@
 // window's table reads straight from here.
 //
 // The data array at any frame is rebuilt from the stores: every frame keeps
-// the positions it wrote (with the value before and after), and a full copy
-// of the array is kept every kSnapshotEvery frames, so the array after frame
-// i costs one copy and at most kSnapshotEvery frames of stores.
+// the positions it wrote and their values, and a full copy of the array is
+// kept every kSnapshotEvery frames, so the array after frame i costs one copy
+// and at most kSnapshotEvery frames of stores. A frame's stores are only
+// listed as it comes; the array is brought up to date once per snapshot.
 
 #include "bus/CanFrame.h"
 
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace kt::bus
@@ -45,6 +47,31 @@ enum FrameFlag : quint8 {
 // and would mark every frame of a rule that is working.
 inline constexpr quint8 kProblemFlags = FlagLengthMismatch | FlagBeyondArray | FlagDataMismatch | FlagTimeBackwards;
 
+// The store's long arrays (tens of megabytes for a long log) are asked to be
+// backed by large pages where the system offers them: filling them then
+// takes a page fault every 2 MiB instead of every 4 KiB.
+namespace detail
+{
+void *allocateLarge(std::size_t bytes);
+void freeLarge(void *p, std::size_t bytes);
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U> &)
+    {
+    }
+    T *allocate(std::size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) { freeLarge(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LargeAllocator<U> &) const
+    {
+        return true;
+    }
+};
+} // namespace detail
+
 class FrameStore
 {
 public:
@@ -68,9 +95,7 @@ public:
     {
         if (position < 0 || position >= kArraySize || m_rows.empty())
             return;
-        m_stores.push_back({quint16(position), m_current[size_t(position)], value});
-        m_current[size_t(position)] = value;
-        m_written[size_t(position)] = true;
+        m_stores.push_back({quint16(position), value});
     }
     // The stores of the last frame appended, in byte order: the array takes
     // values[n] at positions[n] (each 0 .. 511; others are left out).
@@ -102,8 +127,7 @@ public:
 private:
     struct Store {
         quint16 position;
-        quint8 before;
-        quint8 after;
+        quint8 value;
     };
     struct Row {
         qint64 time;
@@ -123,14 +147,16 @@ private:
     {
         return size_t(i) + 1 < m_rows.size() ? m_rows[size_t(i) + 1].storeAt : quint32(m_stores.size());
     }
-    std::vector<Row> m_rows;
-    std::vector<quint8> m_pool;
-    std::vector<Store> m_stores;
+    std::vector<Row, detail::LargeAllocator<Row>> m_rows;
+    std::vector<quint8, detail::LargeAllocator<quint8>> m_pool;
+    std::vector<Store, detail::LargeAllocator<Store>> m_stores;
     // The array, and the positions written, before frame k * kSnapshotEvery.
     std::vector<ArrayBytes> m_snapshots;
     std::vector<std::array<bool, kArraySize>> m_writtenSnapshots;
+    // The array and the positions written after the first `m_settled` stores.
     ArrayBytes m_current{};
     std::array<bool, kArraySize> m_written{};
+    size_t m_settled = 0;
 };
 
 } // namespace kt::bus

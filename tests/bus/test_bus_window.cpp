@@ -6,6 +6,7 @@
 // and the log.
 #include "app/UMarquelineFirmWare.h"
 #include "app/Windows.h"
+#include "bus/gui/BusFrameModel.h"
 #include "bus/gui/UBus.h"
 #include "can/CanFrameFiles.h"
 #include "can/gui/UReceiveCAN.h"
@@ -21,7 +22,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +86,16 @@ void openLogFile(TestEnv &env, TFBus &bus, const QByteArray &log = kLog)
     kt::setNextFile(path);
     QTest::mouseClick(ctl<QPushButton>(&bus, "Btn_Open_Log"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!bus.isLoading(), 10000);
+}
+
+// The project open, the window shown and the log read into it.
+void showWithLog(TestEnv &env, TFBus &bus)
+{
+    kt::createWindows(env.home.path());
+    env.openProject();
+    bus.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bus));
+    openLogFile(env, bus);
 }
 
 // The store indices of the rows the table shows.
@@ -216,6 +229,34 @@ private slots:
         QCOMPARE(got, cells);
         QCOMPARE(ctl<QLabel>(&bus, "L_Log")->text(),
                  QStringLiteral("site.log (candump log), 8 frames from 1000.000000 s to 1000.070000 s"));
+    }
+
+    // The table's cells look as the style paints them: the same table
+    // grabbed with its own delegate and with the standard one, with a row
+    // selected (and one without the focus) and texts the style elides.
+    void framePaintingMatchesTheStyle()
+    {
+        TestEnv env;
+        TFBus bus;
+        showWithLog(env, bus);
+        auto *view = ctl<QTableView>(&bus, "TV_Frames");
+        QVERIFY(dynamic_cast<kt::bus::BusFrameDelegate *>(view->itemDelegate()) != nullptr);
+        view->selectRow(1);
+        view->clearFocus();
+        const QImage own = view->viewport()->grab().toImage();
+        QAbstractItemDelegate *kept = view->itemDelegate();
+        QStyledItemDelegate plain;
+        view->setItemDelegate(&plain);
+        const QImage standard = view->viewport()->grab().toImage();
+        view->setItemDelegate(kept);
+        QCOMPARE(own.size(), standard.size());
+        // Something was painted: the selected row and dark text on white.
+        QSet<QRgb> colours;
+        for (int y = 0; y < own.height(); y += 2)
+            for (int x = 0; x < own.width(); x += 2)
+                colours.insert(own.pixel(x, y));
+        QVERIFY(colours.size() > 10);
+        QVERIFY(own == standard);
     }
 
     void filters_data()

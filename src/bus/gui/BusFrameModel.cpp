@@ -2,7 +2,11 @@
 
 #include "lang/ULanguage.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -226,17 +230,42 @@ QVariant BusFrameModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_store || index.row() >= rowCount())
         return {};
+    return cell(frameAt(index.row()), index.column(), role);
+}
+
+// The view asks for every role of a cell at once: the frame is looked up
+// once, and the roles the table does not use are answered at once.
+void BusFrameModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!index.isValid() || !m_store || index.row() >= rowCount()) {
+        for (QModelRoleData &d : roleDataSpan)
+            d.clearData();
+        return;
+    }
     const int f = frameAt(index.row());
-    if (role == FrameIndexRole)
+    for (QModelRoleData &d : roleDataSpan)
+        d.setData(cell(f, index.column(), d.role()));
+}
+
+QVariant BusFrameModel::cell(int f, int column, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        break;
+    case FrameIndexRole:
         return f;
-    if (role == Qt::TextAlignmentRole)
-        return index.column() == ColTime || index.column() == ColLength ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role == Qt::ForegroundRole && index.column() == ColFate && m_store->isProblem(f))
-        return QColor(0xC0, 0x20, 0x20);
-    if (role != Qt::DisplayRole)
+    case Qt::TextAlignmentRole: {
+        static const QVariant right(Qt::AlignRight | Qt::AlignVCenter), left(Qt::AlignLeft | Qt::AlignVCenter);
+        return column == ColTime || column == ColLength ? right : left;
+    }
+    case Qt::ForegroundRole: {
+        static const QVariant problem = QColor(0xC0, 0x20, 0x20);
+        return column == ColFate && m_store->isProblem(f) ? problem : QVariant();
+    }
+    default:
         return {};
-    switch (index.column()) {
+    }
+    switch (column) {
     case ColTime:
         return timeText(f);
     case ColChannel: {
@@ -265,6 +294,102 @@ QVariant BusFrameModel::headerData(int section, Qt::Orientation orientation, int
     if (section >= 0 && section < ColumnCount)
         return S(333 + section);
     return {};
+}
+
+bool BusFrameDelegate::prepare(const QFont &font) const
+{
+    if (m_ready && font == m_font)
+        return m_raw.isValid();
+    m_font = font;
+    m_ready = true;
+    m_glyphs = {};
+    m_raw = QRawFont::fromFont(font);
+    if (!m_raw.isValid())
+        return false;
+    // The line's ascent and height as a text layout has them.
+    QTextLayout probe(QStringLiteral("0"), font);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(1000);
+    probe.endLayout();
+    m_ascent = line.ascent();
+    m_height = line.height();
+    for (char16_t c = 32; c < 127; ++c) {
+        const QList<quint32> idx = m_raw.glyphIndexesForString(QString(QChar(c)));
+        if (idx.size() == 1 && idx[0] != 0)
+            m_glyphs[c] = {idx[0], true};
+    }
+    return true;
+}
+
+void BusFrameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    const bool plain = !text.isEmpty() && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
+                       !(opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                                         QStyleOptionViewItem::HasDecoration)) &&
+                       opt.direction == Qt::LeftToRight && prepare(opt.font);
+    QVarLengthArray<quint32, 64> glyphs;
+    QVarLengthArray<QPointF, 64> positions;
+    qreal width = 0;
+    if (plain) {
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c >= 128 || !m_glyphs[c].known) {
+                glyphs.clear();
+                break;
+            }
+            glyphs.append(m_glyphs[c].index);
+        }
+        // The advances with the font's kerning, as a layout spaces them.
+        positions.resize(glyphs.size());
+        if (!glyphs.isEmpty() &&
+            !m_raw.advancesForGlyphIndexes(glyphs.data(), positions.data(), int(glyphs.size()), QRawFont::KernedAdvances))
+            glyphs.clear();
+        for (QPointF &p : positions) {
+            const qreal advance = p.x();
+            p = QPointF(width, 0);
+            width += advance;
+        }
+    }
+    QRect textRect;
+    if (!glyphs.isEmpty()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+        if (width > textRect.width()) // elided: the style's way
+            glyphs.clear();
+    }
+    if (glyphs.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell without its text, then the text where the style puts it.
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        cg = QPalette::Inactive;
+    const QRect lineRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                               QSizeF(width, m_height).toSize(), textRect);
+    const Qt::Alignment h = QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
+    qreal x = textRect.x();
+    if (h & Qt::AlignRight)
+        x += textRect.width() - width;
+    else if (h & Qt::AlignHCenter)
+        x += (textRect.width() - width) / 2;
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
+    run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawGlyphRun(QPointF(x, lineRect.top() + m_ascent), run);
+    painter->restore();
 }
 
 } // namespace kt::bus

@@ -8,7 +8,10 @@
 #include "bus/FrameStore.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QRawFont>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <array>
 
@@ -65,10 +68,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     void rebuildRows();
+    QVariant cell(int frame, int column, int role) const;
     const FrameStore *m_store = nullptr;
     QStringList m_channels;
     FrameFilter m_filter;
@@ -80,6 +85,30 @@ private:
     static constexpr int kFirstText = 339;
     std::array<QString, 397 - kFirstText + 1> m_texts;
     QString m_sentText;
+};
+
+// Paints the frame table's cells as the style does, with the glyphs of its
+// short one-line texts placed from a per-font table of glyphs and advances
+// instead of laying each text out anew: what a page of a million-frame table
+// costs is mostly that layout. A text with a character the table has not,
+// one that would be elided, and the cell with the focus go the style's way.
+class BusFrameDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    struct Glyph {
+        quint32 index = 0;
+        bool known = false;
+    };
+    bool prepare(const QFont &font) const;
+    mutable QFont m_font;
+    mutable bool m_ready = false;
+    mutable QRawFont m_raw;
+    mutable qreal m_ascent = 0, m_height = 0;
+    mutable std::array<Glyph, 128> m_glyphs{};
 };
 
 } // namespace kt::bus

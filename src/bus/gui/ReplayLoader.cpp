@@ -58,6 +58,14 @@ void ReplayLoader::stopParsing()
 
 bool ReplayLoader::open(const QString &path, std::vector<TwinRecord> records, const QString &channel, QString &error)
 {
+    if (!begin(path, channel, error))
+        return false;
+    setRecords(std::move(records));
+    return true;
+}
+
+bool ReplayLoader::begin(const QString &path, const QString &channel, QString &error)
+{
     std::unique_ptr<LogReader> reader = openLog(path, error);
     if (!reader)
         return false;
@@ -65,10 +73,7 @@ bool ReplayLoader::open(const QString &path, std::vector<TwinRecord> records, co
     m_path = path;
     m_channel = channel;
     m_reader = std::move(reader);
-    m_twin = std::make_unique<DeviceTwin>(std::move(records));
-    // The store keeps the frames only: sent frames and time-outs are counted
-    // by the twin.
-    m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); }, kFrameEvents);
+    m_twin.reset();
     m_store.clear();
     m_keptChannel = -1;
     m_finished = false;
@@ -80,13 +85,22 @@ bool ReplayLoader::open(const QString &path, std::vector<TwinRecord> records, co
     return true;
 }
 
+void ReplayLoader::setRecords(std::vector<TwinRecord> records)
+{
+    m_twin = std::make_unique<DeviceTwin>(std::move(records));
+    // The store keeps the frames only: sent frames and time-outs are counted
+    // by the twin.
+    m_twin->setEventSink([this](const TwinEvent &e) { onEvent(e); }, kFrameEvents);
+}
+
 void ReplayLoader::parseAhead()
 {
     for (;;) {
         Block block;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_room.wait(lock, [this] { return m_stop || m_ahead.size() < size_t(kBlocksAhead); });
+            if (m_ahead.size() >= size_t(kBlocksAhead))
+                m_room.wait(lock, [this] { return m_stop || m_ahead.size() <= size_t(kBlocksAhead / 2); });
             if (m_stop)
                 return;
             if (!m_spare.empty()) {
@@ -146,8 +160,12 @@ bool ReplayLoader::nextFrame(CanFrame *&frame)
         m_ready.wait(lock, [this] { return !m_ahead.empty(); });
         m_block = std::move(m_ahead.front());
         m_ahead.pop_front();
+        // The parser, when it waits for room, is woken once half the blocks
+        // are taken, not after each one.
+        const bool wake = m_ahead.size() == size_t(kBlocksAhead / 2);
         lock.unlock();
-        m_room.notify_one();
+        if (wake)
+            m_room.notify_one();
         m_next = 0;
     }
     const PackedFrame &p = m_block.frames[m_next++];
@@ -172,7 +190,7 @@ bool ReplayLoader::nextFrame(CanFrame *&frame)
 
 bool ReplayLoader::step(int frames)
 {
-    if (m_finished || !m_reader)
+    if (m_finished || !m_reader || !m_twin)
         return false;
     for (int n = 0; n < frames; ++n) {
         CanFrame *frame = nullptr;

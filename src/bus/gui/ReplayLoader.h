@@ -7,8 +7,8 @@
 // The log is parsed on a thread of its own, a little ahead: it hands the
 // frames over packed in blocks (with the reader's channel names, malformed
 // line count and bytes read at the block's end), at most kBlocksAhead blocks
-// ahead, so
-// parsing runs beside the twin and the store. The twin and the store stay
+// ahead (and, once that far, again when half of them are taken), so parsing
+// runs beside the twin and the store. The twin and the store stay
 // on the caller's thread; the frames come in file order as before.
 
 #include "bus/DeviceTwin.h"
@@ -47,6 +47,11 @@ public:
     // every channel, else only the frames of that channel name. On refusal
     // returns false with `error` naming the file and the reason.
     bool open(const QString &path, std::vector<TwinRecord> records, const QString &channel, QString &error);
+    // The same in two steps: the log is opened and its reading starts at
+    // once, and the twin's records follow before the first step (the log is
+    // read ahead while the caller compiles the rules).
+    bool begin(const QString &path, const QString &channel, QString &error);
+    void setRecords(std::vector<TwinRecord> records);
     // Reads at most `frames` more frames. Returns true while more remain;
     // at the end the twin is finished.
     bool step(int frames);
@@ -71,7 +76,7 @@ public:
     QString formatName() const;
 
     static constexpr int kBlockFrames = 1024;
-    static constexpr int kBlocksAhead = 16;
+    static constexpr int kBlocksAhead = 64;
 
 private:
     // Frames parsed ahead, and the reader's state after the last of them.

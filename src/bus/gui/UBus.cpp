@@ -95,7 +95,13 @@ namespace
 
 QString seconds(qint64 us)
 {
-    return QString::number(us / 1000000) + u'.' + QStringLiteral("%1").arg(qAbs(us % 1000000), 6, 10, QLatin1Char('0'));
+    // Built by hand: the findings show a thousand of these.
+    char frac[7];
+    qint64 f = qAbs(us % 1000000);
+    for (int k = 5; k >= 0; --k, f /= 10)
+        frac[k] = char('0' + f % 10);
+    frac[6] = 0;
+    return QString::number(us / 1000000) + u'.' + QLatin1String(frac, 6);
 }
 
 QString milliseconds(qint64 us)
@@ -105,10 +111,13 @@ QString milliseconds(qint64 us)
 
 QString bytesText(const quint8 *bytes, int n)
 {
-    QStringList parts;
-    for (int k = 0; k < n; ++k)
-        parts << QStringLiteral("%1").arg(bytes[k], 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(u' ');
+    static const char hex[] = "0123456789ABCDEF";
+    QString out(n > 0 ? n * 3 - 1 : 0, u' ');
+    for (int k = 0; k < n; ++k) {
+        out[k * 3] = QLatin1Char(hex[bytes[k] >> 4]);
+        out[k * 3 + 1] = QLatin1Char(hex[bytes[k] & 15]);
+    }
+    return out;
 }
 
 } // namespace
@@ -203,6 +212,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     TV_Frames = new QTableView(left);
     TV_Frames->setObjectName(QStringLiteral("TV_Frames"));
     TV_Frames->setModel(m_model);
+    TV_Frames->setItemDelegate(new kt::bus::BusFrameDelegate(TV_Frames));
     TV_Frames->setSelectionBehavior(QAbstractItemView::SelectRows);
     TV_Frames->setSelectionMode(QAbstractItemView::SingleSelection);
     TV_Frames->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -638,17 +648,21 @@ void TFBus::Btn_Open_LogClick()
 
 bool TFBus::startLoad(const QString &path, const QString &channel)
 {
+    // The log is read ahead while the rules are compiled; a project that
+    // does not compile is still told first.
+    auto loader = std::make_unique<ReplayLoader>();
+    QString logErr;
+    const bool opened = loader->begin(path, channel, logErr);
     std::vector<TwinRecord> records;
     if (const QString err = projectRecords(Project_Dir, records); !err.isEmpty()) {
         showError(err);
         return false;
     }
-    auto loader = std::make_unique<ReplayLoader>();
-    QString err;
-    if (!loader->open(path, std::move(records), channel, err)) {
-        showError(err);
+    if (!opened) {
+        showError(logErr);
         return false;
     }
+    loader->setRecords(std::move(records));
     m_loader = std::move(loader);
     PB_Load->setValue(0);
     PB_Load->show();
@@ -836,7 +850,13 @@ void TFBus::fillFindings()
         item->setData(0, RuleColumnRole, column);
         return item;
     };
-    const auto group = [&](const QString &text) { return new QTreeWidgetItem(TW_Findings, {text}); };
+    // The headings go into the tree at once at the end: one insertion
+    // instead of one per finding.
+    QList<QTreeWidgetItem *> top;
+    const auto group = [&](const QString &text) {
+        top.push_back(new QTreeWidgetItem(QStringList{text}));
+        return top.back();
+    };
     // A group heading made at its first finding.
     const auto groupOf = [&](QTreeWidgetItem *&g, int slot) {
         if (!g)
@@ -844,8 +864,8 @@ void TFBus::fillFindings()
         return g;
     };
 
-    new QTreeWidgetItem(TW_Findings, {S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames)});
-    new QTreeWidgetItem(TW_Findings, {S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack)});
+    group(S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames));
+    group(S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack));
     if (!isLive() && m_shownLoader->malformedLines() > 0) {
         QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
         const QString name = QFileInfo(m_shownLoader->path()).fileName();
@@ -889,8 +909,13 @@ void TFBus::fillFindings()
             ruleItem(groupOf(beyond, 384), int(i), S(385).arg(ruleName(int(i))).arg(rf.beyondArray), kt::Rec_Byte1);
         }
     }
-    new QTreeWidgetItem(TW_Findings, {S(386).arg(f.sentOnChange).arg(f.sentOnTimer)});
+    group(S(386).arg(f.sentOnChange).arg(f.sentOnTimer));
     QTreeWidgetItem *sends = nullptr, *mismatches = nullptr;
+    // The kept mismatches of each rule, found in one pass.
+    std::vector<std::vector<const kt::bus::MismatchFinding *>> mismatchesOf(records.size());
+    for (const kt::bus::MismatchFinding &mf : f.mismatches)
+        if (mf.record >= 0 && size_t(mf.record) < records.size())
+            mismatchesOf[size_t(mf.record)].push_back(&mf);
     for (size_t i = 0; i < records.size(); ++i) {
         const TwinRecord &r = records[i];
         if (!r.transmit || i >= f.transmit.size())
@@ -913,21 +938,20 @@ void TFBus::fillFindings()
         if (tf.mismatches > 0) {
             QTreeWidgetItem *m = ruleItem(groupOf(mismatches, 392), int(i),
                                           S(377).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
-            for (const kt::bus::MismatchFinding &mf : f.mismatches)
-                if (mf.record == int(i))
-                    new QTreeWidgetItem(m, {S(393)
-                                                .arg(seconds(mf.timeUs))
-                                                .arg(mf.line)
-                                                .arg(bytesText(mf.observed.data(), mf.observedLength))
-                                                .arg(bytesText(mf.predicted.data(), mf.predictedLength))});
+            for (const kt::bus::MismatchFinding *mf : mismatchesOf[i])
+                new QTreeWidgetItem(m, {S(393)
+                                            .arg(seconds(mf->timeUs))
+                                            .arg(mf->line)
+                                            .arg(bytesText(mf->observed.data(), mf->observedLength))
+                                            .arg(bytesText(mf->predicted.data(), mf->predictedLength))});
         }
     }
+    TW_Findings->addTopLevelItems(top);
     // Every finding shows, except long lists (identifiers no rule takes):
     // they open on request and leave the rules' findings in view.
-    TW_Findings->expandAll();
     for (QTreeWidgetItemIterator it(TW_Findings); *it; ++it)
-        if ((*it)->childCount() > 10)
-            (*it)->setExpanded(false);
+        if ((*it)->childCount() > 0)
+            (*it)->setExpanded((*it)->childCount() <= 10);
 }
 
 void TFBus::findingActivated(QTreeWidgetItem *item)
