@@ -247,11 +247,11 @@ void TFMarquelineFirmWare::setUpdateTimer()
 void TFMarquelineFirmWare::setConfLabels()
 {
     if (!Project_Dir.isEmpty()) {
-        L_Name_Conf->setText(S(11));
+        L_Name_Conf->setText(S(Text::OpenedConfigurationOfConverter));
         L_Name_Conf_L2->setText(Project_Name);
     } else {
-        L_Name_Conf->setText(S(9));
-        L_Name_Conf_L2->setText(S(10));
+        L_Name_Conf->setText(S(Text::NoneConfigurationOpened));
+        L_Name_Conf_L2->setText(S(Text::UseStep1ToOpen));
     }
     L_Name_Conf->adjustSize();
     L_Name_Conf_L2->adjustSize();
@@ -265,43 +265,43 @@ void TFMarquelineFirmWare::setUpdateState()
 
 void TFMarquelineFirmWare::Set_Lang()
 {
-    L_Begin->setText(S(0));
+    L_Begin->setText(S(Text::Begin));
     L_Begin->adjustSize();
     for (int i = 0; i < 8; ++i) {
         L_Step[i]->setText(S(1 + i));
         L_Step[i]->adjustSize();
     }
-    Btn_Info->setToolTip(S(12));
-    Btn_Opz->setToolTip(S(13));
-    Btn_Close->setToolTip(S(14));
-    Btn_New->setText(S(15));
-    Btn_Open->setText(S(16));
-    Btn_CreateBin->setText(S(17));
-    Btn_Prm_Gen->setText(S(20));
-    Btn_DALI_Access->setText(S(21));
-    Btn_PROFINET_XML->setText(S(27));
-    Btn_ModM_SetAccess->setText(S(29));
-    Btn_DMX_Default->setText(S(31));
-    Btn_J1939_Rec_Frame->setText(S(33));
-    Btn_J1939_Send_Frame->setText(S(35));
-    Btn_New->setToolTip(S(22));
-    Btn_Open->setToolTip(S(23));
-    Btn_Prm_Gen->setToolTip(S(24));
-    Btn_DALI_Access->setToolTip(S(25));
-    Btn_CreateBin->setToolTip(S(26));
-    Btn_PROFINET_XML->setToolTip(S(28));
-    Btn_ModM_SetAccess->setToolTip(S(30));
-    Btn_DMX_Default->setToolTip(S(32));
-    Btn_J1939_Rec_Frame->setToolTip(S(34));
-    Btn_J1939_Send_Frame->setToolTip(S(36));
-    Btn_Data_Map->setText(S(38));
-    Btn_Data_Map->setToolTip(S(39));
-    Btn_Report->setText(S(40));
-    Btn_Report->setToolTip(S(41));
-    Btn_Bus->setText(S(325));
-    Btn_Bus->setToolTip(S(326));
-    Btn_Compare->setText(S(1071));
-    Btn_Compare->setToolTip(S(1072));
+    Btn_Info->setToolTip(S(Text::Information));
+    Btn_Opz->setToolTip(S(Text::Options));
+    Btn_Close->setToolTip(S(Text::CloseConfigurator));
+    Btn_New->setText(S(Text::NewConfiguration));
+    Btn_Open->setText(S(Text::OpenConfiguration));
+    Btn_CreateBin->setText(S(Text::UpdateDeviceUdp));
+    Btn_Prm_Gen->setText(S(Text::SetCommunication));
+    Btn_DALI_Access->setText(S(Text::DaliAccess));
+    Btn_PROFINET_XML->setText(S(Text::ProfinetXml));
+    Btn_ModM_SetAccess->setText(S(Text::SetAccess));
+    Btn_DMX_Default->setText(S(Text::DmxDefaultValue));
+    Btn_J1939_Rec_Frame->setText(S(Text::ReceiveFrames));
+    Btn_J1939_Send_Frame->setText(S(Text::SendFrames));
+    Btn_New->setToolTip(S(Text::CreateNewConfigurationFor));
+    Btn_Open->setToolTip(S(Text::OpenExistsConfiguration));
+    Btn_Prm_Gen->setToolTip(S(Text::SetMainParametersOf));
+    Btn_DALI_Access->setToolTip(S(Text::SelectDaliDevicePresent));
+    Btn_CreateBin->setToolTip(S(Text::UpdateActualFirmwareAnd));
+    Btn_PROFINET_XML->setToolTip(S(Text::CreateGsdmlFileFor));
+    Btn_ModM_SetAccess->setToolTip(S(Text::SetRulesForModbus));
+    Btn_DMX_Default->setToolTip(S(Text::SetDefaultValuesFor));
+    Btn_J1939_Rec_Frame->setToolTip(S(Text::SetRulesForReceive));
+    Btn_J1939_Send_Frame->setToolTip(S(Text::SetRulesForSend));
+    Btn_Data_Map->setText(S(Text::DataMap));
+    Btn_Data_Map->setToolTip(S(Text::ShowWhichCanFrames));
+    Btn_Report->setText(S(Text::Report));
+    Btn_Report->setToolTip(S(Text::WriteCommissioningReport));
+    Btn_Bus->setText(S(Text::BusWindowReplay));
+    Btn_Bus->setToolTip(S(Text::ReplayRecordedCanLogThroughCompiled));
+    Btn_Compare->setText(S(Text::CompareWith));
+    Btn_Compare->setToolTip(S(Text::CompareProjectWithAnother));
     setConfLabels();
 }
 
@@ -347,7 +347,7 @@ void TFMarquelineFirmWare::Btn_Click(QObject *b)
         return;
     }
     if (Project_Dir.isEmpty()) {
-        showError(S(18));
+        showError(S(Text::ErrorProjectNotValid));
         return;
     }
     if (b == Btn_Prm_Gen)
@@ -433,7 +433,7 @@ void TFMarquelineFirmWare::Timer_UpdateTimer()
     // ones two hours after the end of the previous one.
     Timer_Update->stop();
     if (kt::Check_Version()) {
-        LL_Update->setText(kt::updateLink(S(19)));
+        LL_Update->setText(kt::updateLink(S(Text::NewVersionAvailableClick)));
         LL_Update->adjustSize();
         LL_Update->show();
     } else {

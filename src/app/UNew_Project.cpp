@@ -55,14 +55,14 @@ void TFNew_Project::FormCreate()
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(S(100));
-    L_SW_Desc->setText(S(101));
-    Label1->setText(S(102));
-    Btn_OK->setText(S(103));
-    Btn_Cancel->setText(S(104));
-    E_New_Proj->setToolTip(S(108));
-    Btn_OK->setToolTip(S(109));
-    Btn_Cancel->setToolTip(S(110));
+    setWindowTitle(S(Text::CreateNewConfiguration));
+    L_SW_Desc->setText(S(Text::CreateNewConfigurationDialog));
+    Label1->setText(S(Text::NameOfNewConfiguration));
+    Btn_OK->setText(S(Text::Ok));
+    Btn_Cancel->setText(S(Text::Cancel));
+    E_New_Proj->setToolTip(S(Text::InsertHereNameOf));
+    Btn_OK->setToolTip(S(Text::ConfirmNameOfNew));
+    Btn_Cancel->setToolTip(S(Text::CancelNewConfiguration));
 }
 
 void TFNew_Project::FormShow()

@@ -50,14 +50,14 @@ void TFOpenConf::FormCreate()
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(S(200));
-    L_SW_Desc->setText(S(201));
-    Label1->setText(S(202));
-    Btn_OK->setText(S(203));
-    Btn_Cancel->setText(S(204));
-    ListBox1->setToolTip(S(205));
-    Btn_OK->setToolTip(S(206));
-    Btn_Cancel->setToolTip(S(207));
+    setWindowTitle(S(Text::OpenConfigurationDialog));
+    L_SW_Desc->setText(S(Text::OpenExistingConfiguration));
+    Label1->setText(S(Text::ListOfAvaliableConfigurations));
+    Btn_OK->setText(S(Text::OkOpenConfiguration));
+    Btn_Cancel->setText(S(Text::CancelOpenConfiguration));
+    ListBox1->setToolTip(S(Text::SelectFromThisList));
+    Btn_OK->setToolTip(S(Text::OpenSelectedConfiguration));
+    Btn_Cancel->setToolTip(S(Text::CancelOpenOfConfiguration));
 }
 
 void TFOpenConf::Load_Existing_Configuration()

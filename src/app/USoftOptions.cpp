@@ -144,28 +144,28 @@ void TFSoftOptions::FormCreate()
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(S(300));
-    L_SW_Desc->setText(S(301));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), S(302));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), S(303));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), S(319));
-    L_Sel_Lang->setText(S(304));
-    L_Page_Lang->setText(S(305) + u'1' + S(306) + u'1');
-    Btn_Prev->setText(S(307));
-    Btn_Next->setText(S(308));
-    CB_En_Con->setText(S(309));
-    CB_Update->setText(S(310));
-    Btn_Check_Update->setText(S(311));
-    Btn_OK->setText(S(312));
-    Btn_Cancel->setText(S(313));
-    CB_Soft_Set_Jump_Table->setText(S(320));
-    CB_DoubleClick_Auto_Size->setText(S(321));
+    setWindowTitle(S(Text::SoftwareOptions));
+    L_SW_Desc->setText(S(Text::SoftwareOptionsDialog));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), S(Text::Language));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), S(Text::ConnectionOptions));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), S(Text::SoftwareSettings));
+    L_Sel_Lang->setText(S(Text::SelectedLanguage));
+    L_Page_Lang->setText(S(Text::Page) + u'1' + S(Text::Slash) + u'1');
+    Btn_Prev->setText(S(Text::Previous));
+    Btn_Next->setText(S(Text::Next));
+    CB_En_Con->setText(S(Text::EnableInternetConnection));
+    CB_Update->setText(S(Text::CheckSoftwareUpdateAt));
+    Btn_Check_Update->setText(S(Text::CheckAvailableUpdate));
+    Btn_OK->setText(S(Text::OkSoftwareOptions));
+    Btn_Cancel->setText(S(Text::CancelSoftwareOptions));
+    CB_Soft_Set_Jump_Table->setText(S(Text::JumpIntoNextField));
+    CB_DoubleClick_Auto_Size->setText(S(Text::EnableAutoSizeOf));
     showProjectsDir();
 }
 
 void TFSoftOptions::showProjectsDir()
 {
-    L_Projects_Dir->setText(S(322) + u'\n' + QDir::toNativeSeparators(Projects_Dir));
+    L_Projects_Dir->setText(S(Text::ProjectsAreKeptIn) + u'\n' + QDir::toNativeSeparators(Projects_Dir));
     L_Projects_Dir->adjustSize();
 }
 
@@ -202,8 +202,8 @@ void TFSoftOptions::Create_Lang_List()
 void TFSoftOptions::showLanguageLabels()
 {
     const kt::LanguagePage page = kt::languagePage(int(SL_Languages.size()), Show_Page);
-    L_Sel_Lang->setText(S(304) + Language_In_Use);
-    L_Page_Lang->setText(S(305) + QString::number(Show_Page) + S(306) + QString::number(page.pageCount));
+    L_Sel_Lang->setText(S(Text::SelectedLanguage) + Language_In_Use);
+    L_Page_Lang->setText(S(Text::Page) + QString::number(Show_Page) + S(Text::Slash) + QString::number(page.pageCount));
 }
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page)
@@ -264,7 +264,7 @@ void TFSoftOptions::LangClick(int k)
     if (k < 1 || k > kt::kLanguagesPerPage || index < 0 || index >= SL_Languages.size())
         return;
     const QString name = kt::languageOfFile(SL_Languages.at(index));
-    if (!askYesNo(S(316) + Language_In_Use + S(317) + name + S(318)))
+    if (!askYesNo(S(Text::DoYouWantTo) + Language_In_Use + S(Text::To) + name + S(Text::QuestionMark)))
         return;
     Language_In_Use = name;
     // The table follows the new language at once; the stored choice changes
@@ -293,10 +293,10 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     QApplication::restoreOverrideCursor();
     if (newer) {
         LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(kt::updateLink(S(314)));
+        LL_Check_Update->setText(kt::updateLink(S(Text::NewVersionAvailableClickSoftwareOptions)));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(S(315));
+        LL_Check_Update->setText(S(Text::NoUpdateAvailable));
     }
     LL_Check_Update->show();
 }

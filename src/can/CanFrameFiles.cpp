@@ -323,7 +323,7 @@ void checkIdentifier(FrameType type, qint32 cob, int cobCol, int typeCol, int sl
     } else if (cob < 0 || cob > kMax29Bit) {
         add(cobCol, S(slot29));
     } else if (type == FrameType::NotChosen && cob > kMax11Bit) {
-        add(typeCol, S(170));
+        add(typeCol, S(Text::TypeNotChosenCobID));
     }
 }
 
@@ -345,13 +345,13 @@ std::vector<TableProblem> canRecProblems(const std::vector<QStringList> &rows, i
                         Rec_CAN_Type, 2045, 2046, add);
         const qint32 dim = textToInt(cellAt(row, Rec_Dim), -1);
         if (dim < 1 || dim > 8)
-            add(Rec_Dim, S(2047));
+            add(Rec_Dim, S(Text::DimensionMustBeBetween));
         const qint32 timeout = textToInt(cellAt(row, Rec_TimeOut), -1);
         if (timeout < 0 || timeout > kMaxMilliseconds)
-            add(Rec_TimeOut, S(2048));
+            add(Rec_TimeOut, S(Text::TimeOutMustBeBetween));
         for (const int k : badBytes(row, Rec_Byte1, dim, maxByte)) {
             const int slot = k == 1 ? 2049 : 2049 + k;
-            add(Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(2050));
+            add(Rec_Byte1 + k - 1, S(slot) + QString::number(maxByte - 1) + S(Text::OrNone));
         }
     });
 }
@@ -363,15 +363,15 @@ std::vector<TableProblem> canSendProblems(const std::vector<QStringList> &rows, 
                         2148, 2149, add);
         const qint32 dim = textToInt(cellAt(row, Send_Dim), -1);
         if (dim < 1 || dim > 8)
-            add(Send_Dim, S(2150));
+            add(Send_Dim, S(Text::DimensionMustBeBetweenCanTransmit));
         if (options.Hard_Type == 1 && isOn(cellAt(row, Send_OnTimer))) {
             const qint32 time = textToInt(cellAt(row, Send_Time), -1);
             if (time < 0 || time > kMaxMilliseconds)
-                add(Send_Time, S(2151));
+                add(Send_Time, S(Text::TimeMustBeBetween));
         }
         for (const int k : badBytes(row, Send_Byte1, dim, options.MAX_Byte)) {
             const int slot = k == 1 ? 2152 : 2152 + k;
-            add(Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(2153));
+            add(Send_Byte1 + k - 1, S(slot) + QString::number(options.MAX_Byte - 1) + S(Text::OrNoneCanTransmit));
         }
     });
 }
@@ -409,14 +409,14 @@ std::vector<TableProblem> ruleWarnings(const std::vector<QStringList> &rows, con
             const auto [it, fresh] = identifiers.try_emplace({cob, short11}, r);
             if (!fresh)
                 warn(r, c.cobId,
-                     S(2166)
+                     S(Text::RowsAndUseSame)
                          .arg(it->second)
                          .arg(r)
                          .arg(cellAt(row, c.cobId).trimmed(), QString::fromLatin1(short11 ? kCanType11 : kCanType29)));
         }
         // Above 2047 the same rule is an error (checkIdentifier).
         if (type == FrameType::NotChosen && cob >= 0 && cob <= kMax11Bit)
-            warn(r, c.canType, S(171));
+            warn(r, c.canType, S(Text::TypeNotChosenCompiled));
         const qint32 dim = textToInt(cellAt(row, c.dim), -1);
         const int validDim = dim >= 1 && dim <= 8 ? dim : 0;
         more(row, r, validDim, warn);
@@ -433,7 +433,8 @@ std::vector<TableProblem> ruleWarnings(const std::vector<QStringList> &rows, con
                 firstBeyond = c.byte1 + k - 1;
         }
         if (!beyond.isEmpty())
-            warn(r, firstBeyond, S(2168).arg(validDim).arg(beyond.join(QStringLiteral(", "))));
+            warn(r, firstBeyond,
+                 S(Text::BytePositionsBeyondDimension).arg(validDim).arg(beyond.join(QStringLiteral(", "))));
     }
     return out;
 }
@@ -457,7 +458,7 @@ std::vector<TableProblem> canRecWarnings(const std::vector<QStringList> &rows, i
                     continue;
                 const auto [it, fresh] = positions.try_emplace(pos, r);
                 if (!fresh && it->second != r)
-                    warn(r, Rec_Byte1 + k - 1, S(2165).arg(it->second).arg(r).arg(pos));
+                    warn(r, Rec_Byte1 + k - 1, S(Text::RowsAndStoreData).arg(it->second).arg(r).arg(pos));
             }
         });
 }
@@ -470,9 +471,9 @@ std::vector<TableProblem> canSendWarnings(const std::vector<QStringList> &rows, 
         [](const QStringList &row, int r, int, auto &warn) {
             const bool onTimer = isOn(cellAt(row, Send_OnTimer));
             if (!isOn(cellAt(row, Send_OnChange)) && !isOn(cellAt(row, Send_OnCMD)) && !onTimer)
-                warn(r, Send_OnChange, S(2167));
+                warn(r, Send_OnChange, S(Text::NeverSentChooseOn));
             if (onTimer && textToInt(cellAt(row, Send_Time), -1) == 0)
-                warn(r, Send_Time, S(172));
+                warn(r, Send_Time, S(Text::OnTimerWithTime));
         });
 }
 
@@ -571,7 +572,7 @@ public:
         TableResult out;
         out.error = r.error;
         if (r.error.isEmpty() && r.truncated())
-            out.notes << S(2059);
+            out.notes << S(Text::ReceiveCanFramesFile);
         return out;
     }
     TableResult check(const TablePages &pages) const override
@@ -612,7 +613,7 @@ public:
         TableResult out;
         out.error = r.error;
         if (r.error.isEmpty() && r.truncated())
-            out.notes << S(2164);
+            out.notes << S(Text::TransmitCanFramesFile);
         return out;
     }
     TableResult check(const TablePages &pages) const override

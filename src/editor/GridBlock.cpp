@@ -204,24 +204,26 @@ QString blockRefusalText(const RuleGrid &grid, const BlockPlan &plan)
         }
         return QString::number(c);
     };
-    auto refused = [&](const QString &why) { return S(2192).arg(plan.row).arg(columnName(plan.col), plan.value, why); };
+    auto refused = [&](const QString &why) {
+        return S(Text::NothingWasPastedRow).arg(plan.row).arg(columnName(plan.col), plan.value, why);
+    };
     switch (plan.refusal) {
     case BlockRefusal::None:
         return {};
     case BlockRefusal::Empty:
-        return S(1543);
+        return S(Text::NothingWasPastedClipboard);
     case BlockRefusal::PastLastRow:
-        return S(2197).arg(plan.rows).arg(plan.row).arg(grid.RowCount() - 1);
+        return S(Text::NothingWasPastedBlockOfRows).arg(plan.rows).arg(plan.row).arg(grid.RowCount() - 1);
     case BlockRefusal::PastLastCol:
-        return S(2198).arg(plan.cols).arg(columnName(plan.col));
+        return S(Text::NothingWasPastedBlockOfColumns).arg(plan.cols).arg(columnName(plan.col));
     case BlockRefusal::NotCheck:
-        return refused(S(2193));
+        return refused(S(Text::YOrNExpected));
     case BlockRefusal::NotListItem:
-        return refused(S(2194));
+        return refused(S(Text::NotOneOfColumns));
     case BlockRefusal::TooLong:
-        return refused(S(2195).arg(grid.column(plan.col).maxLength));
+        return refused(S(Text::LongerThanCharacters).arg(grid.column(plan.col).maxLength));
     case BlockRefusal::ReadOnly:
-        return refused(S(2196));
+        return refused(S(Text::CellCannotBeChanged));
     }
     return {};
 }

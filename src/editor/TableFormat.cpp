@@ -65,8 +65,8 @@ std::vector<DroppedRules> droppedRules(const TableFormat &format, const TablePag
 QString droppedRulesText(const DroppedRules &dropped)
 {
     if (dropped.count == 1)
-        return S(2169).arg(dropped.emptyRow);
-    return S(2170).arg(dropped.count).arg(dropped.emptyRow);
+        return S(Text::N1RuleBelow).arg(dropped.emptyRow);
+    return S(Text::RulesBelowEmptyRow).arg(dropped.count).arg(dropped.emptyRow);
 }
 
 QString numberRuns(const std::vector<int> &values)
@@ -84,8 +84,9 @@ QString numberRuns(const std::vector<int> &values)
 
 QString droppedRulesQuestion(const DroppedRules &dropped)
 {
-    const QString which = (dropped.rows.size() == 1 ? S(145) : S(144)).arg(numberRuns(dropped.rows));
-    return droppedRulesText(dropped) + which + S(2171);
+    const QString which =
+        (dropped.rows.size() == 1 ? S(Text::RowUnsavedChanges) : S(Text::Rows)).arg(numberRuns(dropped.rows));
+    return droppedRulesText(dropped) + which + S(Text::SaveAnyway);
 }
 
 void addDroppedRuleWarnings(const TableFormat &format, const TablePages &pages, TableResult &out)

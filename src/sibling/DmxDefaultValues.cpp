@@ -53,7 +53,8 @@ std::vector<TableProblem> dmxAllErrors(const std::vector<DMX_Row> &rows)
     for (size_t i = 0; i < rows.size(); ++i) {
         const qint32 v = textToInt(rows[i].value, -1);
         if (v < 0 || v > 255)
-            out.push_back({0, int(i) + 1, kDmxValueCol, S(1307) + QString::number(i + 1) + S(1308)});
+            out.push_back({0, int(i) + 1, kDmxValueCol,
+                           S(Text::ErrorRow) + QString::number(i + 1) + S(Text::DefaultValueMustBe)});
     }
     return out;
 }

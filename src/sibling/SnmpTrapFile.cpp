@@ -216,7 +216,7 @@ void checkTable(const RuleGrid &grid, const TableCols &c, const TableSlots &s, i
             continue;
         const auto [slot, column] = checkRow(grid, c, s, page, r, descriptions);
         if (slot)
-            out.push_back({page, r, column, S(1960) + QString::number(r) + S(slot)});
+            out.push_back({page, r, column, S(Text::ErrorRowSnmpTrap) + QString::number(r) + S(slot)});
     }
 }
 
@@ -355,9 +355,9 @@ QString snmpSurplusText(const QString &path, const SnmpLoadReport &report)
 {
     QStringList parts;
     if (report.readRowsInFile > kSnmpRows)
-        parts << QStringLiteral("%1 rows in the table %2").arg(report.readRowsInFile).arg(S(1908));
+        parts << QStringLiteral("%1 rows in the table %2").arg(report.readRowsInFile).arg(S(Text::SnmpRead));
     if (report.writeRowsInFile > kSnmpRows)
-        parts << QStringLiteral("%1 rows in the table %2").arg(report.writeRowsInFile).arg(S(1909));
+        parts << QStringLiteral("%1 rows in the table %2").arg(report.writeRowsInFile).arg(S(Text::SnmpWrite));
     if (parts.isEmpty())
         return {};
     return QStringLiteral("The file %1 holds %2, but a table has room for %3 rows. Only the first %3 rows of "
@@ -401,7 +401,7 @@ std::vector<TableProblem> snmpAllErrors(const RuleGrid &read, const RuleGrid &wr
         for (size_t i = 0; i < j; ++i)
             if (descriptions[i].text == descriptions[j].text) {
                 const int column = descriptions[j].page == 0 ? int(RD_Description) : int(WR_Description);
-                out.push_back({descriptions[j].page, descriptions[j].row, column, S(1980)});
+                out.push_back({descriptions[j].page, descriptions[j].row, column, S(Text::ErrorDescriptionsMustBe)});
                 break;
             }
     return out;

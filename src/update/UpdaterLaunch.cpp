@@ -98,12 +98,12 @@ QString launchMessage(const LaunchResult &r, const QString &program, bool *isErr
     if (r.exitCode == 0) {
         if (isError)
             *isError = false;
-        return S(149).arg(shown).arg(r.exitCode);
+        return S(Text::UpdaterEndedWithExit).arg(shown).arg(r.exitCode);
     }
     QString reason = QString::fromLocal8Bit(r.errorOutput).trimmed();
     if (reason.size() > 600)
         reason = reason.right(600);
-    QString text = S(149).arg(shown).arg(r.exitCode);
+    QString text = S(Text::UpdaterEndedWithExit).arg(shown).arg(r.exitCode);
     if (!reason.isEmpty())
         text += u'\n' + reason;
     return text;

@@ -58,7 +58,7 @@ void BusFrameModel::reset()
     beginResetModel();
     for (size_t k = 0; k < m_texts.size(); ++k)
         m_texts[k] = S(kFirstText + int(k));
-    m_sentText = S(1049);
+    m_sentText = S(Text::SentTransmitRow);
     rebuildRows();
     endResetModel();
 }

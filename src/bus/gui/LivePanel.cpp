@@ -188,24 +188,24 @@ void LivePanel::build()
 
 void LivePanel::retranslate()
 {
-    Lbl_Live_Plugin->setText(S(1014));
-    Lbl_Live_Interface->setText(S(1013));
-    Btn_Live_Refresh->setText(S(1015));
-    Btn_Live_Monitor->setText(S(1016));
-    Btn_Live_Emulate->setText(S(1017));
-    Btn_Live_Stop->setText(S(1018));
-    Btn_Live_Reconnect->setText(S(1019));
-    Lbl_Live_Banner->setText(S(1020));
-    Btn_Live_BannerStop->setText(S(1021));
-    Lbl_Live_Findings->setText(S(1038));
-    Lbl_Send_Title->setText(S(1025));
-    Lbl_Send_Id->setText(S(1026));
-    Chk_Send_Extended->setText(S(1027));
-    Lbl_Send_Data->setText(S(1028));
-    Lbl_Send_Every->setText(S(1029));
-    Btn_Send->setText(S(1030));
-    Btn_Send_Stop->setText(S(1031));
-    Btn_Send_ForRule->setText(S(1032));
+    Lbl_Live_Plugin->setText(S(Text::Plugin));
+    Lbl_Live_Interface->setText(S(Text::Interface));
+    Btn_Live_Refresh->setText(S(Text::Refresh));
+    Btn_Live_Monitor->setText(S(Text::Monitor));
+    Btn_Live_Emulate->setText(S(Text::Emulate));
+    Btn_Live_Stop->setText(S(Text::Stop));
+    Btn_Live_Reconnect->setText(S(Text::Reconnect));
+    Lbl_Live_Banner->setText(S(Text::LaptopIsTransmittingIt));
+    Btn_Live_BannerStop->setText(S(Text::StopTransmitting));
+    Lbl_Live_Findings->setText(S(Text::FindingsAsTheyHappen));
+    Lbl_Send_Title->setText(S(Text::SendTestFrames));
+    Lbl_Send_Id->setText(S(Text::IdentifierHex));
+    Chk_Send_Extended->setText(S(Text::N29Bit));
+    Lbl_Send_Data->setText(S(Text::DataHex));
+    Lbl_Send_Every->setText(S(Text::EveryMs0Once));
+    Btn_Send->setText(S(Text::Send));
+    Btn_Send_Stop->setText(S(Text::StopSending));
+    Btn_Send_ForRule->setText(S(Text::FrameForRule));
     updateBitRateText();
 }
 
@@ -254,7 +254,8 @@ void LivePanel::updateBitRateText()
     if (name.isEmpty() || Cmb_Live_Plugin->currentText() != u"socketcan")
         name = QStringLiteral("can0");
     const QString rate = m_bitRate ? QString::number(m_bitRate) : QStringLiteral("?");
-    Lbl_Live_BitRate->setText(S(1022).arg(rate) + u' ' + S(1023).arg(name, rate));
+    Lbl_Live_BitRate->setText(S(Text::ProjectCanBitRate).arg(rate) + u' ' +
+                              S(Text::ProgramNeverSetsBit).arg(name, rate));
 }
 
 bool LivePanel::isRunning() const
@@ -285,7 +286,7 @@ bool LivePanel::openConnection()
             m_live->stop();
         setRunningUi();
         refresh();
-        showError(S(1037) + QStringLiteral(": ") + message);
+        showError(S(Text::NotConnected) + QStringLiteral(": ") + message);
     });
     connect(m_connection.get(), &live::Connection::connected, this, &LivePanel::setRunningUi);
     connect(m_connection.get(), &live::Connection::problem, this,
@@ -314,7 +315,7 @@ void LivePanel::start(bool emulate)
     if (isRunning())
         stop();
     if (!m_projectError.isEmpty()) {
-        showError(S(1046).arg(m_projectError));
+        showError(S(Text::ProjectCannotBeCompiled).arg(m_projectError));
         return;
     }
     if (!openConnection())
@@ -371,15 +372,15 @@ void LivePanel::sendFrame()
     case live::FrameTextError::None:
         break;
     case live::FrameTextError::IdRange:
-        showError(S(1034));
+        showError(S(Text::IdentifierIsTooLarge));
         return;
     default:
-        showError(S(1033));
+        showError(S(Text::IdentifierMustBeHex));
         return;
     }
     frame.extended = extended;
     if (live::parseHexData(Edt_Send_Data->text(), frame) != live::FrameTextError::None) {
-        showError(S(1035));
+        showError(S(Text::DataMustBeHex));
         return;
     }
     if (!openConnection())
@@ -423,11 +424,11 @@ void LivePanel::chooseRuleFrame()
         if (r.transmit)
             continue;
         const QString id = QStringLiteral("%1").arg(r.id, r.extended ? 8 : 3, 16, QChar(u'0')).toUpper();
-        QAction *a = menu.addAction(S(1042).arg(r.row > 0 ? r.row : r.record).arg(id).arg(r.length));
+        QAction *a = menu.addAction(S(Text::ReceiveRowBytes).arg(r.row > 0 ? r.row : r.record).arg(id).arg(r.length));
         connect(a, &QAction::triggered, this, [this, i] { fillForRule(int(i)); });
     }
     if (menu.isEmpty()) {
-        showWarning(S(1043));
+        showWarning(S(Text::NoReceiveRuleIn));
         return;
     }
     menu.exec(Btn_Send_ForRule->mapToGlobal(QPoint(0, Btn_Send_ForRule->height())));
@@ -445,11 +446,13 @@ void LivePanel::refresh()
     }
     if (m_connection) {
         const live::ConnectionCounts &c = m_connection->counts();
-        const QString state = m_connection->isConnected() ? S(1036).arg(m_connection->interfaceName()) : S(1037);
-        Lbl_Live_Status->setText(state + QStringLiteral(" | ") +
-                                 S(1024).arg(c.received).arg(c.sent).arg(c.errorFrames).arg(c.busOff).arg(c.lost));
+        const QString state = m_connection->isConnected() ? S(Text::ConnectedTo).arg(m_connection->interfaceName())
+                                                          : S(Text::NotConnected);
+        Lbl_Live_Status->setText(
+            state + QStringLiteral(" | ") +
+            S(Text::ReceivedSentErrorFrames).arg(c.received).arg(c.sent).arg(c.errorFrames).arg(c.busOff).arg(c.lost));
     } else {
-        Lbl_Live_Status->setText(S(1037));
+        Lbl_Live_Status->setText(S(Text::NotConnected));
     }
     if (m_live && (!isRunning() || !m_summaryClock.isValid() || m_summaryClock.elapsed() >= kSummaryMs)) {
         m_summaryClock.start();

@@ -82,7 +82,8 @@ bool ArrayCanvas::event(QEvent *event)
             QToolTip::hideText();
         } else {
             const int v = m_picture.values[size_t(pos)];
-            QToolTip::showText(help->globalPos(), S(396).arg(pos).arg(v).arg(v, 2, 16, QLatin1Char('0')).toUpper(),
+            QToolTip::showText(help->globalPos(),
+                               S(Text::PositionValue0x).arg(pos).arg(v).arg(v, 2, 16, QLatin1Char('0')).toUpper(),
                                this);
         }
         return true;
@@ -542,7 +543,7 @@ void TFBus::followNewest()
 
 void TFBus::liveNote()
 {
-    L_Live_Note->setText(S(1048).arg(m_liveLimit).arg(m_liveDropped));
+    L_Live_Note->setText(S(Text::TableKeepsAtMost).arg(m_liveLimit).arg(m_liveDropped));
     L_Live_Note->setVisible(isLive() && m_liveDropped > 0);
 }
 
@@ -585,30 +586,30 @@ void TFBus::sourceChanged()
 
 void TFBus::Set_Lang()
 {
-    setWindowTitle(S(323));
-    title.L_SW_Desc->setText(S(324));
-    RB_Source_Log->setText(S(1040));
-    RB_Source_Interface->setText(S(1041));
-    Btn_Open_Log->setText(S(327));
-    Btn_Open_Log->setToolTip(S(328));
-    L_Channel->setText(S(329));
-    Btn_Cancel_Load->setText(S(331));
-    L_Filter_Id->setText(S(349));
-    CB_Problems_Only->setText(S(351));
-    CB_Live_Follow->setText(S(1047));
+    setWindowTitle(S(Text::Bus));
+    title.L_SW_Desc->setText(S(Text::ReplayRecordedCanLogThroughRules));
+    RB_Source_Log->setText(S(Text::LogFile));
+    RB_Source_Interface->setText(S(Text::InterfaceLive));
+    Btn_Open_Log->setText(S(Text::OpenLog));
+    Btn_Open_Log->setToolTip(S(Text::OpenRecordedCanLog));
+    L_Channel->setText(S(Text::Channel));
+    Btn_Cancel_Load->setText(S(Text::CancelBusWindow));
+    L_Filter_Id->setText(S(Text::Identifier));
+    CB_Problems_Only->setText(S(Text::ProblemsOnly));
+    CB_Live_Follow->setText(S(Text::FollowNewestFrame));
     liveNote();
-    Btn_Prev->setText(S(354));
-    Btn_Next->setText(S(355));
-    L_Findings->setText(S(358));
-    Btn_Close->setText(S(361));
-    Btn_Save_Predicted->setText(S(359));
-    Btn_Save_Predicted->setToolTip(S(363));
-    Btn_Add_Report->setText(S(360));
-    Btn_Add_Report->setToolTip(S(395));
-    Btn_Help->setText(S(362));
+    Btn_Prev->setText(S(Text::PreviousBusWindow));
+    Btn_Next->setText(S(Text::NextBusWindow));
+    L_Findings->setText(S(Text::Findings));
+    Btn_Close->setText(S(Text::CloseBusWindow));
+    Btn_Save_Predicted->setText(S(Text::SavePredictedFrames));
+    Btn_Save_Predicted->setToolTip(S(Text::SaveFramesConverterWould));
+    Btn_Add_Report->setText(S(Text::AddToReport));
+    Btn_Add_Report->setToolTip(S(Text::AddThisLogsFindings));
+    Btn_Help->setText(S(Text::RulesOfReplay));
     if (CB_Channel->count() == 0)
         CB_Channel->addItem(QString());
-    CB_Channel->setItemText(0, S(330));
+    CB_Channel->setItemText(0, S(Text::AllChannels));
     fillRuleFilter();
     sourceText();
     m_model->reset(); // headers and the texts of its cells
@@ -623,12 +624,12 @@ void TFBus::sourceText()
         return;
     }
     if (!m_shownLoader) {
-        L_Log->setText(S(332));
+        L_Log->setText(S(Text::NoLogOpen));
         return;
     }
     const FrameStore &s = m_shownLoader->store();
     const QString name = QFileInfo(m_shownLoader->path()).fileName();
-    L_Log->setText(S(399)
+    L_Log->setText(S(Text::FramesFromSTo)
                        .arg(name + QStringLiteral(" (") + m_shownLoader->formatName() + u')')
                        .arg(s.size())
                        .arg(s.size() ? seconds(s.time(0)) : QStringLiteral("-"))
@@ -639,9 +640,9 @@ void TFBus::sourceText()
 void TFBus::Btn_Open_LogClick()
 {
     const QString dir = m_shownLoader ? QFileInfo(m_shownLoader->path()).absolutePath() : Project_Dir;
-    const QString path = kt::chooseOpenFile(this, S(327), dir,
-                                            S(372) + QStringLiteral(" (*.log *.txt *.asc *.trc *.csv);;") + S(373) +
-                                                QStringLiteral(" (*)"));
+    const QString path = kt::chooseOpenFile(this, S(Text::OpenLog), dir,
+                                            S(Text::CanLogs) + QStringLiteral(" (*.log *.txt *.asc *.trc *.csv);;") +
+                                                S(Text::AllFiles) + QStringLiteral(" (*)"));
     if (!path.isEmpty())
         startLoad(path);
 }
@@ -718,7 +719,7 @@ void TFBus::loadFinished()
     m_shownLoader = std::move(m_loader);
     // The channel list: every channel of the log, the kept one chosen.
     CB_Channel->clear();
-    CB_Channel->addItem(S(330));
+    CB_Channel->addItem(S(Text::AllChannels));
     CB_Channel->addItems(m_shownLoader->channels());
     CB_Channel->setCurrentIndex(qMax(0, CB_Channel->findText(m_shownLoader->channel(), Qt::MatchExactly)));
     if (m_shownLoader->channel().isEmpty())
@@ -744,7 +745,7 @@ void TFBus::fillRuleFilter()
 {
     const QVariant keep = CB_Filter_Rule->currentData();
     CB_Filter_Rule->clear();
-    CB_Filter_Rule->addItem(S(350), 0);
+    CB_Filter_Rule->addItem(S(Text::AllRules), 0);
     if (const kt::bus::DeviceTwin *twin = shownTwin()) {
         for (const TwinRecord &r : twin->records()) {
             const int row = r.row > 0 ? r.row : r.record + 1;
@@ -764,7 +765,7 @@ void TFBus::applyFilter()
     const QString idText = E_Filter_Id->text().trimmed();
     if (!idText.isEmpty()) {
         if (!kt::bus::parseIdFilter(idText, f.id)) {
-            showError(S(364) + idText);
+            showError(S(Text::IdentifierFilterIsNot) + idText);
             return;
         }
         f.byId = true;
@@ -801,12 +802,15 @@ QString TFBus::frameHeading(int frame) const
 {
     const FrameStore *s = shownStore();
     if (!s || frame < 0 || frame >= s->size())
-        return S(357);
+        return S(Text::NoFrameSelected);
     // A live frame has no line: it is numbered in the session, counting
     // those that left the table.
     if (isLive())
-        return S(1050).arg(m_liveDropped + frame + 1).arg(m_liveDropped + s->size()).arg(seconds(s->time(frame)));
-    return S(356).arg(frame + 1).arg(s->size()).arg(seconds(s->time(frame))).arg(s->line(frame));
+        return S(Text::FrameOfTimeSLiveBus)
+            .arg(m_liveDropped + frame + 1)
+            .arg(m_liveDropped + s->size())
+            .arg(seconds(s->time(frame)));
+    return S(Text::FrameOfTimeS).arg(frame + 1).arg(s->size()).arg(seconds(s->time(frame))).arg(s->line(frame));
 }
 
 void TFBus::showFrame(int frame)
@@ -820,10 +824,10 @@ void TFBus::showFrame(int frame)
         pic.written = s->writtenUpTo(frame);
     }
     pic.heading = frameHeading(frame);
-    pic.legendChanged = S(367);
-    pic.legendWritten = S(368);
-    pic.legendNever = S(369);
-    pic.legendBeyond = S(370);
+    pic.legendChanged = S(Text::ChangedAtThisFrame);
+    pic.legendWritten = S(Text::WrittenBefore);
+    pic.legendNever = S(Text::NeverWritten);
+    pic.legendBeyond = S(Text::BeyondReceiveRange);
     P_Array->setPicture(pic);
     L_Frame->setText(pic.heading);
 }
@@ -864,18 +868,18 @@ void TFBus::fillFindings()
         return g;
     };
 
-    group(S(374).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames));
-    group(S(375).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack));
+    group(S(Text::FramesReadDataRemote).arg(f.dataFrames).arg(f.remoteFrames).arg(f.errorFrames).arg(f.fdFrames));
+    group(S(Text::AppliedObservedUnmatched).arg(f.applied).arg(f.observed).arg(f.unmatched).arg(f.timesBack));
     if (!isLive() && m_shownLoader->malformedLines() > 0) {
-        QTreeWidgetItem *g = group(S(394).arg(m_shownLoader->malformedLines()));
+        QTreeWidgetItem *g = group(S(Text::LinesThatAreNot).arg(m_shownLoader->malformedLines()));
         const QString name = QFileInfo(m_shownLoader->path()).fileName();
         for (const kt::bus::LogProblem &p : m_shownLoader->firstProblems())
             new QTreeWidgetItem(g, {kt::bus::problemText(name, p)});
     }
     if (!f.unmatchedIds.empty()) {
-        QTreeWidgetItem *g = group(S(376));
+        QTreeWidgetItem *g = group(S(Text::UnmatchedIdentifiers));
         for (const kt::bus::UnmatchedId &u : f.unmatchedIds) {
-            auto *item = new QTreeWidgetItem(g, {S(377).arg(kt::cobIdHex(u.id, u.extended)).arg(u.count)});
+            auto *item = new QTreeWidgetItem(g, {S(Text::Frames).arg(kt::cobIdHex(u.id, u.extended)).arg(u.count)});
             item->setData(0, FilterIdRole, QStringLiteral("%1").arg(u.id, 0, 16).toUpper());
         }
     }
@@ -888,28 +892,34 @@ void TFBus::fillFindings()
         if (rf.shadowedBy >= 0) {
             const TwinRecord &by = records[size_t(rf.shadowedBy)];
             ruleItem(groupOf(shadowed, 379), int(i),
-                     S(380).arg(ruleName(int(i))).arg(by.row > 0 ? by.row : by.record + 1), kt::Rec_COBID);
+                     S(Text::IsShadowedByRow).arg(ruleName(int(i))).arg(by.row > 0 ? by.row : by.record + 1),
+                     kt::Rec_COBID);
         } else if (rf.matches == 0) {
             ruleItem(groupOf(never, 378), int(i), ruleName(int(i)), kt::Rec_COBID);
         }
         if (rf.lengthMismatches > 0) {
-            ruleItem(groupOf(lengths, 381), int(i), S(377).arg(ruleName(int(i))).arg(rf.lengthMismatches), kt::Rec_Dim);
+            ruleItem(groupOf(lengths, 381), int(i), S(Text::Frames).arg(ruleName(int(i))).arg(rf.lengthMismatches),
+                     kt::Rec_Dim);
         }
         if (rf.timeouts > 0) {
             QString text = ruleName(int(i)) + QStringLiteral(": ") + QString::number(rf.timeouts);
             for (const kt::bus::TimeOutFinding &t : f.timeouts)
                 if (t.record == int(i)) {
-                    text =
-                        S(383).arg(ruleName(int(i))).arg(rf.timeouts).arg(seconds(t.atUs)).arg(milliseconds(t.gapUs));
+                    text = S(Text::TimeOutsFirstAt)
+                               .arg(ruleName(int(i)))
+                               .arg(rf.timeouts)
+                               .arg(seconds(t.atUs))
+                               .arg(milliseconds(t.gapUs));
                     break;
                 }
             ruleItem(groupOf(timeouts, 382), int(i), text, kt::Rec_TimeOut);
         }
         if (rf.beyondArray > 0) {
-            ruleItem(groupOf(beyond, 384), int(i), S(385).arg(ruleName(int(i))).arg(rf.beyondArray), kt::Rec_Byte1);
+            ruleItem(groupOf(beyond, 384), int(i), S(Text::BytesNotStored).arg(ruleName(int(i))).arg(rf.beyondArray),
+                     kt::Rec_Byte1);
         }
     }
-    group(S(386).arg(f.sentOnChange).arg(f.sentOnTimer));
+    group(S(Text::SentFramesOnChange).arg(f.sentOnChange).arg(f.sentOnTimer));
     QTreeWidgetItem *sends = nullptr, *mismatches = nullptr;
     // The kept mismatches of each rule, found in one pass.
     std::vector<std::vector<const kt::bus::MismatchFinding *>> mismatchesOf(records.size());
@@ -921,7 +931,7 @@ void TFBus::fillFindings()
         if (!r.transmit || i >= f.transmit.size())
             continue;
         const kt::bus::TransmitFinding &tf = f.transmit[i];
-        QString text = S(388)
+        QString text = S(Text::PredictedOnChangeOn)
                            .arg(ruleName(int(i)))
                            .arg(tf.predicted())
                            .arg(tf.predictedOnChange)
@@ -929,17 +939,18 @@ void TFBus::fillFindings()
                            .arg(tf.observed)
                            .arg(tf.mismatches);
         if (r.onCmd())
-            text += QStringLiteral("; ") + S(389);
+            text += QStringLiteral("; ") + S(Text::SentOnCommandNot);
         if (tf.timerWithoutPeriod)
-            text += QStringLiteral("; ") + S(390);
+            text += QStringLiteral("; ") + S(Text::Period0SendsNothing);
         if (r.onTimer() && tf.medianIntervalUs >= 0)
-            text += QStringLiteral("; ") + S(391).arg(milliseconds(tf.medianIntervalUs)).arg(r.timeMs);
+            text += QStringLiteral("; ") +
+                    S(Text::MedianIntervalMsAgainst).arg(milliseconds(tf.medianIntervalUs)).arg(r.timeMs);
         ruleItem(groupOf(sends, 387), int(i), text, r.onTimer() ? kt::Send_Time : kt::Send_COBID);
         if (tf.mismatches > 0) {
             QTreeWidgetItem *m = ruleItem(groupOf(mismatches, 392), int(i),
-                                          S(377).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
+                                          S(Text::Frames).arg(ruleName(int(i))).arg(tf.mismatches), kt::Send_Byte1);
             for (const kt::bus::MismatchFinding *mf : mismatchesOf[i])
-                new QTreeWidgetItem(m, {S(393)
+                new QTreeWidgetItem(m, {S(Text::SLineObservedPredicted)
                                             .arg(seconds(mf->timeUs))
                                             .arg(mf->line)
                                             .arg(bytesText(mf->observed.data(), mf->observedLength))
@@ -980,13 +991,14 @@ void TFBus::findingActivated(QTreeWidgetItem *item)
 void TFBus::Btn_Save_PredictedClick()
 {
     if (!m_shownLoader || m_shownLoader->predictedCount() == 0) {
-        showError(S(365));
+        showError(S(Text::ThereAreNoPredicted));
         return;
     }
     const QFileInfo log(m_shownLoader->path());
-    QString path =
-        kt::chooseSaveFile(this, S(359), log.absolutePath(), log.completeBaseName() + QStringLiteral("_predicted.log"),
-                           S(371) + QStringLiteral(" (*.log);;") + S(373) + QStringLiteral(" (*)"));
+    QString path = kt::chooseSaveFile(this, S(Text::SavePredictedFrames), log.absolutePath(),
+                                      log.completeBaseName() + QStringLiteral("_predicted.log"),
+                                      S(Text::CandumpLogFiles) + QStringLiteral(" (*.log);;") + S(Text::AllFiles) +
+                                          QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
     // Replayed again straight into the file: a million frames may send
@@ -999,7 +1011,7 @@ void TFBus::Btn_Save_PredictedClick()
         showError(err);
         return;
     }
-    showInfo(S(366) + QDir::toNativeSeparators(path));
+    showInfo(S(Text::PredictedFramesSaved) + QDir::toNativeSeparators(path));
 }
 
 void TFBus::Btn_Add_ReportClick()

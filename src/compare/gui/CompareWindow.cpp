@@ -38,7 +38,7 @@ QString countsText(const CompareResult &r)
 
 QDialog *showComparison(QWidget *parent)
 {
-    const QString folder = chooseFolder(parent, S(1073), Projects_Dir);
+    const QString folder = chooseFolder(parent, S(Text::ChooseProjectOrBank), Projects_Dir);
     if (folder.isEmpty())
         return nullptr;
     // From the folder to the project: what the project has that the other
@@ -51,7 +51,7 @@ QDialog *showComparison(QWidget *parent)
     auto *w = new QDialog(parent);
     w->setObjectName(QStringLiteral("FCompare"));
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(S(1074));
+    w->setWindowTitle(S(Text::Comparison));
     w->resize(720, 420);
     auto *layout = new QVBoxLayout(w);
     auto *heading = new QLabel(
@@ -63,11 +63,12 @@ QDialog *showComparison(QWidget *parent)
     list->setObjectName(QStringLiteral("M_Differences"));
     list->setReadOnly(true);
     list->setLineWrapMode(QPlainTextEdit::NoWrap);
-    list->setPlainText(r.same() ? S(1075) : r.lines.join(u'\n') + QStringLiteral("\n\n") + countsText(r));
+    list->setPlainText(r.same() ? S(Text::NoDifferenceBothConfigure)
+                                : r.lines.join(u'\n') + QStringLiteral("\n\n") + countsText(r));
     layout->addWidget(list);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *close = new QPushButton(S(1079), w);
+    auto *close = new QPushButton(S(Text::CloseCanDatabase), w);
     close->setObjectName(QStringLiteral("Btn_Close"));
     QObject::connect(close, &QPushButton::clicked, w, &QDialog::accept);
     buttons->addWidget(close);
@@ -85,11 +86,11 @@ QString updateStateText(const QString &projectDir)
     const UpdateRecord *last = lastConfigurationRecord(history);
     if (!last)
         return {};
-    QString text = S(1061) + last->ip + S(1062) + last->utc.toUTC().date().toString(Qt::ISODate);
+    QString text = S(Text::WrittenTo) + last->ip + S(Text::On) + last->utc.toUTC().date().toString(Qt::ISODate);
     const CompareResult r = compareConfigurations(lastWrittenDir(bin), projectDir);
     if (!r.ok())
         return text;
-    return text + (r.same() ? S(1063) : S(1064) + countsText(r) + u')');
+    return text + (r.same() ? S(Text::UnchangedSince) : S(Text::ChangedSince) + countsText(r) + u')');
 }
 
 } // namespace kt

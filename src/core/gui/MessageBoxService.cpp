@@ -66,9 +66,9 @@ SaveChoice MessageBoxService::askSaveChanges(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, caption(), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
-    box.button(QMessageBox::Save)->setText(S(141));
-    box.button(QMessageBox::Discard)->setText(S(142));
-    box.button(QMessageBox::Cancel)->setText(S(143));
+    box.button(QMessageBox::Save)->setText(S(Text::Save));
+    box.button(QMessageBox::Discard)->setText(S(Text::Discard));
+    box.button(QMessageBox::Cancel)->setText(S(Text::CancelUnsavedChanges));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -87,7 +87,7 @@ int MessageBoxService::askChoice(const QString &text, const QStringList &buttons
     std::vector<QPushButton *> chosen;
     for (const QString &b : buttons)
         chosen.push_back(box.addButton(b, QMessageBox::AcceptRole));
-    QPushButton *cancel = box.addButton(S(143), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(S(Text::CancelUnsavedChanges), QMessageBox::RejectRole);
     if (!chosen.empty())
         box.setDefaultButton(chosen.front());
     box.setEscapeButton(cancel);

@@ -180,8 +180,8 @@ void TFDALI_Access::applyOwnTexts()
 {
     if (!m_groupGrid)
         return;
-    m_nbiTitle->setText(S(751));
-    m_nboTitle->setText(S(752));
+    m_nbiTitle->setText(S(Text::NumByteIn));
+    m_nboTitle->setText(S(Text::NumByteOut));
     for (QLabel *l : {m_nbiTitle, m_nboTitle})
         l->adjustSize();
     for (int c = 0; c < m_groupGrid->FullColCount(); ++c)
@@ -256,9 +256,9 @@ void TFDALI_Access::Btn_DALI_MapsClick()
         return;
     if (extensionOf(name).trimmed().toUpper() != QLatin1String(".CSV"))
         name += QStringLiteral(".csv");
-    if (QFileInfo::exists(name) && !askYesNoCancel(S(755)))
+    if (QFileInfo::exists(name) && !askYesNoCancel(S(Text::FileIsAlreadyPresent)))
         return;
-    const QString err = kt::saveFileAtomic(name, kt::daliMapsCsv(Selection(), S(756)));
+    const QString err = kt::saveFileAtomic(name, kt::daliMapsCsv(Selection(), S(Text::DaliIdStatusAdv)));
     if (!err.isEmpty())
         showError(err);
 }

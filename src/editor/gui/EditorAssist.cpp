@@ -112,16 +112,16 @@ bool EditorAssist::eventFilter(QObject *watched, QEvent *event)
 
 void EditorAssist::Set_Lang()
 {
-    m_copy->setText(S(1541));
-    m_paste->setText(S(1542));
+    m_copy->setText(S(Text::CopyCells));
+    m_paste->setText(S(Text::PasteCells));
     updateUndoTexts();
     m_panel->Set_Lang();
 }
 
 void EditorAssist::updateUndoTexts()
 {
-    m_undo->setText(S(2181).arg(m_stack->undoText()).trimmed());
-    m_redo->setText(S(2182).arg(m_stack->redoText()).trimmed());
+    m_undo->setText(S(Text::Undo).arg(m_stack->undoText()).trimmed());
+    m_redo->setText(S(Text::Redo).arg(m_stack->redoText()).trimmed());
     m_undo->setEnabled(m_stack->canUndo());
     m_redo->setEnabled(m_stack->canRedo());
 }
@@ -179,7 +179,7 @@ bool EditorAssist::pasteText(const QString &text)
     }
     RuleGrid *g = grid.get();
     const GridSpan span{page, grid, plan.firstRow, plan.lastRow};
-    m_window->runEdit(std::make_unique<GridEdit>(S(2188), std::vector<GridSpan>{span},
+    m_window->runEdit(std::make_unique<GridEdit>(S(Text::PasteBlock), std::vector<GridSpan>{span},
                                                  [g, plan = std::move(plan)] { applyBlockPaste(*g, plan); }));
     return true;
 }

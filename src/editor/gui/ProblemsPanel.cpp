@@ -71,7 +71,7 @@ QVariant ProblemListModel::data(const QModelIndex &index, int role) const
             return QApplication::style()->standardIcon(error ? QStyle::SP_MessageBoxCritical
                                                              : QStyle::SP_MessageBoxWarning);
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return error ? S(2175) : S(2176);
+            return error ? S(Text::Error) : S(Text::Warning);
         return {};
     case Row:
         if (role != Qt::DisplayRole || p.row <= 0)
@@ -97,11 +97,11 @@ QVariant ProblemListModel::headerData(int section, Qt::Orientation orientation, 
     case Mark:
         return QString();
     case Row:
-        return m_twoPages ? S(2180) + QStringLiteral(": ") + S(2177) : S(2177);
+        return m_twoPages ? S(Text::Table) + QStringLiteral(": ") + S(Text::RowCanTransmit) : S(Text::RowCanTransmit);
     case Col:
-        return S(2178);
+        return S(Text::Column);
     case Message:
-        return S(2179);
+        return S(Text::Message);
     default:
         return {};
     }
@@ -220,7 +220,7 @@ void ProblemsPanel::Set_Lang()
 void ProblemsPanel::updateTitle()
 {
     const size_t n = m_model->problems().size();
-    m_fold->setText(n == 0 ? S(2172) : n == 1 ? S(2173) : S(2174).arg(n));
+    m_fold->setText(n == 0 ? S(Text::NoProblems) : n == 1 ? S(Text::N1Problem) : S(Text::Problems).arg(n));
 }
 
 } // namespace kt

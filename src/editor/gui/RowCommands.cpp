@@ -17,15 +17,15 @@ bool confirmRowPaste(const RuleGrid &grid, int row, bool copied, const QStringLi
 {
     switch (checkPaste(grid, row, copied, clipboard)) {
     case PasteCheck::NothingCopied:
-        showError(S(902));
+        showError(S(Text::ErrorCopyValidRow));
         return false;
     case PasteCheck::OtherWidth:
-        showError(S(901));
+        showError(S(Text::ErrorInCopyValues));
         return false;
     case PasteCheck::NotARuleRow:
         return false;
     case PasteCheck::NeedsConfirmation:
-        return askYesNo(S(900));
+        return askYesNo(S(Text::RowAlreadyUsedDo));
     case PasteCheck::Ready:
         break;
     }

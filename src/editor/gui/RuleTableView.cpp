@@ -261,8 +261,9 @@ void RuleItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         // The cell keeps its value; the view says why.
         const QString shown = typed.trimmed();
         auto *self = const_cast<RuleItemDelegate *>(this);
-        emit self->entryRefused(index,
-                                entry.number ? S(112).arg(shown).arg(entry.low).arg(entry.high) : S(111).arg(shown));
+        emit self->entryRefused(index, entry.number
+                                           ? S(Text::IsNotInListPosition).arg(shown).arg(entry.low).arg(entry.high)
+                                           : S(Text::IsNotInList).arg(shown));
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {

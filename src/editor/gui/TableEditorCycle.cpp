@@ -61,7 +61,8 @@ bool saveTablePagesOver(const TableFormat &format, const QString &path, const Ta
         showError(lock.error());
         return false;
     }
-    if (fileDigest(path) != loaded && !askYesNo(S(208).arg(QDir::toNativeSeparators(QFileInfo(path).fileName()))))
+    if (fileDigest(path) != loaded &&
+        !askYesNo(S(Text::FileWasChangedBy).arg(QDir::toNativeSeparators(QFileInfo(path).fileName()))))
         return false;
     return saveTablePages(format, path, pages);
 }

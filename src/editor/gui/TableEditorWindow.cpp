@@ -483,7 +483,7 @@ void TableEditorWindow::reject()
         QDialog::reject();
         return;
     }
-    switch (askSaveChanges(S(140))) {
+    switch (askSaveChanges(S(Text::SaveChanges))) {
     case SaveChoice::Save:
         Btn_OKClick(); // closes only when the tables were saved
         break;

@@ -216,33 +216,33 @@ void TFParGen::Collapse_Expand_Creation()
 
 void TFParGen::Set_Lang()
 {
-    setWindowTitle(S(400));
-    setText(L_SW_Desc, S(401));
-    Btn_OK->setText(S(402));
-    Btn_OK->setToolTip(S(425));
-    Btn_Cancel->setText(S(403));
-    Btn_Cancel->setToolTip(S(426));
+    setWindowTitle(S(Text::SetCommunicationParametersDialog));
+    setText(L_SW_Desc, S(Text::SetCommunicationSetting));
+    Btn_OK->setText(S(Text::OkCommunicationParameters));
+    Btn_OK->setToolTip(S(Text::ConfirmAndSaveCurrent));
+    Btn_Cancel->setText(S(Text::CancelCommunicationParameters));
+    Btn_Cancel->setToolTip(S(Text::ExitAndDiscardCurrent));
     for (QToolButton *b : {Btn_CAN_Collapse, Btn_DALI_Collapse, Btn_Modbus_TCP_Slave_Collapse})
-        b->setToolTip(S(409));
+        b->setToolTip(S(Text::Collapse));
     for (QToolButton *b : {Btn_CAN_Expande, Btn_DALI_Expande, Btn_Modbus_TCP_Slave_Expande})
-        b->setToolTip(S(410));
+        b->setToolTip(S(Text::Expand));
 
-    GB_CAN->setTitle(S(1838));
-    setText(L_CAN_Baud, S(1839));
+    GB_CAN->setTitle(S(Text::Can));
+    setText(L_CAN_Baud, S(Text::Baudrate));
 
-    GB_DALI->setTitle(S(463));
-    setText(L_DALI_Console_Port, S(464));
-    E_DALI_Console_Port->setToolTip(S(465));
-    CB_DALI_Disable_Scan->setText(S(1290));
-    CB_DALI_Disable_Scan->setToolTip(S(1291));
-    CB_DALI_En_DALI2->setText(S(1292));
-    CB_DALI_En_DALI2->setToolTip(S(1293));
+    GB_DALI->setTitle(S(Text::Dali));
+    setText(L_DALI_Console_Port, S(Text::DaliConsolePort));
+    E_DALI_Console_Port->setToolTip(S(Text::InsertPortToUse));
+    CB_DALI_Disable_Scan->setText(S(Text::DisableDaliScan));
+    CB_DALI_Disable_Scan->setToolTip(S(Text::DisableDaliScanCommunicationParameters));
+    CB_DALI_En_DALI2->setText(S(Text::EnableDali2));
+    CB_DALI_En_DALI2->setToolTip(S(Text::EnableDali2Protocol));
 
-    GB_Modbus_TCP_Slave->setTitle(S(468));
-    setText(L_ModTCPs_IP, S(405));
-    setText(L_ModTCPs_SM, S(406));
-    CB_ModTCPs_EN_GAT->setText(S(407));
-    CB_ModTCPs_EN_GAT->setToolTip(S(435));
+    GB_Modbus_TCP_Slave->setTitle(S(Text::Ethernet));
+    setText(L_ModTCPs_IP, S(Text::IpAddress));
+    setText(L_ModTCPs_SM, S(Text::SubnetMask));
+    CB_ModTCPs_EN_GAT->setText(S(Text::Gateway));
+    CB_ModTCPs_EN_GAT->setToolTip(S(Text::EnableDisableDefaultGateway));
     for (int i = 0; i < 4; ++i) {
         E_IP[i]->setToolTip(S(427 + i));
         E_SM[i]->setToolTip(S(431 + i));
@@ -432,7 +432,7 @@ void TFParGen::Btn_CancelClick()
         reject();
         return;
     }
-    switch (askSaveChanges(S(140))) {
+    switch (askSaveChanges(S(Text::SaveChanges))) {
     case kt::SaveChoice::Save:
         Btn_OKClick();
         break;

@@ -181,19 +181,19 @@ MapTheme MapTheme::fromPalette(const QPalette &palette)
 MapTexts MapTexts::fromUiStrings()
 {
     MapTexts t;
-    t.stored = S(47);
-    t.read = S(48);
-    t.both = S(49);
-    t.conflict = S(50);
-    t.beyond = S(51);
-    t.unused = S(52);
-    t.countStored = S(53);
-    t.countRead = S(54);
-    t.countBoth = S(55);
-    t.countConflicts = S(56);
-    t.countReceive = S(57);
-    t.countTransmit = S(58);
-    t.countDali = S(59);
+    t.stored = S(Text::StoredByReceiveRule);
+    t.read = S(Text::ReadByTransmitRule);
+    t.both = S(Text::StoredAndRead);
+    t.conflict = S(Text::StoredByTwoOr);
+    t.beyond = S(Text::BeyondReceiveRange132);
+    t.unused = S(Text::NotUsed);
+    t.countStored = S(Text::PositionsStored);
+    t.countRead = S(Text::Read);
+    t.countBoth = S(Text::Both);
+    t.countConflicts = S(Text::Conflicts);
+    t.countReceive = S(Text::EnabledReceiveRules);
+    t.countTransmit = S(Text::EnabledTransmitRules);
+    t.countDali = S(Text::DaliDevicesEnabled);
     return t;
 }
 

@@ -79,14 +79,14 @@ QString commSection(const ReportContent &c)
 {
     const ReportCommParams &p = c.comm;
     std::vector<QStringList> rows = {
-        {ui(405), esc(p.address)},
-        {ui(406), esc(p.mask)},
-        {ui(407), esc(p.gatewayUsed ? p.gateway : QStringLiteral("%1 (not used)").arg(p.gateway))},
+        {ui(Text::IpAddress), esc(p.address)},
+        {ui(Text::SubnetMask), esc(p.mask)},
+        {ui(Text::Gateway), esc(p.gatewayUsed ? p.gateway : QStringLiteral("%1 (not used)").arg(p.gateway))},
         {QStringLiteral("Gateway used"), yesNo(p.gatewayUsed)},
         {QStringLiteral("CAN bit rate"), esc(p.canBitRate)},
-        {ui(464), QString::number(p.daliConsolePort)},
-        {ui(1290), yesNo(p.daliScanDisabled)},
-        {ui(1292), yesNo(p.dali2Enabled)},
+        {ui(Text::DaliConsolePort), QString::number(p.daliConsolePort)},
+        {ui(Text::DisableDaliScan), yesNo(p.daliScanDisabled)},
+        {ui(Text::EnableDali2), yesNo(p.dali2Enabled)},
     };
     QString h = section(QStringLiteral("Communication parameters"));
     if (!p.fileSaved)
@@ -98,7 +98,7 @@ QString commSection(const ReportContent &c)
 
 QString daliSection(const ReportContent &c)
 {
-    QString h = section(ui(21));
+    QString h = section(ui(Text::DaliAccess));
     h += para(QStringLiteral("DALI devices enabled: %1 of 64.").arg(c.dali.size()));
     if (c.dali.empty())
         return h;
@@ -108,13 +108,13 @@ QString daliSection(const ReportContent &c)
             rows.push_back({QString::number(d.device),
                             esc(QString::fromLatin1(d.startBreak ? kDaliDimStartBreak : kDaliDimNormal)),
                             yesNo(d.minMaxValue), esc(d.recall)});
-        h += table({ui(758), ui(761), ui(762), ui(763)}, rows);
+        h += table({ui(Text::DaliIdDevice), ui(Text::DimmingMode), ui(Text::MinMaxValue), ui(Text::RecallLevel)}, rows);
     } else {
         for (const ReportDaliDevice &d : c.dali)
             rows.push_back({QString::number(d.device)});
         h += para(QStringLiteral("The project holds no dimming, min-max or recall value: every device dims normally "
                                  "and recalls no level."));
-        h += table({ui(758)}, rows);
+        h += table({ui(Text::DaliIdDevice)}, rows);
     }
     return h;
 }
@@ -132,7 +132,7 @@ QString rulesSection(const QString &title, const std::vector<ReportRule> &rules,
     const int base = transmit ? 2100 : 2000;
     h += table({ui(base + 8), ui(base + 10) + QStringLiteral(" (hex)"), ui(base + 10) + QStringLiteral(" (decimal)"),
                 ui(base + 11), ui(base + 12), QStringLiteral("Positions"),
-                transmit ? QStringLiteral("Events and period") : ui(2013), ui(transmit ? 2124 : 2022)},
+                transmit ? QStringLiteral("Events and period") : ui(Text::TimeOut), ui(transmit ? 2124 : 2022)},
                rows);
     return h;
 }
@@ -144,13 +144,13 @@ QString mapSection(const ReportContent &c, const QString &mapMarkup)
     QString h = section(QStringLiteral("Data-array map"));
     h += table({QStringLiteral("Count"), QStringLiteral("Value")},
                {
-                   {esc(S(53).trimmed()), QString::number(n.stored)},
-                   {esc(S(54).trimmed()), QString::number(n.read)},
-                   {esc(S(55).trimmed()), QString::number(n.both)},
-                   {esc(S(56).trimmed()), QString::number(n.conflicts)},
-                   {esc(S(57).trimmed()), QString::number(m.receiveRules)},
-                   {esc(S(58).trimmed()), QString::number(m.transmitRules)},
-                   {esc(S(59).trimmed()), QString::number(m.daliDevices)},
+                   {esc(S(Text::PositionsStored).trimmed()), QString::number(n.stored)},
+                   {esc(S(Text::Read).trimmed()), QString::number(n.read)},
+                   {esc(S(Text::Both).trimmed()), QString::number(n.both)},
+                   {esc(S(Text::Conflicts).trimmed()), QString::number(n.conflicts)},
+                   {esc(S(Text::EnabledReceiveRules).trimmed()), QString::number(m.receiveRules)},
+                   {esc(S(Text::EnabledTransmitRules).trimmed()), QString::number(m.transmitRules)},
+                   {esc(S(Text::DaliDevicesEnabled).trimmed()), QString::number(m.daliDevices)},
                });
     h += QStringLiteral("<p class=\"map\">%1</p>\n").arg(mapMarkup);
     if (!m.outside.empty()) {
@@ -196,12 +196,12 @@ QString compileSection(const ReportContent &c)
 
 QString updatesSection(const ReportContent &c)
 {
-    QString h = section(ui(1080));
+    QString h = section(ui(Text::UpdateHistory));
     if (!c.updatesError.isEmpty())
         return h + para(esc(c.updatesError));
     if (c.updates.empty())
-        return h + para(ui(1081));
-    const QStringList options = {ui(815), ui(816), ui(817)};
+        return h + para(ui(Text::NoUpdateWrittenFrom));
+    const QStringList options = {ui(Text::FirmwareConfiguration), ui(Text::Firmware), ui(Text::Configuration)};
     std::vector<QStringList> rows;
     for (const UpdateRecord &u : c.updates)
         rows.push_back({esc(u.utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))), esc(u.ip),
@@ -259,19 +259,19 @@ QString busFinding(const ReportBusRule &r)
 {
     QStringList parts;
     if (r.never)
-        parts << esc(S(269));
+        parts << esc(S(Text::NeverMatched));
     if (r.shadowedByRow)
-        parts << esc(S(270).arg(r.shadowedByRow));
+        parts << esc(S(Text::ShadowedByRow).arg(r.shadowedByRow));
     if (r.lengthMismatches)
-        parts << esc(S(271).arg(r.lengthMismatches));
+        parts << esc(S(Text::LengthMismatches).arg(r.lengthMismatches));
     if (r.timeouts)
-        parts << esc(S(272).arg(r.timeouts));
+        parts << esc(S(Text::TimeOuts).arg(r.timeouts));
     if (r.beyondArray)
-        parts << esc(S(273).arg(r.beyondArray));
+        parts << esc(S(Text::BytesBeyondArray).arg(r.beyondArray));
     if (r.silent)
-        parts << esc(S(274));
+        parts << esc(S(Text::SendsNothing));
     if (r.transmit && (r.observed || r.mismatches))
-        parts << esc(S(275).arg(r.predicted).arg(r.observed).arg(r.mismatches));
+        parts << esc(S(Text::PredictedObservedMismatches).arg(r.predicted).arg(r.observed).arg(r.mismatches));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -279,35 +279,41 @@ QString busSection(const ReportBus &b)
 {
     if (!b.present)
         return {};
-    QString h = section(ui(250));
+    QString h = section(ui(Text::BusVerification));
     const auto count = [](qint64 n) { return QString::number(n); };
     std::vector<QStringList> items{
-        {ui(251), esc(b.logName) + (b.format.isEmpty() ? QString() : QStringLiteral(" (") + esc(b.format) + u')')}};
-    items.push_back({ui(253), count(b.frames)});
+        {ui(Text::Log),
+         esc(b.logName) + (b.format.isEmpty() ? QString() : QStringLiteral(" (") + esc(b.format) + u')')}};
+    items.push_back({ui(Text::FramesRead), count(b.frames)});
     if (!b.notReplayed.isEmpty())
-        return h + table({ui(278), ui(279)}, items) + para(esc(S(276).arg(b.notReplayed)));
-    items.push_back({ui(252), esc(S(280).arg(bus::logTime(b.lastUs - b.firstUs), bus::logTime(b.firstUs),
-                                             bus::logTime(b.lastUs)))});
-    items.push_back({ui(254), count(b.applied)});
-    items.push_back({ui(255), count(b.observed)});
-    items.push_back({ui(256), count(b.unmatched)});
-    items.push_back({ui(257), count(b.timeouts)});
-    items.push_back({ui(258), count(b.mismatches)});
-    items.push_back({ui(259), count(b.sentOnChange)});
-    items.push_back({ui(260), count(b.sentOnTimer)});
-    h += table({ui(278), ui(279)}, items);
+        return h + table({ui(Text::Item), ui(Text::Value)}, items) + para(esc(S(Text::NotReplayed).arg(b.notReplayed)));
+    items.push_back({ui(Text::Span), esc(S(Text::SFromTo)
+                                             .arg(bus::logTime(b.lastUs - b.firstUs), bus::logTime(b.firstUs),
+                                                  bus::logTime(b.lastUs)))});
+    items.push_back({ui(Text::Applied), count(b.applied)});
+    items.push_back({ui(Text::ObservedOwnFrames), count(b.observed)});
+    items.push_back({ui(Text::Unmatched), count(b.unmatched)});
+    items.push_back({ui(Text::TimeOutsBusVerification), count(b.timeouts)});
+    items.push_back({ui(Text::Mismatches), count(b.mismatches)});
+    items.push_back({ui(Text::SentOnChange), count(b.sentOnChange)});
+    items.push_back({ui(Text::SentOnTimer), count(b.sentOnTimer)});
+    h += table({ui(Text::Item), ui(Text::Value)}, items);
     if (!b.unmatchedIds.empty()) {
         std::vector<QStringList> ids;
         for (const auto &[id, n] : b.unmatchedIds)
             ids.push_back({esc(id), count(n)});
-        h += QStringLiteral("<h3>%1</h3>\n").arg(ui(261)) + table({ui(262), ui(263)}, ids);
+        h += QStringLiteral("<h3>%1</h3>\n").arg(ui(Text::UnmatchedIdentifiersBusVerification)) +
+             table({ui(Text::IdentifierBusVerification), ui(Text::FramesBusVerification)}, ids);
     }
     if (b.rules.empty())
-        return h + para(ui(277));
+        return h + para(ui(Text::NoFindings));
     std::vector<QStringList> rules;
     for (const ReportBusRule &r : b.rules)
-        rules.push_back({r.transmit ? ui(268) : ui(267), QString::number(r.row), esc(r.idHex), busFinding(r)});
-    return h + table({ui(264), ui(265), ui(262), ui(266)}, rules);
+        rules.push_back(
+            {r.transmit ? ui(Text::Transmit) : ui(Text::Receive), QString::number(r.row), esc(r.idHex), busFinding(r)});
+    return h + table({ui(Text::TableBusVerification), ui(Text::RowBusVerification), ui(Text::IdentifierBusVerification),
+                      ui(Text::Finding)},
+                     rules);
 }
 
 QString footerText(const ReportContent &c, int page, int pages)
@@ -330,8 +336,8 @@ QString reportHtml(const ReportContent &c, const QString &mapMarkup)
                });
     h += commSection(c);
     h += daliSection(c);
-    h += rulesSection(ui(33), c.receive, c.disabledReceive, false);
-    h += rulesSection(ui(35), c.transmit, c.disabledTransmit, true);
+    h += rulesSection(ui(Text::ReceiveFrames), c.receive, c.disabledReceive, false);
+    h += rulesSection(ui(Text::SendFrames), c.transmit, c.disabledTransmit, true);
     h += mapSection(c, mapMarkup);
     h += compileSection(c);
     h += updatesSection(c);

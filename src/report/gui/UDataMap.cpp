@@ -113,12 +113,12 @@ TFDataMap::TFDataMap(QWidget *parent) : QDialog(parent)
 
 void TFDataMap::Set_Lang()
 {
-    setWindowTitle(S(42));
-    title.L_SW_Desc->setText(S(43));
-    Btn_Close->setText(S(44));
-    Btn_Close->setToolTip(S(71));
-    Btn_Save_Picture->setText(S(45));
-    Btn_Save_Picture->setToolTip(S(46));
+    setWindowTitle(S(Text::DataArrayMap));
+    title.L_SW_Desc->setText(S(Text::PositionsOfDataArray));
+    Btn_Close->setText(S(Text::Close));
+    Btn_Close->setToolTip(S(Text::CloseMap));
+    Btn_Save_Picture->setText(S(Text::SavePicture));
+    Btn_Save_Picture->setToolTip(S(Text::SaveMapAsPng));
     P_Map->update();
 }
 
@@ -138,20 +138,20 @@ bool TFDataMap::Load()
 QString TFDataMap::touchLine(const kt::MapTouch &t) const
 {
     const kt::MapRule &r = m_map.rules[size_t(t.rule)];
-    QString line = S(r.table == kt::MapTable::Receive ? 61 : 62) + S(63) + QString::number(r.row) +
+    QString line = S(r.table == kt::MapTable::Receive ? 61 : 62) + S(Text::Row) + QString::number(r.row) +
                    QStringLiteral(": ") + kt::cobIdHex(r.cobId, r.extended);
     if (!r.mnemonic.trimmed().isEmpty())
         line += QStringLiteral(" ") + r.mnemonic.trimmed();
-    return line + QStringLiteral(", ") + S(64) + QString::number(t.byte);
+    return line + QStringLiteral(", ") + S(Text::Byte) + QString::number(t.byte);
 }
 
 QString TFDataMap::positionHint(int position) const
 {
     QStringList lines;
-    lines << S(60) + QString::number(position);
+    lines << S(Text::Position) + QString::number(position);
     const std::vector<kt::MapTouch> touches = m_map.touches(position);
     if (touches.empty())
-        lines << S(65);
+        lines << S(Text::NoRuleStoresOr);
     for (const kt::MapTouch &t : touches)
         lines << touchLine(t);
     return lines.join(u'\n');
@@ -193,8 +193,9 @@ void TFDataMap::openRule(int position, int touch)
 
 void TFDataMap::Btn_Save_PictureClick()
 {
-    QString path = kt::chooseSaveFile(this, S(45), Project_Dir, Project_Name + QStringLiteral("_map.png"),
-                                      S(68) + QStringLiteral(" (*.png);;") + S(69) + QStringLiteral(" (*.svg)"));
+    QString path = kt::chooseSaveFile(
+        this, S(Text::SavePicture), Project_Dir, Project_Name + QStringLiteral("_map.png"),
+        S(Text::PngPicture) + QStringLiteral(" (*.png);;") + S(Text::SvgPicture) + QStringLiteral(" (*.svg)"));
     if (path.isEmpty())
         return;
     if (kt::mapPictureKind(path).isEmpty())
@@ -216,8 +217,9 @@ void showDataMap(QWidget *parent, CanRuleOpener openRule)
 
 void writeCommissioningReport(QWidget *parent)
 {
-    QString path = chooseSaveFile(parent, S(40), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
-                                  S(66) + QStringLiteral(" (*.pdf);;") + S(67) + QStringLiteral(" (*.html)"));
+    QString path = chooseSaveFile(parent, S(Text::Report), Project_Dir, Project_Name + QStringLiteral("_report.pdf"),
+                                  S(Text::PdfDocument) + QStringLiteral(" (*.pdf);;") + S(Text::HtmlPage) +
+                                      QStringLiteral(" (*.html)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -234,7 +236,8 @@ void writeCommissioningReport(QWidget *parent)
         showError(err);
         return;
     }
-    showInfo((log.isEmpty() ? S(70) : S(398)) + QDir::toNativeSeparators(path));
+    showInfo((log.isEmpty() ? S(Text::ReportHasBeenWritten) : S(Text::ReportWithBusVerification)) +
+             QDir::toNativeSeparators(path));
 }
 
 namespace

@@ -91,7 +91,7 @@ void TFBACnetAccess::prepareShow()
             showError(type.error);
             App_BACnet_Type = 0;
         } else if (!type.found) {
-            showError(S(1457));
+            showError(S(Text::SelectBACnetTypeIn));
             App_BACnet_Type = 0;
         } else {
             App_BACnet_Type = type.value;
@@ -129,12 +129,13 @@ void TFBACnetAccess::Btn_Import_CSVClick()
     kt::BACnet_Import_Result r;
     const int type = App_BACnet_Type;
     runEdit(std::make_unique<kt::GridEdit>(
-        S(2191), std::vector<kt::GridSpan>{{0, read, 1, read->RowCount() - 1}, {1, write, 1, write->RowCount() - 1}},
+        S(Text::Import),
+        std::vector<kt::GridSpan>{{0, read, 1, read->RowCount() - 1}, {1, write, 1, write->RowCount() - 1}},
         [&r, &read, &write, type, &choice] {
             r = kt::bacnetImportVars(*read, *write, type, choice->vars, choice->address);
             read->notifyRows(1, read->RowCount() - 1);
             write->notifyRows(1, write->RowCount() - 1);
         }));
     if (r.notImported > 0)
-        showWarning(S(1492) + QString::number(r.notImported));
+        showWarning(S(Text::NotEnoughFreeRows) + QString::number(r.notImported));
 }

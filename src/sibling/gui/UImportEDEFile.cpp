@@ -117,11 +117,11 @@ TFImportEDEFile::TFImportEDEFile(QWidget *parent) : QDialog(parent)
 
 void TFImportEDEFile::Set_Lang()
 {
-    setWindowTitle(S(1600));
-    L_SW_Desc->setText(S(1601));
-    Btn_OK->setText(S(1602));
-    Btn_Cancel->setText(S(1603));
-    LID_IP->setText(S(1615));
+    setWindowTitle(S(Text::ImportBACnetEdeFile));
+    L_SW_Desc->setText(S(Text::ImportEdeFileOf));
+    Btn_OK->setText(S(Text::OkBACnetEde));
+    Btn_Cancel->setText(S(Text::CancelBACnetEde));
+    LID_IP->setText(S(Text::IdOrIpAddress));
     Btn_Select_All->setText(QStringLiteral("Select All"));
     Btn_Unselect_All->setText(QStringLiteral("Unselect All"));
     m_titles.clear();
@@ -249,7 +249,7 @@ void TFImportEDEFile::ACGCheckBoxClick(int aCol, int aRow)
         break;
     case ColWrite:
         if (on && !v.commandable) {
-            showError(S(1613) + QString::number(aRow) + S(1614));
+            showError(S(Text::ErrorLine) + QString::number(aRow) + S(Text::VariableIsOnlyIn));
             restore(kN);
             return;
         }

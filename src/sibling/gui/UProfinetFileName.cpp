@@ -61,17 +61,17 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent) : QDialog(parent)
 
 void TFProfinetFileName::Set_Lang()
 {
-    setWindowTitle(S(1000));
-    L_SW_Desc->setText(S(1001));
-    Btn_OK->setText(S(1002));
-    Btn_Cancel->setText(S(1003));
-    Label1->setText(S(1004));
-    Label2->setText(S(1005));
-    Label4->setText(S(1006));
-    Label5->setText(S(1007));
-    E_XML_User->setToolTip(S(1008));
-    Btn_OK->setToolTip(S(1009));
-    Btn_Cancel->setToolTip(S(1010));
+    setWindowTitle(S(Text::ProfinetXmlFileName));
+    L_SW_Desc->setText(S(Text::CreateProfinetXmlGsd));
+    Btn_OK->setText(S(Text::OkProfinetFile));
+    Btn_Cancel->setText(S(Text::CancelProfinetFile));
+    Label1->setText(S(Text::SelectProfinetXmlFile));
+    Label2->setText(S(Text::FixedPart));
+    Label4->setText(S(Text::UserPart));
+    Label5->setText(S(Text::FixedPartProfinetFile));
+    E_XML_User->setToolTip(S(Text::InsertHereUserPart));
+    Btn_OK->setToolTip(S(Text::ConfirmAndSaveGsdml));
+    Btn_Cancel->setToolTip(S(Text::ExitWithoutSaveGsdml));
 }
 
 void TFProfinetFileName::Btn_OKClick()
@@ -86,13 +86,13 @@ bool Save_GSDML(const QString &name, QWidget *parent)
         showError(bad);
         return false;
     }
-    const QString chosen =
-        kt::chooseSaveFile(parent, S(1001), Project_Dir, name, QStringLiteral("PROFINET XML (%1)").arg(name));
+    const QString chosen = kt::chooseSaveFile(parent, S(Text::CreateProfinetXmlGsd), Project_Dir, name,
+                                              QStringLiteral("PROFINET XML (%1)").arg(name));
     if (chosen.isEmpty())
         return false;
     // Only the folder of the choice counts; the name is always the composed one.
     const QString target = QFileInfo(chosen).absolutePath() + u'/' + name;
-    if (QFileInfo::exists(target) && !askYesNo(S(1011)))
+    if (QFileInfo::exists(target) && !askYesNo(S(Text::FileAlreadyExistsDoYouWantToOverwriteFile)))
         return false;
     const QString err = Write_GSDML_File(target, ParGen_File, DALI_Access_File);
     if (!err.isEmpty()) {

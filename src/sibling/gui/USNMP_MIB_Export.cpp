@@ -16,7 +16,7 @@ bool Export_SNMP_MIB(QWidget *parent)
         return false;
     // Replacing a file is asked here, once the extension is known.
     const QString fileName = kt::mibFileName(chosen);
-    if (QFileInfo::exists(fileName) && !askYesNo(S(905)))
+    if (QFileInfo::exists(fileName) && !askYesNo(S(Text::FileAlreadyExistsDoYouWantToOverwriteIt)))
         return false;
     MibObjects objects;
     QString error = Collect_MIB_Objects(SNMP_Trap_File, objects);

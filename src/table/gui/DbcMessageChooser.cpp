@@ -22,16 +22,16 @@ DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const Can
 {
     setObjectName(QStringLiteral("FDbcMessageChooser"));
     applyWindowLook(this);
-    setWindowTitle(S(2060));
+    setWindowTitle(S(Text::ImportCanDatabase));
     resize(720, 420);
 
     auto *top = new QHBoxLayout;
-    auto *filterLabel = new QLabel(S(2061), this);
+    auto *filterLabel = new QLabel(S(Text::Filter), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("E_Filter"));
     m_filter->setClearButtonEnabled(true);
     filterLabel->setBuddy(m_filter);
-    auto *startLabel = new QLabel(S(2068), this);
+    auto *startLabel = new QLabel(S(Text::FirstPosition), this);
     m_start = new QSpinBox(this);
     m_start->setObjectName(QStringLiteral("E_Start"));
     m_start->setRange(0, std::max(0, limits.positionCount - 1));
@@ -48,7 +48,8 @@ DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const Can
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setColumnCount(ColCount);
-    m_list->setHeaderLabels({S(2062), S(2063), S(2064), S(2065), S(2066), S(2067)});
+    m_list->setHeaderLabels({S(Text::IdentifierImportExport), S(Text::Name), S(Text::Length), S(Text::Transmitter),
+                             S(Text::Signals), S(Text::Positions)});
     for (const DbcMessage &m : m_messages) {
         auto *item = new QTreeWidgetItem(m_list);
         item->setText(ColId, canIdText(m.id));
@@ -61,7 +62,8 @@ DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const Can
         if (const QString problem = dbcMessageProblem(m); !problem.isEmpty()) {
             // Shown, but it cannot become a rule.
             item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
-            item->setText(ColPositions, S(2080) + problem.mid(problem.indexOf(QLatin1String(": ")) + 2));
+            item->setText(ColPositions,
+                          S(Text::CannotBeImported) + problem.mid(problem.indexOf(QLatin1String(": ")) + 2));
         } else {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(ColId, Qt::Unchecked);
@@ -85,10 +87,10 @@ DbcMessageChooser::DbcMessageChooser(std::vector<DbcMessage> messages, const Can
     auto *untickAll = makeButton(this, QStringLiteral("Btn_UntickAll"), 120);
     m_ok = makeButton(this, QStringLiteral("Btn_OK"));
     auto *cancel = makeButton(this, QStringLiteral("Btn_Cancel"));
-    tickAll->setText(S(2071));
-    untickAll->setText(S(2072));
-    m_ok->setText(S(2069));
-    cancel->setText(S(2070));
+    tickAll->setText(S(Text::TickAllShown));
+    untickAll->setText(S(Text::UntickAllShown));
+    m_ok->setText(S(Text::OkImportExport));
+    cancel->setText(S(Text::CancelImportExport));
     m_ok->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(tickAll);
@@ -176,7 +178,7 @@ void DbcMessageChooser::replan()
         }
         item->setText(ColPositions, where);
     }
-    QString summary = S(2079) + QString::number(ticked.size());
+    QString summary = S(Text::MessagesTicked) + QString::number(ticked.size());
     if (!m_plan.ok())
         summary += u'\n' + m_plan.refusals.join(u'\n');
     m_summary->setText(summary);

@@ -43,7 +43,7 @@ const TableKind *kindOfPage(const TableEditorWindow *w, int page)
 
 QString filters(TextSlot slot)
 {
-    return S(slot.number) + QStringLiteral(";;") + S(2078);
+    return S(slot.number) + QStringLiteral(";;") + S(Text::AllFilesImportExport);
 }
 
 void exportCsv(TableEditorWindow *w)
@@ -52,8 +52,8 @@ void exportCsv(TableEditorWindow *w)
     const TableKind *kind = kindOfPage(w, p);
     if (!kind)
         return;
-    const QString path = chooseSaveFile(w, S(2073), QFileInfo(w->projectFile()).absolutePath(),
-                                        kind->name + QStringLiteral(".csv"), filters(2076));
+    const QString path = chooseSaveFile(w, S(Text::ExportCsv), QFileInfo(w->projectFile()).absolutePath(),
+                                        kind->name + QStringLiteral(".csv"), filters(Text::CsvFilesCsv));
     if (path.isEmpty())
         return;
     const RuleGrid &page = *w->pages().at(size_t(p));
@@ -62,7 +62,7 @@ void exportCsv(TableEditorWindow *w)
         showError(err);
         return;
     }
-    showInfo(S(2083) + QDir::toNativeSeparators(path) + u'\n' +
+    showInfo(S(Text::ExportWritten) + QDir::toNativeSeparators(path) + u'\n' +
              QStringLiteral("Table %1: %2 rows.").arg(kind->name).arg(tableLines(*kind, page, key).size()));
 }
 
@@ -72,20 +72,21 @@ void importCsv(TableEditorWindow *w)
     const TableKind *kind = kindOfPage(w, p);
     if (!kind)
         return;
-    const QString path = chooseOpenFile(w, S(2074), QFileInfo(w->projectFile()).absolutePath(), filters(2076));
+    const QString path =
+        chooseOpenFile(w, S(Text::ImportCsv), QFileInfo(w->projectFile()).absolutePath(), filters(Text::CsvFilesCsv));
     if (path.isEmpty())
         return;
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray bytes;
     if (const QString err = readInputFile(path, kCsvMaxBytes, bytes); !err.isEmpty()) {
-        showError(S(2082) + u'\n' + shown + QStringLiteral(": ") + err);
+        showError(S(Text::ImportWasRefusedNothing) + u'\n' + shown + QStringLiteral(": ") + err);
         return;
     }
     const int key = tableKeyColumn(*kind, w->projectFile());
     CsvImportMode mode = CsvImportMode::Replace;
     if (key >= 0 && kind->shape != TableShape::OneLine) {
         // Replace the table's rules, or add the file's to its empty rows.
-        const int answer = askChoice(S(146), {S(147), S(148)});
+        const int answer = askChoice(S(Text::ImportCsvReplaceEvery), {S(Text::Replace), S(Text::Append)});
         if (answer < 0)
             return;
         mode = answer == 1 ? CsvImportMode::Append : CsvImportMode::Replace;
@@ -94,21 +95,22 @@ void importCsv(TableEditorWindow *w)
     const TablePages fresh = w->format().makePages();
     const TableImport import = readTableCsv(*kind, *page, *fresh.at(size_t(p)), key, bytes, mode);
     if (!import.ok()) {
-        showErrorList(S(2082) + u'\n' + shown + QStringLiteral(":"), import.refusals);
+        showErrorList(S(Text::ImportWasRefusedNothing) + u'\n' + shown + QStringLiteral(":"), import.refusals);
         return;
     }
-    replaceRows(w, page, import.cells, S(2084));
-    showInfo(S(2081) + u'\n' + tableImportSummary(*kind, import));
+    replaceRows(w, page, import.cells, S(Text::ImportCsvExportTable));
+    showInfo(S(Text::ImportDoneOkSaves) + u'\n' + tableImportSummary(*kind, import));
 }
 
 void importDbc(TableEditorWindow *w, CanDirection direction)
 {
-    const QString path = chooseOpenFile(w, S(2075), QFileInfo(w->projectFile()).absolutePath(), filters(2077));
+    const QString path = chooseOpenFile(w, S(Text::ImportDbc), QFileInfo(w->projectFile()).absolutePath(),
+                                        filters(Text::CanDatabasesDbc));
     if (path.isEmpty())
         return;
     const DbcRead read = readDbcFile(path);
     if (!read.ok()) {
-        showError(S(2082) + u'\n' + read.error);
+        showError(S(Text::ImportWasRefusedNothing) + u'\n' + read.error);
         return;
     }
     const std::shared_ptr<RuleGrid> page = w->pages().at(0);
@@ -121,7 +123,7 @@ void importDbc(TableEditorWindow *w, CanDirection direction)
     const std::vector<DbcMessage> chosen = chooser.chosen();
     const DbcImport import = planDbcImport(*page, direction, chosen, chooser.start());
     if (!import.ok()) {
-        showError(S(2082) + u'\n' + import.plan.refusals.join(u'\n'));
+        showError(S(Text::ImportWasRefusedNothing) + u'\n' + import.plan.refusals.join(u'\n'));
         return;
     }
     RuleGrid imported = *page; // the page as the import leaves it, heard by no view
@@ -131,11 +133,11 @@ void importDbc(TableEditorWindow *w, CanDirection direction)
     std::vector<QStringList> rows;
     for (int r = 1; r < imported.RowCount(); ++r)
         rows.push_back(imported.rowData(r));
-    replaceRows(w, page, std::move(rows), S(2085));
+    replaceRows(w, page, std::move(rows), S(Text::ImportDbcExportTable));
     DbcSkipped skipped;
     skipped.notChosen = int(read.messages.size() - chosen.size());
     skipped.pseudoLines = read.skippedLines;
-    showInfo(S(2081) + u'\n' + dbcImportSummary(import, skipped));
+    showInfo(S(Text::ImportDoneOkSaves) + u'\n' + dbcImportSummary(import, skipped));
 }
 
 // The page's rules as they stand (saved or not) as a CAN database.
@@ -153,15 +155,15 @@ void exportDbcFile(TableEditorWindow *w, CanDirection direction)
         showError(result.error);
         return;
     }
-    const QString path = chooseSaveFile(w, S(1082), QFileInfo(w->projectFile()).absolutePath(),
-                                        kind->name + QStringLiteral(".dbc"), filters(1083));
+    const QString path = chooseSaveFile(w, S(Text::SaveCanDatabase), QFileInfo(w->projectFile()).absolutePath(),
+                                        kind->name + QStringLiteral(".dbc"), filters(Text::CanDatabaseDbc));
     if (path.isEmpty())
         return;
     if (const QString err = saveFileAtomic(path, result.text); !err.isEmpty()) {
         showError(err);
         return;
     }
-    showInfo(S(2083) + QDir::toNativeSeparators(path) + u'\n' + result.summary);
+    showInfo(S(Text::ExportWritten) + QDir::toNativeSeparators(path) + u'\n' + result.summary);
 }
 
 QAction *makeAction(TableEditorWindow *w, const char *name, int slot)

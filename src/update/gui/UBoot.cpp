@@ -180,35 +180,35 @@ void TFBoot::Set_Lang()
 {
     switch (Form_Type) {
     case 0:
-        setWindowTitle(S(800));
-        L_SW_Desc->setText(S(801));
+        setWindowTitle(S(Text::UpdateDeviceBySerial));
+        L_SW_Desc->setText(S(Text::UpdateDeviceUsingSerial));
         break;
     case 1:
-        setWindowTitle(S(802));
-        L_SW_Desc->setText(S(803));
+        setWindowTitle(S(Text::UpdateDeviceByEthernet));
+        L_SW_Desc->setText(S(Text::UpdateDeviceUsingEthernet));
         break;
     default:
-        setWindowTitle(S(804));
-        L_SW_Desc->setText(S(805));
+        setWindowTitle(S(Text::UpdateDeviceByUsb));
+        L_SW_Desc->setText(S(Text::UpdateDeviceUsingUsb));
         break;
     }
     L_SW_Code->setText(SW_Code);
-    L_IP_Address->setText(S(806));
-    L_Update_Option->setText(S(814));
+    L_IP_Address->setText(S(Text::InsertIpAddressOf));
+    L_Update_Option->setText(S(Text::SelectUpdateOptions));
     CB_Update_Options->clear();
-    CB_Update_Options->addItems({S(815), S(816), S(817)});
+    CB_Update_Options->addItems({S(Text::FirmwareConfiguration), S(Text::Firmware), S(Text::Configuration)});
     CB_Update_Options->setCurrentIndex(0);
-    CB_Update_Option_Read_Back->setText(S(818));
-    Btn_Cancel->setText(S(819));
-    Btn_Update->setText(S(820));
-    E_IP1->setToolTip(S(821));
-    E_IP2->setToolTip(S(822));
-    E_IP3->setToolTip(S(823));
-    E_IP4->setToolTip(S(824));
-    CB_Update_Options->setToolTip(S(832));
-    CB_Update_Option_Read_Back->setToolTip(S(833));
-    Btn_Cancel->setToolTip(S(834));
-    Btn_Update->setToolTip(S(835));
+    CB_Update_Option_Read_Back->setText(S(Text::ReadBack));
+    Btn_Cancel->setText(S(Text::CancelUpdateDialog));
+    Btn_Update->setText(S(Text::ExecuteUpdateFirmware));
+    E_IP1->setToolTip(S(Text::InsertFirstByteOf));
+    E_IP2->setToolTip(S(Text::InsertSecondByteOf));
+    E_IP3->setToolTip(S(Text::InsertThirdByteOf));
+    E_IP4->setToolTip(S(Text::InsertFourthByteOf));
+    CB_Update_Options->setToolTip(S(Text::SelectOperationToDo));
+    CB_Update_Option_Read_Back->setToolTip(S(Text::EnableOrDisablePossibility));
+    Btn_Cancel->setToolTip(S(Text::ExitWithoutToDo));
+    Btn_Update->setToolTip(S(Text::StartUpdateOfDevice));
     // The serial panel keeps fixed texts of its own.
     L_COM_Port->setText(QStringLiteral("Select the COM port for the Update"));
     Btn_COM_List->setToolTip(QStringLiteral("Update COM Ports List"));
@@ -338,9 +338,9 @@ void TFBoot::Btn_UpdateClick()
 
     if (!answered) {
         if (ping_res == 2)
-            showWarning(S(836));
+            showWarning(S(Text::DeviceNotFound));
         else
-            showError(S(837));
+            showError(S(Text::ErrorCheckIpAddress));
         return;
     }
 
@@ -377,9 +377,9 @@ void TFBoot::recordUpdate()
                              QDir::toNativeSeparators(kt::firmwareImageFile()), QStringLiteral(KT_VERSION));
     const kt::RecordOutcome outcome = kt::recordUpdate(binDir, record);
     if (!outcome.keptAside.isEmpty())
-        showWarning(S(1077) + QDir::toNativeSeparators(outcome.keptAside));
+        showWarning(S(Text::DamagedUpdateRecordWas) + QDir::toNativeSeparators(outcome.keptAside));
     if (!outcome.error.isEmpty())
-        showError(S(1078) + outcome.error);
+        showError(S(Text::UpdateRecordCouldNot) + outcome.error);
 }
 
 void TFBoot::reject()
