@@ -145,10 +145,13 @@ struct DeviceTwin::State {
     // The deadlines: the records of one time-out T are queued in the order
     // their frames came, which is the order of their deadlines, one entry a
     // frame; an entry whose record was armed again since is dropped when it
-    // comes up. One heap entry per non-empty queue holds its front's time.
+    // comes up, and a queue grown past twice its records is compacted, so a
+    // long time-out keeps no entry per frame. One heap entry per non-empty
+    // queue holds its front's time.
     struct TimeOutQueue {
         qint64 timeUs = 0;
         std::deque<Due> entries;
+        size_t records = 0;
     };
     std::vector<TimeOutQueue> timeOutQueues;
     std::vector<int> timeOutQueueOf; // per record, -1: no time-out
@@ -311,6 +314,14 @@ struct DeviceTwin::State {
         }
     }
 
+    // Drops the entries of records armed again since, all but the front
+    // (whose time the heap holds; it goes when it comes up). Order is kept.
+    void compact(TimeOutQueue &q)
+    {
+        const auto stale = [this](const Due &e) { return deadline[size_t(e.record)] != e.timeUs; };
+        q.entries.erase(std::remove_if(q.entries.begin() + 1, q.entries.end(), stale), q.entries.end());
+    }
+
     // Arms record r's time-out at `at` (rule 6).
     void arm(int r, qint64 at)
     {
@@ -322,6 +333,8 @@ struct DeviceTwin::State {
         if (q.entries.empty())
             timeOuts.push({at, queue});
         q.entries.push_back({at, r});
+        if (q.entries.size() > 2 * q.records + 16)
+            compact(q);
     }
 
     // Everything due before `limit` (at or before it when `inclusive`):
@@ -552,7 +565,8 @@ DeviceTwin::DeviceTwin(std::vector<TwinRecord> records) : d(std::make_unique<Sta
                                       [us](const State::TimeOutQueue &x) { return x.timeUs == us; });
                 d->timeOutQueueOf[i] = int(q - d->timeOutQueues.begin());
                 if (q == d->timeOutQueues.end())
-                    d->timeOutQueues.push_back({us, {}});
+                    d->timeOutQueues.push_back({us, {}, 0});
+                ++d->timeOutQueues[size_t(d->timeOutQueueOf[i])].records;
             }
             if (owner.receive < 0)
                 owner.receive = int(i);

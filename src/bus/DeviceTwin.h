@@ -22,7 +22,6 @@
 #include <array>
 #include <bitset>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 

@@ -89,14 +89,6 @@ public:
     // What happened to the last frame appended.
     void setFate(FrameFate fate, int rule, quint8 flags = 0);
     void addFlags(int index, quint8 flags);
-    // A store of the last frame appended: the array takes `value` at
-    // `position` (0 .. 511).
-    void store(int position, quint8 value)
-    {
-        if (position < 0 || position >= kArraySize || m_rows.empty())
-            return;
-        m_stores.push_back({quint16(position), value});
-    }
     // The stores of the last frame appended, in byte order: the array takes
     // values[n] at positions[n] (each 0 .. 511; others are left out).
     void store(const quint16 *positions, const quint8 *values, int count);

@@ -115,6 +115,13 @@ QString replayLog(const QString &path, const QString &channel, DeviceTwin &twin,
     qint64 nextProgress = kProgressStep;
     while (reader->next(frame)) {
         ++log.framesRead;
+        // Progress is looked at every 256 frames read (about 10 KiB of a
+        // log), kept or not.
+        if (progress && (log.framesRead & 255) == 0 && reader->bytesRead() >= nextProgress) {
+            nextProgress = reader->bytesRead() + kProgressStep;
+            if (!progress(reader->bytesRead(), reader->totalBytes()))
+                return QStringLiteral("%1: cancelled").arg(QDir::toNativeSeparators(path));
+        }
         if (!channel.isEmpty()) {
             if (wanted < 0 && frame.channel < reader->channels().size() &&
                 reader->channels().at(frame.channel) == channel)
@@ -125,12 +132,6 @@ QString replayLog(const QString &path, const QString &channel, DeviceTwin &twin,
             }
         }
         twin.onFrame(frame);
-        // Progress is looked at every 256 frames (about 10 KiB of a log).
-        if (progress && (log.framesRead & 255) == 0 && reader->bytesRead() >= nextProgress) {
-            nextProgress = reader->bytesRead() + kProgressStep;
-            if (!progress(reader->bytesRead(), reader->totalBytes()))
-                return QStringLiteral("%1: cancelled").arg(QDir::toNativeSeparators(path));
-        }
     }
     log.channels = reader->channels();
     log.malformed = reader->malformedLines();

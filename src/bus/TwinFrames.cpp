@@ -59,12 +59,12 @@ void storeTwinFrame(FrameStore &store, const std::vector<TwinRecord> &records, c
     }
 }
 
-void storeSentFrame(FrameStore &store, const DeviceTwin &twin, const TwinEvent &send)
+void storeSentFrame(FrameStore &store, const std::vector<TwinRecord> &records, int record, const CanFrame &sent)
 {
-    if (send.kind != TwinEventKind::Send || send.record < 0 || size_t(send.record) >= twin.records().size())
+    if (record < 0 || size_t(record) >= records.size())
         return;
-    store.append(twin.sentFrame(send));
-    store.setFate(FrameFate::Sent, ruleRow(&twin.records()[size_t(send.record)]));
+    store.append(sent);
+    store.setFate(FrameFate::Sent, ruleRow(&records[size_t(record)]));
 }
 
 } // namespace kt::bus

@@ -14,8 +14,8 @@ namespace kt::bus
 // A Frame event of the twin on `records`: the frame, its fate and flags, and
 // the positions its receive rule stored. Other events are ignored.
 void storeTwinFrame(FrameStore &store, const std::vector<TwinRecord> &records, const TwinEvent &event);
-// A Send event whose frame went out on the bus (the computer standing in for
-// the converter): a frame of its transmit rule, fate Sent.
-void storeSentFrame(FrameStore &store, const DeviceTwin &twin, const TwinEvent &send);
+// A frame that went out on the bus for a Send event of transmit record
+// `record` (the computer standing in for the converter): fate Sent.
+void storeSentFrame(FrameStore &store, const std::vector<TwinRecord> &records, int record, const CanFrame &sent);
 
 } // namespace kt::bus

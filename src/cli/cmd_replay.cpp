@@ -109,7 +109,7 @@ int cmdReplay(QStringList args)
         twin.setEventSink([&sent, &twin](const kt::bus::TwinEvent &e) {
             if (e.kind == kt::bus::TwinEventKind::Send)
                 sent->write(twin.sentFrame(e), "twin");
-        });
+        }, kt::bus::kSendEvents);
     }
 
     kt::bus::ReplayLog log;

@@ -84,14 +84,14 @@ struct DataMap {
 DataMap buildDataMap(const std::vector<QStringList> &receiveRows, const std::vector<QStringList> &transmitRows,
                        int daliDevices);
 
-// Reads the project's two rule files and DALI_Access.xml (a missing file
-// holds nothing). Returns "" or the error text naming the file that cannot be
-// read; `out` is then left empty.
 // Every rule row of the two CAN files, as the compile reads them (no table
 // limit). Returns "" or the error of the first file that cannot be read.
 QString readCanRuleRows(const QString &recFramesFile, const QString &sendFramesFile,
                         std::vector<QStringList> &receiveRows, std::vector<QStringList> &transmitRows);
 
+// Reads the project's two rule files and DALI_Access.xml (a missing file
+// holds nothing). Returns "" or the error text naming the file that cannot be
+// read; `out` is then left empty.
 QString readDataMap(const QString &recFramesFile, const QString &sendFramesFile, const QString &daliAccessFile,
                       DataMap &out);
 

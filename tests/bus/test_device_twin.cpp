@@ -209,6 +209,7 @@ private slots:
     void rules();
     void liveClock();
     void longGapUnwatched();
+    void manyFramesWithinTimeOut();
     void decode_data();
     void decode();
     void rowNames();
@@ -359,6 +360,24 @@ void TestDeviceTwin::longGapUnwatched()
     QCOMPARE(summarize(twin.findings(), twin.records()),
              QStringLiteral("data=3 applied=2 unmatched=1 u:7ff*1 r0.timeouts=2 r1.timer=8640000 r2.timer=28800000 "
                             "to:r0@5000+10000 to:r0@15000+86399990000end array=0:01"));
+}
+
+// Two records of one 50 ms time-out, each armed again every millisecond
+// (far more arms than the queue keeps), then a gap: each times out once, 50
+// ms after its last frame, whatever the queue dropped on the way.
+void TestDeviceTwin::manyFramesWithinTimeOut()
+{
+    DeviceTwin twin(parseRecords({"rx 100 1 50 0", "rx 101 1 50 1"}));
+    qint64 line = 0;
+    for (int i = 0; i < 200; ++i) {
+        twin.onFrame(parseFrame(QStringLiteral("%1 100#01").arg(i * 1000), ++line));
+        twin.onFrame(parseFrame(QStringLiteral("%1 101#02").arg(i * 1000 + 500), ++line));
+    }
+    twin.onFrame(parseFrame(QStringLiteral("400000 100#01"), ++line));
+    twin.finish();
+    QCOMPARE(summarize(twin.findings(), twin.records()),
+             QStringLiteral("data=401 applied=401 r0.timeouts=1 r1.timeouts=1 to:r0@249000+201000 "
+                            "to:r1@249500+200500end array=0:01,1:02"));
 }
 
 void TestDeviceTwin::decode_data()

@@ -20,7 +20,7 @@ QString savePredictedFrames(const QString &logPath, const QString &channel, std:
     twin.setEventSink([&out, &twin](const TwinEvent &e) {
         if (e.kind == TwinEventKind::Send)
             out.write(twin.sentFrame(e), "twin");
-    });
+    }, kSendEvents);
     ReplayLog log;
     if (QString err = replayLog(logPath, channel, twin, log); !err.isEmpty())
         return err; // the aside file goes with `out`

@@ -393,7 +393,8 @@ void TFBus::liveEvent(const kt::bus::TwinEvent &e)
     if (live != m_liveOf)
         liveBegin(live);
     const bool frame = e.kind == kt::bus::TwinEventKind::Frame;
-    const bool sent = e.kind == kt::bus::TwinEventKind::Send && live->mode() == kt::bus::live::LiveMode::Emulate;
+    // Only a frame the interface took is shown as sent.
+    const kt::bus::CanFrame *sent = e.kind == kt::bus::TwinEventKind::Send ? live->frameSentNow() : nullptr;
     if (!frame && !sent)
         return;
     if (m_liveStore.size() >= m_liveLimit)
@@ -401,7 +402,7 @@ void TFBus::liveEvent(const kt::bus::TwinEvent &e)
     if (frame)
         kt::bus::storeTwinFrame(m_liveStore, live->twin().records(), e);
     else
-        kt::bus::storeSentFrame(m_liveStore, live->twin(), e);
+        kt::bus::storeSentFrame(m_liveStore, live->twin().records(), e.record, *sent);
     m_liveDirty = true;
 }
 

@@ -96,18 +96,21 @@ void LiveTwin::onFrame(const CanFrame &frame)
 
 void LiveTwin::onEvent(const TwinEvent &event)
 {
+    m_sentNow = false;
     if (event.kind == TwinEventKind::Send && m_mode == LiveMode::Emulate) {
-        CanFrame out = m_twin->sentFrame(event);
-        out.timeUs = m_connection.now();
-        if (m_connection.send(out)) {
+        m_sent = m_twin->sentFrame(event);
+        m_sent.timeUs = m_connection.now();
+        if (m_connection.send(m_sent)) {
+            m_sentNow = true;
             if (m_recording)
-                m_recording->write(out, channelName());
+                m_recording->write(m_sent, channelName());
         } else {
             ++m_sendFailures;
         }
     }
     if (m_sink)
         m_sink(event);
+    m_sentNow = false;
 }
 
 void LiveTwin::tick()

@@ -58,6 +58,9 @@ public:
     const TwinFindings &findings() const { return m_twin->findings(); }
     // Emulate: frames the interface refused.
     qint64 sendFailures() const { return m_sendFailures; }
+    // While the sink takes an emulator's Send event: the frame that went out
+    // on the bus for it, or null when the interface refused it.
+    const CanFrame *frameSentNow() const { return m_sentNow ? &m_sent : nullptr; }
     // The recording's channel name: the interface ("can0"; for a virtual bus
     // the last part of its address).
     QByteArray channelName() const;
@@ -77,6 +80,8 @@ private:
     QTimer m_tick;
     qint64 m_startUs = 0;
     qint64 m_sendFailures = 0;
+    CanFrame m_sent;
+    bool m_sentNow = false;
     bool m_running = false;
     bool m_finished = false;
 };
