@@ -331,15 +331,13 @@ QString compileImage(const Compile_Input &input, Configuration_Image &out)
 // ---------------------------------------------------------------------------
 // Reading the project files.
 
-namespace
-{
-
-// The path of a project file in `projectDir` (one separator, with or without
-// a trailing one in `projectDir`).
 QString Project_File_In(const QString &projectDir, const char *name)
 {
     return (projectDir.endsWith(u'/') ? projectDir : projectDir + u'/') + QLatin1String(name);
 }
+
+namespace
+{
 
 // Enable is "Y", or the row has no Enable attribute.
 bool Rule_Enabled(const CanAttr &a)

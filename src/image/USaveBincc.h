@@ -203,6 +203,9 @@ QString compileImage(const Compile_Input &input, Configuration_Image &out);
 // is no error. A file that exists but cannot be loaded stops the reading
 // there and returns the loader's text.
 QString readCompileInput(const QString &projectDir, Compile_Input &out);
+// The path of a project file in `projectDir` (one separator, with or without
+// a trailing one in `projectDir`), as the compile names the files it reads.
+QString Project_File_In(const QString &projectDir, const char *name);
 
 // Writes both bank files into `binDir`. Each is written aside first; only
 // when both are complete are they renamed over the old files, bank 1 first.

@@ -20,11 +20,6 @@ namespace kt
 namespace
 {
 
-QString fileIn(const QString &dir, const char *name)
-{
-    return dir + u'/' + QString::fromLatin1(name);
-}
-
 QString octets(const Parameter_Block &b, int offset)
 {
     return QStringLiteral("%1.%2.%3.%4")
@@ -183,9 +178,9 @@ QStringList checkAllProblems(const QString &projectDir)
 QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out)
 {
     out = ReportContent{};
-    const QString parGen = fileIn(projectDir, "ParGen.xml");
-    const QString rec = fileIn(projectDir, "CAN_Rec_Frames.xml");
-    const QString send = fileIn(projectDir, "CAN_Send_Frames.xml");
+    const QString parGen = Project_File_In(projectDir, "ParGen.xml");
+    const QString rec = Project_File_In(projectDir, "CAN_Rec_Frames.xml");
+    const QString send = Project_File_In(projectDir, "CAN_Send_Frames.xml");
 
     // Everything the device gets comes from the compile's own reading.
     Compile_Input input;

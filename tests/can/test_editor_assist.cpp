@@ -315,6 +315,28 @@ private slots:
 
     // A button that changes no cell (Select All on a table whose rules are
     // all enabled) leaves no step to undo.
+    // A new showing lists no problem of the last one: the list is empty at
+    // once and counts the new rows after the check.
+    void reshowStartsClean()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "5000", "1")})));
+        RulesWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *panel = w.findChild<ProblemsPanel *>(QStringLiteral("P_Problems"));
+        QVERIFY(panel);
+        QTRY_COMPARE(int(panel->problems().size()), 1);
+        w.hide();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
+        w.show();
+        QVERIFY(panel->problems().empty());
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!panel->checkPending());
+        QVERIFY(panel->problems().empty());
+    }
+
     void unchangedIsNoStep()
     {
         TestEnv env;
@@ -329,6 +351,13 @@ private slots:
         click(w, "Btn_DeselectAll");
         QCOMPARE(w.undoStack()->count(), 1);
         QCOMPARE(action(w, "Act_Undo")->text(), QStringLiteral("Undo Deselect All"));
+        // After Undo, a change that changes nothing keeps what Redo brings back.
+        w.undoStack()->undo();
+        click(w, "Btn_SelectAll");
+        QCOMPARE(w.undoStack()->count(), 1);
+        QVERIFY(w.undoStack()->canRedo());
+        QVERIFY(action(w, "Act_Redo")->isEnabled());
+        QCOMPARE(action(w, "Act_Redo")->text(), QStringLiteral("Redo Deselect All"));
     }
 
     // A copied rectangle is tab-separated text; pasted where it fits it

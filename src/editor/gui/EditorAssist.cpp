@@ -94,8 +94,10 @@ void EditorAssist::checkAfterFirstPaint()
         QMetaObject::invokeMethod(m_panel, &ProblemsPanel::checkNow, Qt::QueuedConnection);
         return;
     }
-    // The window being shown paints its table first; should no paint come
-    // (a window shown minimised), the check runs after the usual pause.
+    // The window being shown paints its table first, without the marks of
+    // its last showing; should no paint come (a window shown minimised), the
+    // check runs after the usual pause.
+    m_panel->clear();
     m_waitingForPaint = true;
     m_panel->scheduleCheck();
 }
@@ -128,6 +130,7 @@ void EditorAssist::updateUndoTexts()
 
 void EditorAssist::showMarks()
 {
+    m_waitingForPaint = false; // checked, whichever way the check came
     const std::vector<TableProblem> &all = m_panel->problems();
     for (int p = 0; p < m_window->pageCount(); ++p) {
         std::vector<TableProblem> mine;

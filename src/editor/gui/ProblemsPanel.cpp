@@ -191,6 +191,13 @@ void ProblemsPanel::checkNow()
     emit problemsChanged();
 }
 
+void ProblemsPanel::clear()
+{
+    m_model->setProblems({}, m_pages ? m_pages() : TablePages());
+    updateTitle();
+    emit problemsChanged();
+}
+
 QString ProblemsPanel::title() const
 {
     return m_fold->text();

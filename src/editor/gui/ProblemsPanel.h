@@ -63,6 +63,9 @@ public:
     void scheduleCheck();
     // Checks now.
     void checkNow();
+    // Lists nothing until the next check (a new showing's rows are not yet
+    // checked: the last showing's problems are no longer theirs).
+    void clear();
     // A check is waiting for its pause to end.
     bool checkPending() const;
 

@@ -189,16 +189,27 @@ void TableEditorWindow::watchView(int page)
     model->setEditHandler([this, page, model](int col, int row, const QString &text) {
         const std::shared_ptr<RuleGrid> &grid = model->sharedGrid();
         const int slot = grid->column(col).kind == ColKind::Check ? 2184 : 2183;
-        m_undo->push(cellEdit(S(slot), page, grid, col, row, text).release());
+        pushEdit(cellEdit(S(slot), page, grid, col, row, text));
         return true;
     });
     connect(model, &RuleTableModel::cellEdited, this, &TableEditorWindow::tableEdited);
 }
 
+bool TableEditorWindow::pushEdit(std::unique_ptr<GridEdit> edit)
+{
+    // The change is made first: one that changed nothing is no step, and is
+    // never pushed (a push drops the steps that Redo would bring back).
+    edit->redo();
+    if (edit->isObsolete())
+        return false;
+    m_undo->push(edit.release()); // its redo now writes the rows after
+    return true;
+}
+
 void TableEditorWindow::runEdit(std::unique_ptr<GridEdit> edit)
 {
-    m_undo->push(edit.release());
-    emit tableEdited();
+    if (pushEdit(std::move(edit)))
+        emit tableEdited();
 }
 
 void TableEditorWindow::undoStep()

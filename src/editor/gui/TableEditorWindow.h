@@ -246,6 +246,9 @@ public:
 
 protected:
 private:
+    // Makes the change of `edit` and pushes it as the next step; a change
+    // that changed nothing is dropped (false).
+    bool pushEdit(std::unique_ptr<GridEdit> edit);
     void connectButton(QPushButton *button, EditorButtonRole role);
     void Btn_OKClick();
     void Btn_DelRowClick();
