@@ -36,7 +36,12 @@ std::unique_ptr<WindowSet> &theSet()
 }
 } // namespace
 
-WindowSet::WindowSet(const QString &home) : m_main(new TFMarquelineFirmWare(home, *this)) {}
+WindowSet::WindowSet(const QString &home)
+{
+    // Made in the body, once every other slot is empty: the main window may
+    // ask for a window while it is being made.
+    m_main = new TFMarquelineFirmWare(home, *this);
+}
 
 WindowSet::~WindowSet()
 {

@@ -188,8 +188,8 @@ void TableEditorWindow::watchView(int page)
     // A change through the table is a step of the history.
     model->setEditHandler([this, page, model](int col, int row, const QString &text) {
         const std::shared_ptr<RuleGrid> &grid = model->sharedGrid();
-        const int slot = grid->column(col).kind == ColKind::Check ? 2184 : 2183;
-        pushEdit(cellEdit(S(slot), page, grid, col, row, text));
+        const Text name = grid->column(col).kind == ColKind::Check ? Text::ToggleCheckBox : Text::EditCell;
+        pushEdit(cellEdit(S(name), page, grid, col, row, text));
         return true;
     });
     connect(model, &RuleTableModel::cellEdited, this, &TableEditorWindow::tableEdited);

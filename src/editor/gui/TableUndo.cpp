@@ -36,8 +36,22 @@ void GridEdit::redo()
     m_change = nullptr; // made once; later redos write the rows after
     bool changed = false;
     for (size_t i = 0; i < m_spans.size(); ++i) {
-        m_kept[i].after = rowsOf(m_spans[i]);
-        changed = changed || m_kept[i].after != m_kept[i].before;
+        Kept &k = m_kept[i];
+        k.after = rowsOf(m_spans[i]);
+        // Only the rows that differ are kept: a row operation's span reaches
+        // the end of the table, most of it unchanged.
+        const size_t n = std::min(k.before.size(), k.after.size());
+        size_t first = 0, last = n;
+        while (first < n && k.before[first] == k.after[first])
+            ++first;
+        while (last > first && k.before[last - 1] == k.after[last - 1])
+            --last;
+        k.before.erase(k.before.begin() + qsizetype(last), k.before.begin() + qsizetype(n));
+        k.after.erase(k.after.begin() + qsizetype(last), k.after.begin() + qsizetype(n));
+        k.before.erase(k.before.begin(), k.before.begin() + qsizetype(first));
+        k.after.erase(k.after.begin(), k.after.begin() + qsizetype(first));
+        k.offset = k.after.empty() ? 0 : int(first);
+        changed = changed || !k.after.empty();
     }
     // A change that changed nothing is no step: the history drops it.
     setObsolete(!changed);
@@ -53,7 +67,7 @@ void GridEdit::put(bool after)
     for (size_t i = 0; i < m_spans.size() && i < m_kept.size(); ++i) {
         const GridSpan &s = m_spans[i];
         const std::vector<QStringList> &rows = after ? m_kept[i].after : m_kept[i].before;
-        const int first = std::max(s.firstRow, 1);
+        const int first = std::max(s.firstRow, 1) + m_kept[i].offset;
         for (size_t k = 0; k < rows.size(); ++k)
             s.grid->setRowData(first + int(k), rows[k]);
     }
@@ -68,8 +82,8 @@ GridCell GridEdit::changedCell() const
 {
     if (m_spans.empty() || m_kept.empty())
         return {};
-    const int first = std::max(m_spans.front().firstRow, 1);
     const Kept &k = m_kept.front();
+    const int first = std::max(m_spans.front().firstRow, 1) + k.offset;
     for (size_t r = 0; r < k.before.size() && r < k.after.size(); ++r) {
         const QStringList &b = k.before[r];
         const QStringList &a = k.after[r];

@@ -44,9 +44,12 @@ public:
     GridCell changedCell() const;
 
 private:
+    // The rows of a span from the first to the last one the change changed
+    // (`offset` rows below the span's first), before and after.
     struct Kept {
         std::vector<QStringList> before;
         std::vector<QStringList> after;
+        int offset = 0;
     };
     void put(bool after);
 
