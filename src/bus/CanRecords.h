@@ -48,6 +48,9 @@ struct TwinRecord {
     // "receive row 3", "transmit row 1" for a project; "record 5" (0-based
     // record number) for banks.
     QString name() const;
+    // The row the Bus window names and opens: the editor row, or the record
+    // number from 1 when the rows are unknown (banks).
+    int editorRow() const { return row > 0 ? row : record + 1; }
 };
 
 // Decodes the records of a compiled image. `bank1` must hold the 2048-byte

@@ -11,7 +11,7 @@ namespace
 // The row a rule shows in its editor.
 int ruleRow(const TwinRecord *rec)
 {
-    return rec ? (rec->row > 0 ? rec->row : rec->record + 1) : 0;
+    return rec ? rec->editorRow() : 0;
 }
 
 } // namespace

@@ -749,7 +749,7 @@ void TFBus::fillRuleFilter()
     CB_Filter_Rule->addItem(S(Text::AllRules), 0);
     if (const kt::bus::DeviceTwin *twin = shownTwin()) {
         for (const TwinRecord &r : twin->records()) {
-            const int row = r.row > 0 ? r.row : r.record + 1;
+            const int row = r.editorRow();
             const int code = (r.transmit ? 2 : 1) * 100000 + row;
             CB_Filter_Rule->addItem(S(r.transmit ? 353 : 352) + QString::number(row) + QStringLiteral(": ") +
                                         kt::cobIdHex(r.id, r.extended),
@@ -844,14 +844,14 @@ void TFBus::fillFindings()
     const std::vector<TwinRecord> &records = twin.records();
     const auto ruleName = [&](int record) {
         const TwinRecord &r = records[size_t(record)];
-        return S(r.transmit ? 353 : 352) + QString::number(r.row > 0 ? r.row : r.record + 1) + QStringLiteral(" (") +
+        return S(r.transmit ? 353 : 352) + QString::number(r.editorRow()) + QStringLiteral(" (") +
                kt::cobIdHex(r.id, r.extended) + u')';
     };
     const auto ruleItem = [&](QTreeWidgetItem *parent, int record, const QString &text, int column) {
         const TwinRecord &r = records[size_t(record)];
         auto *item = new QTreeWidgetItem(parent, {text});
         item->setData(0, RuleTableRole, r.transmit ? 2 : 1);
-        item->setData(0, RuleRowRole, r.row > 0 ? r.row : r.record + 1);
+        item->setData(0, RuleRowRole, r.editorRow());
         item->setData(0, RuleColumnRole, column);
         return item;
     };
@@ -893,7 +893,7 @@ void TFBus::fillFindings()
         if (rf.shadowedBy >= 0) {
             const TwinRecord &by = records[size_t(rf.shadowedBy)];
             ruleItem(groupOf(shadowed, 379), int(i),
-                     S(Text::IsShadowedByRow).arg(ruleName(int(i))).arg(by.row > 0 ? by.row : by.record + 1),
+                     S(Text::IsShadowedByRow).arg(ruleName(int(i))).arg(by.editorRow()),
                      kt::Rec_COBID);
         } else if (rf.matches == 0) {
             ruleItem(groupOf(never, 378), int(i), ruleName(int(i)), kt::Rec_COBID);
