@@ -1,7 +1,7 @@
 // Bank bytes as the replay reads them (--banks): the record count and the
 // CAN table decoded, then the twin run over frames built from the same
 // bytes (any identifier, length, position or time-out a changed file holds),
-// once without an event sink and once with one.
+// without an event sink and with one, whose findings must agree.
 #include "bus/CanRecords.h"
 #include "bus/DeviceTwin.h"
 #include "image/USaveBincc.h"
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -40,20 +41,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         frames.push_back(f);
     }
     // Unwatched, with the gaps as given (timer sends are counted, not walked);
-    // then watched, every event told, with gaps cut to 1/32768 (below 66 ms)
-    // so that a 1 ms timer gives some thousands of sends, not billions.
-    for (const bool watched : {false, true}) {
-        kt::bus::DeviceTwin twin(records);
-        qint64 events = 0;
+    // then, with gaps cut to 1/32768 (below 66 ms) so that a 1 ms timer gives
+    // some thousands of sends, not billions, unwatched and watched (every
+    // event told): counted and walked, the findings must agree.
+    const auto run = [&](bool watched, qint64 cut) {
+        auto twin = std::make_unique<kt::bus::DeviceTwin>(records);
         if (watched)
-            twin.setEventSink([&events](const kt::bus::TwinEvent &) { ++events; });
+            twin->setEventSink([](const kt::bus::TwinEvent &) {});
         qint64 time = 0;
         for (kt::bus::CanFrame f : frames) {
-            time += watched ? f.timeUs / 32768 : f.timeUs;
+            time += f.timeUs / cut;
             f.timeUs = time;
-            twin.onFrame(f);
+            twin->onFrame(f);
         }
-        twin.finish();
-    }
+        twin->finish();
+        return twin;
+    };
+    run(false, 1);
+    const auto counted = run(false, 32768);
+    const auto walked = run(true, 32768);
+    const kt::bus::TwinFindings &a = counted->findings();
+    const kt::bus::TwinFindings &b = walked->findings();
+    bool same = a.applied == b.applied && a.sentOnChange == b.sentOnChange && a.sentOnTimer == b.sentOnTimer &&
+                a.timeoutCount == b.timeoutCount && a.mismatchCount == b.mismatchCount &&
+                a.transmit.size() == b.transmit.size() && a.finalArray == b.finalArray;
+    for (size_t i = 0; same && i < a.transmit.size(); ++i)
+        same = a.transmit[i].predictedOnChange == b.transmit[i].predictedOnChange &&
+               a.transmit[i].predictedOnTimer == b.transmit[i].predictedOnTimer;
+    if (!same)
+        __builtin_trap(); // counting and walking the sends disagree
     return 0;
 }
