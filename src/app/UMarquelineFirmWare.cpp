@@ -13,6 +13,7 @@
 #include "core/ProductProfile.h"
 #include "core/UComon.h"
 #include "core/VersionCheck.h"
+#include "core/gui/DrawnIcons.h"
 #include "core/gui/EditorChrome.h"
 #include "core/gui/WebLinks.h"
 #include "dali/gui/UDALI_Access.h"
@@ -35,7 +36,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QMouseEvent>
-#include <QStyle>
 
 namespace
 {
@@ -74,7 +74,7 @@ QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, 
             "QToolButton:hover { background: rgb(204,232,255); }"
             "QToolButton:pressed { background: rgb(255,200,120); }"));
         m_stepPanel->lower();
-        m_stepIcon = style()->standardIcon(QStyle::SP_ArrowRight);
+        m_stepIcon = kt::drawnIcon(kt::DrawnIcon::StepArrow);
     }
     auto *b = new QToolButton(m_stepPanel);
     b->setObjectName(name);
@@ -86,13 +86,13 @@ QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, 
     return b;
 }
 
-QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, int left, int icon)
+QToolButton *TFMarquelineFirmWare::makeIconButton(const QString &name, int top, int left, kt::DrawnIcon icon)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(name);
     b->setGeometry(left, top, 50, 50);
     b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setIcon(kt::drawnIcon(icon));
     b->setIconSize(QSize(32, 32));
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
@@ -123,9 +123,9 @@ void TFMarquelineFirmWare::layoutProfile()
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this, &TFMarquelineFirmWare::LL_UpdateLinkClick);
 
-    Btn_Info = makeIconButton(QStringLiteral("Btn_Info"), 8, 516, QStyle::SP_MessageBoxInformation);
-    Btn_Opz = makeIconButton(QStringLiteral("Btn_Opz"), 8, 574, QStyle::SP_FileDialogDetailedView);
-    Btn_Close = makeIconButton(QStringLiteral("Btn_Close"), 8, 632, QStyle::SP_DialogCloseButton);
+    Btn_Info = makeIconButton(QStringLiteral("Btn_Info"), 8, 516, kt::DrawnIcon::Info);
+    Btn_Opz = makeIconButton(QStringLiteral("Btn_Opz"), 8, 574, kt::DrawnIcon::Options);
+    Btn_Close = makeIconButton(QStringLiteral("Btn_Close"), 8, 632, kt::DrawnIcon::Close);
 
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));

@@ -3,6 +3,8 @@
 // the start-up sequence, the step dispatch and the save of the settings at
 // the end.
 
+#include "core/gui/DrawnIcons.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QTimer>
@@ -58,7 +60,7 @@ private:
     void LL_UpdateLinkClick(const QString &link);
     void L_ZantorClick();
     QToolButton *makeStepButton(const QString &name, int top, int left);
-    QToolButton *makeIconButton(const QString &name, int top, int left, int icon);
+    QToolButton *makeIconButton(const QString &name, int top, int left, kt::DrawnIcon icon);
 
     kt::WindowSet &m_windows;
     // The arrow of every step button. The style decodes its image files on

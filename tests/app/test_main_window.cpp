@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <vector>
+
 using kt::test::ctl;
 using kt::test::TestEnv;
 
@@ -104,6 +106,39 @@ private slots:
                  ctl<QLabel>(w, "L_Step_8"), ctl<QLabel>(w, "LL_Update"), ctl<QLabel>(w, "I_Quelix")})
             QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
         QVERIFY(ctl<QToolButton>(w, "Btn_J1939_Send_Frame")->isVisible());
+    }
+
+    // The icons are drawn, at any pixel ratio, each its own picture; a
+    // disabled one is drawn grey rather than left out.
+    void iconsAreDrawnAtAnyRatio()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        TFMarquelineFirmWare *w = kt::windows().main();
+        std::vector<QImage> seen;
+        for (const char *name : {"Btn_Info", "Btn_Opz", "Btn_Close", "Btn_New"}) {
+            const QIcon icon = ctl<QToolButton>(w, name)->icon();
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QPixmap pm = icon.pixmap(QSize(32, 32), ratio);
+                QCOMPARE(pm.size(), QSize(32, 32) * ratio);
+                QCOMPARE(pm.devicePixelRatio(), ratio);
+            }
+            const QImage normal = icon.pixmap(QSize(32, 32), 1.0).toImage();
+            const QImage disabled = icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage();
+            int painted = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    painted += qAlpha(normal.pixel(x, y)) > 128;
+            QVERIFY2(painted > 60, name);  // more than a speck
+            QVERIFY2(painted < 1000, name); // not a filled square
+            QVERIFY2(normal != disabled, name);
+            for (const QImage &other : seen)
+                QVERIFY2(normal != other, name);
+            seen.push_back(normal);
+        }
+        // Every step button shows the same arrow.
+        QCOMPARE(ctl<QToolButton>(w, "Btn_Open")->icon().pixmap(QSize(16, 16)).toImage(),
+                 ctl<QToolButton>(w, "Btn_New")->icon().pixmap(QSize(16, 16)).toImage());
     }
 
     void deletedProjectFolder()
