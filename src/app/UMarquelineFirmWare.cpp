@@ -4,6 +4,7 @@
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/USoftOptions.h"
+#include "app/StepButton.h"
 #include "app/Windows.h"
 #include "bus/gui/UBus.h"
 #include "can/gui/UReceiveCAN.h"
@@ -61,26 +62,11 @@ TFMarquelineFirmWare::TFMarquelineFirmWare(const QString &home, kt::WindowSet &w
 
 QToolButton *TFMarquelineFirmWare::makeStepButton(const QString &name, int top, int left)
 {
-    if (!m_stepPanel) {
-        // One style sheet for every step button, read once: a sheet of its
-        // own per button made Qt parse it and build a style for each. The
-        // panel covers the window (the buttons keep the window's coordinates),
-        // paints nothing, lies under every other control and passes the
-        // clicks beside its buttons on to the window.
-        m_stepPanel = new QWidget(this);
-        m_stepPanel->setObjectName(QStringLiteral("P_Steps"));
-        m_stepPanel->setStyleSheet(QStringLiteral(
-            "QToolButton { text-align: left; border: 1px solid rgb(200,200,190); background: rgb(255,255,255); }"
-            "QToolButton:hover { background: rgb(204,232,255); }"
-            "QToolButton:pressed { background: rgb(255,200,120); }"));
-        m_stepPanel->lower();
+    if (m_stepIcon.isNull())
         m_stepIcon = kt::drawnIcon(kt::DrawnIcon::StepArrow);
-    }
-    auto *b = new QToolButton(m_stepPanel);
+    auto *b = new StepButton(this);
     b->setObjectName(name);
     b->setGeometry(left, top, 170, 36);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
     b->setIcon(m_stepIcon);
     connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
@@ -202,7 +188,6 @@ void TFMarquelineFirmWare::layoutProfile()
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, Btn_CreateBin->y() + 152);
-    m_stepPanel->setGeometry(rect());
 }
 
 void TFMarquelineFirmWare::FormCreate(const QString &home)

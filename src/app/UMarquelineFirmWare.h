@@ -63,11 +63,8 @@ private:
     QToolButton *makeIconButton(const QString &name, int top, int left, kt::DrawnIcon icon);
 
     kt::WindowSet &m_windows;
-    // The arrow of every step button. The style decodes its image files on
-    // each request, so the icon is asked for once and shared.
+    // The arrow of every step button, made once and shared.
     QIcon m_stepIcon;
-    // Holds the step buttons and their one style sheet; lies under every other control.
-    QWidget *m_stepPanel = nullptr;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;

@@ -141,6 +141,25 @@ private slots:
                  ctl<QToolButton>(w, "Btn_New")->icon().pixmap(QSize(16, 16)).toImage());
     }
 
+    // A click where a button is drawn reaches that button: nothing lies over
+    // the step buttons or the picture buttons.
+    void buttonsTakeTheirClicks()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        TFMarquelineFirmWare *w = kt::windows().main();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (const char *name : {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_DALI_Access", "Btn_J1939_Rec_Frame",
+                                 "Btn_J1939_Send_Frame", "Btn_CreateBin", "Btn_Data_Map", "Btn_Report", "Btn_Bus",
+                                 "Btn_Compare", "Btn_Info", "Btn_Opz", "Btn_Close"}) {
+            auto *b = ctl<QToolButton>(w, name);
+            for (const QPoint at : {b->geometry().center(), b->geometry().topLeft() + QPoint(3, 3),
+                                    b->geometry().bottomRight() - QPoint(3, 3)})
+                QVERIFY2(w->childAt(at) == b, name);
+        }
+    }
+
     void deletedProjectFolder()
     {
         TestEnv env;
