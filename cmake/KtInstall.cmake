@@ -29,9 +29,11 @@ endforeach()
 target_include_directories(kt_core PUBLIC ${KT_GENERATED_DIR})
 
 # Installed layout: programs in bin, the stand-in updater in libexec/kt40318,
+# the modules in lib/kt40318,
 # the shipped languages in share/kt40318/LANGUAGE.
 install(TARGETS KT40318 kt40318-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS Ethernet_Update RUNTIME DESTINATION ${KT_REL_UPDATERDIR})
+install(TARGETS ${KT_MODULES} LIBRARY DESTINATION ${KT_REL_MODULEDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/ DESTINATION ${KT_REL_LANGUAGEDIR})
 set(KT_DESKTOP ${CMAKE_SOURCE_DIR}/resources/desktop)
 install(FILES ${KT_DESKTOP}/${KT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

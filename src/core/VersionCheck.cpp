@@ -1,14 +1,10 @@
 #include "core/VersionCheck.h"
 
 #include "core/ProductProfile.h"
+#include "core/net/HttpGet.h"
 #include "lang/TrimEnds.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -35,53 +31,27 @@ QString versionCheckUrl()
     return url.toString();
 }
 
+const NetModule *netModule(QString &error)
+{
+    return static_cast<const NetModule *>(loadModule(QString::fromLatin1(kNetModuleName), KT_NET_MODULE_ABI, error));
+}
+
 QString fetchVersionAnswer()
 {
-    const int timeoutMs = qMax(1, profile().versionCheckTimeoutMs);
-
-    // A manager of its own for each check: nothing (cookies, connections)
-    // survives from one check to the next.
-    QNetworkAccessManager manager;
-    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkRequest request{QUrl(versionCheckUrl())};
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("%1/%2").arg(profile().swCode, profile().swVersion));
-    request.setRawHeader("Connection", "close");
-    request.setTransferTimeout(timeoutMs);
-
-    QNetworkReply *reply = manager.get(request);
-    bool tooBig = false;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooBig, reply](qint64 received, qint64 total) {
-        if (received > kMaxVersionAnswerBytes || total > kMaxVersionAnswerBytes) {
-            tooBig = true;
-            reply->abort();
-        }
-    });
-    deadline.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-
-    if (tooBig || reply->error() != QNetworkReply::NoError)
+    QString error;
+    const NetModule *net = netModule(error);
+    if (!net) {
+        // No answer, as with no network; the reason goes to the program's output.
+        qWarning("%s", qPrintable(error));
         return QString();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
-        return QString();
-    const QByteArray body = reply->read(kMaxVersionAnswerBytes + 1);
-    if (body.size() > kMaxVersionAnswerBytes)
-        return QString();
-    return QString::fromUtf8(body);
+    }
+    HttpGet request;
+    request.url = versionCheckUrl();
+    request.userAgent = QStringLiteral("%1/%2").arg(profile().swCode, profile().swVersion);
+    request.timeoutMs = profile().versionCheckTimeoutMs;
+    request.maxBytes = kMaxVersionAnswerBytes;
+    const HttpAnswer answer = net->get(request);
+    return answer.ok ? QString::fromUtf8(answer.body) : QString();
 }
 
 int Conv_Version(const QString &Ver_str)

@@ -86,6 +86,9 @@ for f in bin/KT40318 bin/kt40318-cli libexec/kt40318/Ethernet_Update \
   [ -f "$prefix/$f" ] || fail "$prefix/$f not installed"
 done
 [ -x "$prefix/libexec/kt40318/Ethernet_Update" ] || fail "the updater is not executable"
+for m in bus net svg; do
+  [ -f "$prefix/lib/kt40318/libkt40318-$m.so" ] || fail "$prefix/lib/kt40318/libkt40318-$m.so not installed"
+done
 
 step "validate the desktop entry and the metainfo"
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
@@ -124,6 +127,12 @@ grep -q "^ParGen.xml: OK$" <<<"$out" && grep -q "^DALI_Access.xml: OK$" <<<"$out
 kt40318-cli compile "$project" >/dev/null || fail "compile"
 [ "$(stat -c %s "$project/bin/bank1.bin")" = 2048 ] || fail "bank1.bin size"
 [ "$(stat -c %s "$project/bin/bank2.bin")" = 32934 ] || fail "bank2.bin size"
+step "the modules of the installed programs"
+kt40318-cli map "$project" "$work/map.svg" >/dev/null || fail "map as SVG (the SVG module)"
+grep -q "<svg" "$work/map.svg" || fail "map.svg holds no SVG"
+port=$((20000 + $$ % 20000))
+out=$(kt40318-cli send --plugin virtualcan "tcp://127.0.0.1:$port/can0" 123#11) || fail "send (the CAN interface module): $out"
+grep -q "^1 frame(s) 123#11 sent" <<<"$out" || fail "send output: $out"
 echo "<Par_Gen><DALI_CONSOLE_PORT>10000</DALI_CONSOLE_PORT></Par_Gen>" >"$project/ParGen.xml"
 if out=$(kt40318-cli check "$project"); then fail "check passed a refused port"; fi
 grep -q "^ParGen.xml: Error DALI!! DALI Console Port" <<<"$out" || fail "check output: $out"

@@ -11,7 +11,6 @@
 #include "lang/ULanguage.h"
 #include "params/ParGenFile.h"
 
-#include <QCanBus>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -231,13 +230,13 @@ void LivePanel::refreshInterfaces()
     const QString plugin = Cmb_Live_Plugin->currentText();
     const QString current = Cmb_Live_Interface->currentText();
     Cmb_Live_Interface->clear();
-    QString why;
-    const QList<QCanBusDeviceInfo> devices = QCanBus::instance()->availableDevices(plugin, &why);
-    for (const QCanBusDeviceInfo &d : devices)
-        if (plugin != u"virtualcan")
-            Cmb_Live_Interface->addItem(d.name());
-    if (plugin == u"virtualcan") // a virtual bus is named by its address on this computer
+    if (plugin == u"virtualcan") { // a virtual bus is named by its address on this computer
         Cmb_Live_Interface->addItem(QStringLiteral("tcp://127.0.0.1:35468/can0"));
+    } else {
+        QString why;
+        if (const live::BusModule *module = live::busModule(why))
+            Cmb_Live_Interface->addItems(module->interfaces(plugin, why));
+    }
     const int i = Cmb_Live_Interface->findText(current);
     if (i >= 0)
         Cmb_Live_Interface->setCurrentIndex(i);

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStaticText>
-#include <QSvgGenerator>
 
 namespace kt
 {
@@ -322,21 +321,22 @@ QByteArray mapPngBytes(const DataMap &map, const MapTheme &theme, const MapTexts
     return bytes;
 }
 
-QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts)
+const SvgModule *svgModule(QString &error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(mapPictureSize());
-    svg.setViewBox(QRect(QPoint(0, 0), mapPictureSize()));
-    svg.setTitle(QStringLiteral("Data array map"));
-    {
-        QPainter p(&svg);
-        paintDataMap(p, map, theme, texts);
+    return static_cast<const SvgModule *>(loadModule(QString::fromLatin1(kSvgModuleName), KT_SVG_MODULE_ABI, error));
+}
+
+QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts, QString *error)
+{
+    QString why;
+    const SvgModule *svg = svgModule(why);
+    if (!svg) {
+        if (error)
+            *error = why;
+        return {};
     }
-    return bytes;
+    return svg->draw(mapPictureSize(), QStringLiteral("Data array map"),
+                     [&](QPainter &p) { paintDataMap(p, map, theme, texts); });
 }
 
 QString mapPictureKind(const QString &path)
@@ -349,14 +349,16 @@ QString saveMapPicture(const QString &path, const DataMap &map, const MapTexts &
 {
     const QString kind = mapPictureKind(path);
     QByteArray bytes;
+    QString why;
     if (kind == QLatin1String("svg"))
-        bytes = mapSvgBytes(map, MapTheme::light(), texts);
+        bytes = mapSvgBytes(map, MapTheme::light(), texts, &why);
     else if (kind == QLatin1String("png"))
         bytes = mapPngBytes(map, MapTheme::light(), texts);
     else
         return QStringLiteral("The picture must be named .png or .svg: %1").arg(path);
     if (bytes.isEmpty())
-        return QStringLiteral("The picture could not be drawn: %1").arg(path);
+        return why.isEmpty() ? QStringLiteral("The picture could not be drawn: %1").arg(path)
+                             : QStringLiteral("The picture could not be drawn: %1: %2").arg(path, why);
     return saveFileAtomic(path, bytes);
 }
 

@@ -6,6 +6,7 @@
 // agree. Sizes are in logical pixels; the painter's device scales them.
 
 #include "report/DataArrayMap.h"
+#include "report/draw/svg/SvgPicture.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -74,9 +75,10 @@ struct ArrayValuesPicture {
 void paintArrayValues(QPainter &painter, const ArrayValuesPicture &picture, const MapTheme &theme);
 
 // The drawing as PNG bytes at `scale` device pixels per logical pixel, and
-// as SVG bytes (Qt's SVG generator, the same painting).
+// as SVG bytes (Qt's SVG generator in the SVG module, the same painting;
+// empty, with the reason in `error`, when the module cannot be had).
 QByteArray mapPngBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts, qreal scale = 2.0);
-QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts);
+QByteArray mapSvgBytes(const DataMap &map, const MapTheme &theme, const MapTexts &texts, QString *error = nullptr);
 
 // The kind of picture a file name asks for: "png" or "svg" by its suffix
 // (any case), "" for any other name.

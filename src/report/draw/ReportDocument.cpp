@@ -346,9 +346,12 @@ QString reportHtml(const ReportContent &c, const QString &mapMarkup)
     return h;
 }
 
-QByteArray reportHtmlBytes(const ReportContent &c)
+QByteArray reportHtmlBytes(const ReportContent &c, QString *error)
 {
-    QString svg = QString::fromUtf8(mapSvgBytes(c.map, MapTheme::light(), MapTexts::fromUiStrings()));
+    const QByteArray picture = mapSvgBytes(c.map, MapTheme::light(), MapTexts::fromUiStrings(), error);
+    if (picture.isEmpty())
+        return {}; // a report without its map would pass for a whole one
+    QString svg = QString::fromUtf8(picture);
     // Inline SVG goes without its XML declaration.
     if (const qsizetype start = svg.indexOf(QLatin1String("<svg")); start > 0)
         svg.remove(0, start);
@@ -441,14 +444,16 @@ QString saveReport(const QString &path, const ReportContent &content)
 {
     const QString lower = path.toLower();
     QByteArray bytes;
+    QString why;
     if (lower.endsWith(QLatin1String(".pdf")))
         bytes = reportPdfBytes(content);
     else if (lower.endsWith(QLatin1String(".html")) || lower.endsWith(QLatin1String(".htm")))
-        bytes = reportHtmlBytes(content);
+        bytes = reportHtmlBytes(content, &why);
     else
         return QStringLiteral("The report must be named .pdf or .html: %1").arg(path);
     if (bytes.isEmpty())
-        return QStringLiteral("The report could not be laid out: %1").arg(path);
+        return why.isEmpty() ? QStringLiteral("The report could not be laid out: %1").arg(path)
+                             : QStringLiteral("The report could not be laid out: %1: %2").arg(path, why);
     return saveFileAtomic(path, bytes);
 }
 

@@ -18,8 +18,9 @@ namespace kt
 // (an <img> element or inline SVG).
 QString reportHtml(const ReportContent &content, const QString &mapMarkup);
 
-// The whole self-contained HTML file.
-QByteArray reportHtmlBytes(const ReportContent &content);
+// The whole self-contained HTML file; empty (with the reason in `error`)
+// when its map picture cannot be drawn.
+QByteArray reportHtmlBytes(const ReportContent &content, QString *error = nullptr);
 // The whole PDF file.
 QByteArray reportPdfBytes(const ReportContent &content);
 

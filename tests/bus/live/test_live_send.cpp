@@ -3,6 +3,7 @@
 // many times as asked; an unplugged bus is reported and can be reconnected.
 
 #include "bus/live/Connection.h"
+#include "bus/live/port/QtFrames.h"
 #include "bus/live/FrameText.h"
 #include "bus/live/Sender.h"
 #include "bus/live/VirtualBus.h"
