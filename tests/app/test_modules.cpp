@@ -7,7 +7,9 @@
 #include "core/net/HttpGet.h"
 #include "report/draw/svg/SvgPicture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,6 +86,52 @@ private slots:
         QVERIFY(!kt::loadModule(name, KT_SVG_MODULE_ABI, {dir.path()}, error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(error.contains(content.isEmpty() ? dir.path() : file), qPrintable(error));
+    }
+
+    // A program copied away from its modules (a broken installation) still
+    // runs, and a step that needs one says which file is missing and where it
+    // looked; nothing is written.
+    void aProgramWithoutItsModulesSaysSo_data()
+    {
+        QTest::addColumn<QStringList>("args"); // PROJECT and OUT stand for the folder and the output
+        QTest::addColumn<QString>("module");
+        QTest::newRow("SVG map") << QStringList{QStringLiteral("map"), QStringLiteral("PROJECT"), QStringLiteral("OUT.svg")}
+                                 << QStringLiteral("libkt40318-svg.so");
+        QTest::newRow("HTML report")
+            << QStringList{QStringLiteral("report"), QStringLiteral("PROJECT"), QStringLiteral("OUT.html")}
+            << QStringLiteral("libkt40318-svg.so");
+        QTest::newRow("send") << QStringList{QStringLiteral("send"), QStringLiteral("--plugin"), QStringLiteral("virtualcan"),
+                                             QStringLiteral("tcp://127.0.0.1:1/can0"), QStringLiteral("123#11")}
+                              << QStringLiteral("libkt40318-bus.so");
+    }
+    void aProgramWithoutItsModulesSaysSo()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, module);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("kt40318-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(KT_BIN_DIR "/kt40318-cli"), program));
+        const QString project = dir.filePath(QStringLiteral("home/PROJECTS/Site"));
+        QVERIFY(QDir().mkpath(project + QStringLiteral("/bin")));
+        QFile par(project + QStringLiteral("/ParGen.xml"));
+        QVERIFY(par.open(QIODevice::WriteOnly));
+        par.write("<Par_Gen/>");
+        par.close();
+        const QString out = dir.filePath(QStringLiteral("out.") + QFileInfo(args.last()).suffix());
+        for (QString &a : args)
+            a = a == u"PROJECT" ? project : a.startsWith(QLatin1String("OUT.")) ? out : a;
+        args.insert(1, dir.filePath(QStringLiteral("home")));
+        args.insert(1, QStringLiteral("--home"));
+        if (args.at(0) == u"send")
+            args.remove(1, 2); // send takes no project folder
+        QProcess p;
+        p.start(program, args);
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(module + QStringLiteral(" is missing (looked in ")) && err.contains(dir.path()),
+                 qPrintable(err));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // The libraries only the modules need stay out of both programs, also
