@@ -488,6 +488,13 @@ private slots:
                      ->data(deviceView->ruleModel()->indexOf(filled, g.RowCount() - 1), Qt::EditRole)
                      .toString(),
                  value);
+        // The fill is one step of the history: undone and redone whole.
+        w.undoStep();
+        for (int r = 1; r < g.RowCount(); ++r)
+            QCOMPARE(g.cell(filled, r), QStringLiteral("-"));
+        w.redoStep();
+        for (int r = 1; r < g.RowCount(); ++r)
+            QCOMPARE(g.cell(filled, r), value);
     }
 
     void noMenuOnOtherColumns()

@@ -1,5 +1,7 @@
 #include "dali/gui/UDALI_Access.h"
 
+#include "editor/gui/TableUndo.h"
+
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "editor/gui/RuleTableView.h"
@@ -171,7 +173,9 @@ QMenu *TFDALI_Access::makeMenu(const QString &name, kt::RuleGrid &grid, int col,
     for (const auto &item : items) {
         QAction *a = m->addAction(item.first);
         const QString value = item.second;
-        connect(a, &QAction::triggered, this, [this, &grid, col, value] { fillColumn(grid, col, value); });
+        const QString stepName = item.first;
+        connect(a, &QAction::triggered, this,
+                [this, &grid, col, value, stepName] { fillColumn(grid, col, value, stepName); });
     }
     return m;
 }
@@ -207,13 +211,22 @@ kt::DALI_Selection TFDALI_Access::Selection() const
     return kt::daliGridSelection(*pages().at(0));
 }
 
-void TFDALI_Access::fillColumn(kt::RuleGrid &grid, int col, const QString &value)
+void TFDALI_Access::fillColumn(kt::RuleGrid &grid, int col, const QString &value, const QString &stepName)
 {
-    for (int r = 1; r < grid.RowCount(); ++r)
-        grid.setCell(col, r, value);
-    grid.notifyRows(1, grid.RowCount() - 1);
-    if (&grid == pages().at(0).get())
-        emit tableEdited();
+    const auto fill = [&grid, col, value] {
+        for (int r = 1; r < grid.RowCount(); ++r)
+            grid.setCell(col, r, value);
+        grid.notifyRows(1, grid.RowCount() - 1);
+    };
+    const std::shared_ptr<kt::RuleGrid> &devices = pages().at(0);
+    if (&grid != devices.get()) {
+        fill(); // the group table is no page: it has no history
+        return;
+    }
+    // The device table's fill is one step of its history, as any other change.
+    view(0)->commitEditing();
+    runEdit(std::make_unique<kt::GridEdit>(stepName, std::vector<kt::GridSpan>{{0, devices, 1, grid.RowCount() - 1}},
+                                           fill));
 }
 
 QMenu *TFDALI_Access::headerMenu(const kt::RuleTableView *v, int gridCol) const

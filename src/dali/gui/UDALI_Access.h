@@ -53,7 +53,9 @@ protected:
 private:
     void Btn_DALI_MapsClick();
     QMenu *makeMenu(const QString &name, kt::RuleGrid &grid, int col, const QList<QPair<QString, QString>> &items);
-    void fillColumn(kt::RuleGrid &grid, int col, const QString &value);
+    // Every rule row of `col` set to `value`: on the device table one step of
+    // the history, named `stepName`.
+    void fillColumn(kt::RuleGrid &grid, int col, const QString &value, const QString &stepName);
 
     std::shared_ptr<kt::RuleGrid> m_groupGrid;
     kt::RuleTableView *m_groupView = nullptr;
