@@ -1,10 +1,9 @@
 #include "dali/gui/UDALI_Access.h"
 
-#include "editor/gui/TableUndo.h"
-
 #include "core/Messages.h"
 #include "core/UComon.h"
 #include "editor/gui/RuleTableView.h"
+#include "editor/gui/TableUndo.h"
 #include "lang/ULanguage.h"
 #include "xml/AtomicSave.h"
 
