@@ -423,7 +423,7 @@ void LivePanel::chooseRuleFrame()
         if (r.transmit)
             continue;
         const QString id = QStringLiteral("%1").arg(r.id, r.extended ? 8 : 3, 16, QChar(u'0')).toUpper();
-        QAction *a = menu.addAction(S(Text::ReceiveRowBytes).arg(r.row > 0 ? r.row : r.record).arg(id).arg(r.length));
+        QAction *a = menu.addAction(S(Text::ReceiveRowBytes).arg(r.editorRow()).arg(id).arg(r.length));
         connect(a, &QAction::triggered, this, [this, i] { fillForRule(int(i)); });
     }
     if (menu.isEmpty()) {
