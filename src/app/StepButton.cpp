@@ -1,5 +1,7 @@
 #include "app/StepButton.h"
 
+#include "core/gui/EditorChrome.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -19,9 +21,9 @@ StepButton::StepButton(QWidget *parent) : QToolButton(parent)
 QColor StepButton::background(bool down, bool hovered)
 {
     if (down)
-        return {255, 200, 120};
+        return kt::kPressedOrange;
     if (hovered)
-        return {204, 232, 255};
+        return kt::kHoverBlue;
     return {255, 255, 255};
 }
 
