@@ -228,7 +228,7 @@ void wholeProcess(const QString &home)
     }
     const std::vector<QByteArray> program{KT_PROGRAM_FILE, "--home", home.toLocal8Bit()};
     const std::vector<QByteArray> bare{KT_BARE_FILE};
-    constexpr int kChildRuns = 11;
+    constexpr int kChildRuns = 21;
     std::vector<double> wall, wallBase, cpu, cpuBase, peak, peakBase;
     int failed = 0;
     for (int run = 0; run <= kChildRuns; ++run) {
