@@ -12,21 +12,6 @@
 namespace kt::cli
 {
 
-QString takeOption(QStringList &args, const QString &name, const QString &fallback, bool &ok)
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return fallback;
-    if (i + 1 >= args.size()) {
-        ok = false;
-        args.removeAt(i);
-        return fallback;
-    }
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
-
 namespace
 {
 

@@ -11,10 +11,6 @@
 namespace kt::cli
 {
 
-// Takes "NAME VALUE" out of the arguments: the value, or `fallback` when the
-// option is absent. `ok` turns false when the option has no value.
-QString takeOption(QStringList &args, const QString &name, const QString &fallback, bool &ok);
-
 // Ctrl+C (SIGINT) and SIGTERM quit `loop` instead of ending the process, so
 // a command finishes its files. Installed while alive. (The commands run a
 // QEventLoop of their own: QCoreApplication::exit called before exec would

@@ -43,12 +43,14 @@ int runLive(QStringList args, bus::live::LiveMode mode)
 {
     using bus::live::LiveMode;
     const QString home = takeHome(args);
-    bool ok = true;
-    const QString plugin = takeOption(args, QStringLiteral("--plugin"), QStringLiteral("socketcan"), ok);
-    const QString secondsText = takeOption(args, QStringLiteral("--seconds"), QString(), ok);
-    const QString recordPath = takeOption(args, QStringLiteral("--record"), QString(), ok);
-    const QString jsonPath =
-        mode == LiveMode::Monitor ? takeOption(args, QStringLiteral("--json"), QString(), ok) : QString();
+    QString plugin = QStringLiteral("socketcan");
+    QString secondsText;
+    QString recordPath;
+    QString jsonPath;
+    const bool ok = takeOption(args, QStringLiteral("--plugin"), plugin) &&
+                    takeOption(args, QStringLiteral("--seconds"), secondsText) &&
+                    takeOption(args, QStringLiteral("--record"), recordPath) &&
+                    (mode != LiveMode::Monitor || takeOption(args, QStringLiteral("--json"), jsonPath));
     if (!ok || args.size() != 2 || args.at(0).startsWith(u'-'))
         return liveUsage(mode);
     qint64 seconds = 0;

@@ -23,10 +23,7 @@ int cmdReport(QStringList args)
 {
     const QString home = takeHome(args);
     QString logPath;
-    if (const qsizetype i = args.indexOf(QStringLiteral("--log")); i >= 0 && i + 1 < args.size()) {
-        logPath = args.at(i + 1);
-        args.remove(i, 2);
-    }
+    takeOption(args, QStringLiteral("--log"), logPath); // without its value it stays, and the count is wrong
     const QString suffix = args.size() == 2 ? QFileInfo(args.at(1)).suffix().toLower() : QString();
     if (args.size() != 2 ||
         (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))) {

@@ -28,10 +28,12 @@ int sendUsage()
 
 int cmdSend(QStringList args)
 {
-    bool ok = true;
-    const QString plugin = takeOption(args, QStringLiteral("--plugin"), QStringLiteral("socketcan"), ok);
-    const QString everyText = takeOption(args, QStringLiteral("--every"), QString(), ok);
-    const QString countText = takeOption(args, QStringLiteral("--count"), QString(), ok);
+    QString plugin = QStringLiteral("socketcan");
+    QString everyText;
+    QString countText;
+    const bool ok = takeOption(args, QStringLiteral("--plugin"), plugin) &&
+                    takeOption(args, QStringLiteral("--every"), everyText) &&
+                    takeOption(args, QStringLiteral("--count"), countText);
     if (!ok || args.size() != 2 || (!countText.isEmpty() && everyText.isEmpty()))
         return sendUsage();
     qint64 every = 0;

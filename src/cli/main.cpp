@@ -111,13 +111,9 @@ void writeErr(const QString &text)
 // when installed).
 QString takeHome(QStringList &args)
 {
-    const qsizetype i = args.indexOf(QStringLiteral("--home"));
-    if (i >= 0 && i + 1 < args.size()) {
-        const QString home = args.at(i + 1);
-        args.remove(i, 2);
-        return home;
-    }
-    return QString();
+    QString home;
+    takeOption(args, QStringLiteral("--home"), home); // without its value it stays, and the count is wrong
+    return home;
 }
 
 int openProjectFolder(const QString &home, const QString &projectDir)
@@ -151,14 +147,7 @@ int cmdStrings(QStringList args)
     const QString home = takeHome(args);
     kt::setProgramFolders(home);
     kt::readSettings();
-    const qsizetype li = args.indexOf(QStringLiteral("--language"));
-    if (li >= 0) {
-        if (li + 1 >= args.size())
-            return usage();
-        Language_Name = args.at(li + 1);
-        args.remove(li, 2);
-    }
-    if (!args.isEmpty())
+    if (!takeOption(args, QStringLiteral("--language"), Language_Name) || !args.isEmpty())
         return usage();
     Select_Language();
     writeOut(kt::formatLanguageFile(UiStrings));
