@@ -2,13 +2,19 @@
 // 512 transmit rules, all enabled, and 64 DALI devices, compiled and written
 // as the update step does. Printed beside the baseline of reading the same
 // four project files and writing the same 34982 bytes of bank files, both
-// measured here in the same run.
+// measured here in the same run. The other readers of the same folder follow
+// against the same baseline: the update step's compile (with the rule files'
+// checks), the records named by editor row (replay, Bus window) and the
+// report's content.
 
+#include "bus/Replay.h"
 #include "core/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "dali/DaliAccessFile.h"
 #include "image/USaveBincc.h"
+#include "lang/ULanguage.h"
 #include "params/ParGenFile.h"
+#include "report/ReportContent.h"
 #include "xml/AtomicSave.h"
 
 #include <QCoreApplication>
@@ -78,6 +84,7 @@ double median(std::vector<qint64> ns)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Build_UiStrings(); // the checks' messages
     QTemporaryDir home;
     kt::setFolders(home.path());
     Project_Name = QStringLiteral("Bench");
@@ -122,7 +129,7 @@ int main(int argc, char *argv[])
     const QString base1 = bin + QStringLiteral("base1.bin");
     const QString base2 = bin + QStringLiteral("base2.bin");
 
-    std::vector<qint64> compile, inMemory, atomicBase, plainBase;
+    std::vector<qint64> compile, inMemory, update, records, report, atomicBase, plainBase;
     QElapsedTimer t;
     qint64 sink = 0;
     // Interleaved, so that every figure sees the same state of the machine.
@@ -137,6 +144,25 @@ int main(int argc, char *argv[])
         t.start();
         sink += kt::Compile_Configuration(Project_Dir).ok();
         inMemory.push_back(t.nsecsElapsed());
+
+        t.start();
+        const kt::Compiled_Image forUpdate = kt::compileForUpdate(Project_Dir);
+        const bool u = forUpdate.ok() && kt::Save_Bank_Files(Project_Dir, forUpdate).isEmpty();
+        update.push_back(t.nsecsElapsed());
+
+        t.start();
+        std::vector<kt::bus::TwinRecord> named;
+        const bool n = kt::bus::projectRecords(Project_Dir, named).isEmpty() && named.size() == 1024;
+        records.push_back(t.nsecsElapsed());
+
+        t.start();
+        kt::ReportContent content;
+        const bool r = kt::buildReportContent(Project_Dir, Project_Name, content).isEmpty() && content.compile.ok;
+        report.push_back(t.nsecsElapsed());
+        if (!u || !n || !r) {
+            std::fprintf(stderr, "a reader of the project failed\n");
+            return 1;
+        }
 
         t.start();
         for (const QString &p : inputs)
@@ -162,5 +188,9 @@ int main(int argc, char *argv[])
     std::printf("    of which compile in memory       %8.3f ms\n", median(inMemory));
     std::printf("  baseline read + atomic write     %8.3f ms   ratio %.2f (goal <= 3)\n", a, c / a);
     std::printf("  baseline read + plain write      %8.3f ms   ratio %.2f\n", p, c / p);
+    const double u = median(update), n = median(records), r = median(report);
+    std::printf("  update compile + save bank files %8.3f ms   ratio %.2f to read + atomic write\n", u, u / a);
+    std::printf("  records named by editor row      %8.3f ms   ratio %.2f to read + atomic write\n", n, n / a);
+    std::printf("  report content                   %8.3f ms   ratio %.2f to read + atomic write\n", r, r / a);
     return sink > 0 ? 0 : 1;
 }
