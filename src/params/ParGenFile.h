@@ -97,6 +97,9 @@ struct ParGen_Compile_Read {
     // the compile is aborted with this text.
     QString error;
     ParGen_Compile_Values values;
+    // The same reading as the editor takes it (loadParGen), for whoever
+    // reports on the file the compile read.
+    ParGen_Record record;
 };
 
 ParGen_Compile_Read readParGenForCompile(const QString &path);

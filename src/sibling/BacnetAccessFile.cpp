@@ -492,10 +492,11 @@ BACnet_Type_Read readBacnetType(const QString &parGenPath)
     return r;
 }
 
-QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated)
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated,
+                         QByteArray *digest)
 {
     pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
+    const xml::LoadResult lr = xml::load(doc, path, digest);
     if (lr.exists && !lr.ok)
         return lr.error;
     bacnetResetGrid(read);
@@ -685,11 +686,11 @@ public:
         bacnetShowAddressColumn(*pages[0], *pages[1], m_type);
         return pages;
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
         TableResult out;
         QString note;
-        out.error = loadBacnetAccess(path, *pages.at(0), *pages.at(1), &note);
+        out.error = loadBacnetAccess(path, *pages.at(0), *pages.at(1), &note, digest);
         if (!out.failed() && !note.isEmpty())
             out.notes << note;
         return out;

@@ -131,8 +131,10 @@ BACnet_Type_Read readBacnetType(const QString &parGenPath);
 // ConvertFrom "None", others empty. A missing BACnet_Read or BACnet_Write
 // element is an empty table; only element children count as rows, and rows
 // past 512 are not read: `truncated`, when given, then receives a note
-// naming the tables loaded only in part.
-QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr);
+// naming the tables loaded only in part. `digest`, when given, receives the
+// digest (fileDigest) of the bytes read.
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr,
+                         QByteArray *digest = nullptr);
 
 // The exact bytes written for the rules in use of both grids.
 QByteArray bacnetAccessBytes(const RuleGrid &read, const RuleGrid &write, int bacnetType);

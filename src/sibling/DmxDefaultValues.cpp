@@ -27,11 +27,11 @@ int DMX_Num_Channels(const QString &parGenPath, QString *error)
     return n;
 }
 
-QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows)
+QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows, QByteArray *digest)
 {
     rows.assign(size_t(std::max(channels, 0)), DMX_Row());
     pugi::xml_document doc;
-    const xml::LoadResult r = xml::load(doc, path);
+    const xml::LoadResult r = xml::load(doc, path, digest);
     if (!r.exists)
         return {};
     if (!r.ok)
@@ -115,14 +115,14 @@ public:
             grid.setCell(kDmxValueCol, r, QStringLiteral("0"));
         return singlePage(std::move(grid));
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
         std::vector<DMX_Row> rows;
         TableResult out;
         out.error = m_parGenError;
         if (out.failed())
             return out;
-        out.error = loadDmxRows(path, m_channels, rows);
+        out.error = loadDmxRows(path, m_channels, rows, digest);
         if (out.failed())
             return out;
         RuleGrid &grid = *pages.at(0);

@@ -36,8 +36,9 @@ int DMX_Num_Channels(const QString &parGenPath, QString *error = nullptr);
 // Reads up to `channels` rows; rows the file does not fill keep "0" and an
 // empty mnemonic. A missing file gives the defaults and "". A file that
 // cannot be read or is not well-formed XML returns the error text and leaves
-// `rows` at the defaults.
-QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows);
+// `rows` at the defaults. `digest`, when given, receives the digest
+// (fileDigest) of the bytes read.
+QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows, QByteArray *digest = nullptr);
 
 // The first error of the check, as the editor shows it ("Error row " + row +
 // "!! Default Value must be between 0 and 255"), or "" when all rows pass.

@@ -322,11 +322,11 @@ void Index_Row_Build(RuleGrid &grid)
     grid.notifyRows(1, grid.RowCount() - 1);
 }
 
-SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write)
+SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write, QByteArray *digest)
 {
     SnmpLoadReport report;
     pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
+    const xml::LoadResult lr = xml::load(doc, path, digest);
     report.exists = lr.exists;
     if (lr.exists && !lr.ok) {
         report.error = lr.error;
@@ -443,9 +443,9 @@ public:
         snmpClearGrid(*pages[1]);
         return pages;
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
-        const SnmpLoadReport report = loadSnmpTrap(path, *pages.at(0), *pages.at(1));
+        const SnmpLoadReport report = loadSnmpTrap(path, *pages.at(0), *pages.at(1), digest);
         TableResult out;
         out.error = report.error;
         if (!out.failed()) {
