@@ -2,10 +2,11 @@
 // 512 transmit rules, all enabled, and 64 DALI devices, compiled and written
 // as the update step does. Printed beside the baseline of reading the same
 // four project files and writing the same 34982 bytes of bank files, both
-// measured here in the same run. The other readers of the same folder follow
-// against the same baseline: the update step's compile (with the rule files'
-// checks), the records named by editor row (replay, Bus window) and the
-// report's content.
+// measured here in the same run. The other readers of the same folder follow:
+// the update step's compile (with the rule files' checks) and save against
+// the same baseline, the records named by editor row (replay, Bus window)
+// and the report's content, which write nothing, against the compile in
+// memory they include.
 
 #include "bus/Replay.h"
 #include "core/UComon.h"
@@ -188,9 +189,9 @@ int main(int argc, char *argv[])
     std::printf("    of which compile in memory       %8.3f ms\n", median(inMemory));
     std::printf("  baseline read + atomic write     %8.3f ms   ratio %.2f (goal <= 3)\n", a, c / a);
     std::printf("  baseline read + plain write      %8.3f ms   ratio %.2f\n", p, c / p);
-    const double u = median(update), n = median(records), r = median(report);
+    const double u = median(update), n = median(records), r = median(report), m = median(inMemory);
     std::printf("  update compile + save bank files %8.3f ms   ratio %.2f to read + atomic write\n", u, u / a);
-    std::printf("  records named by editor row      %8.3f ms   ratio %.2f to read + atomic write\n", n, n / a);
-    std::printf("  report content                   %8.3f ms   ratio %.2f to read + atomic write\n", r, r / a);
+    std::printf("  records named by editor row      %8.3f ms   ratio %.2f to the compile in memory\n", n, n / m);
+    std::printf("  report content                   %8.3f ms   ratio %.2f to the compile in memory\n", r, r / m);
     return sink > 0 ? 0 : 1;
 }

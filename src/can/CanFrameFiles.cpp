@@ -238,7 +238,7 @@ template <size_t N> QStringList cellsOf(const std::array<const CanAttr *, N> &at
 
 std::array<const CanAttr *, 14> attributesOf(const CanRecRule &r)
 {
-    return {&r.Enable, &r.COBID,   &r.CAN_Type, &r.Dim,     &r.TimeOut, &r.Byte[0], &r.Byte[1],
+    return {&r.Enable,  &r.COBID,   &r.CAN_Type, &r.Dim,     &r.TimeOut, &r.Byte[0], &r.Byte[1],
             &r.Byte[2], &r.Byte[3], &r.Byte[4],  &r.Byte[5], &r.Byte[6], &r.Byte[7], &r.Mnemonic};
 }
 
@@ -261,8 +261,7 @@ std::vector<QStringList> canRecRowsOf(const std::vector<CanRecRule> &rules, int 
     return rows;
 }
 
-std::vector<QStringList> canSendRowsOf(const std::vector<CanSendRule> &rules, int limit,
-                                       const CanSendOptions &options)
+std::vector<QStringList> canSendRowsOf(const std::vector<CanSendRule> &rules, int limit, const CanSendOptions &options)
 {
     std::vector<QStringList> rows;
     const QStringList preset = sendPreset(options);
@@ -314,8 +313,7 @@ CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path, QByteArray *
     return fillGrid(grid, r, rows);
 }
 
-CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options,
-                                QByteArray *digest)
+CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options, QByteArray *digest)
 {
     std::vector<QStringList> rows;
     const CanLoadResult r = readCanSendRows(path, rows, grid.RowCount() - 1, options, digest);
@@ -883,9 +881,10 @@ QString checkCanSendRulesForCompile(const QString &path, const CanRulesRead<CanS
 
 // ---- Plain reading for the image compiler ---------------------------------------------
 
-CanRulesRead<CanRecRule> readCanRecRules(const QString &path)
+CanRulesRead<CanRecRule> readCanRecRules(const QString &path, CanRuleAttributes which)
 {
-    return readAllRules<CanRecRule>(path, [](pugi::xml_node n, CanRecRule &rule, xml::ShortTexts &texts) {
+    const bool all = which == CanRuleAttributes::All;
+    return readAllRules<CanRecRule>(path, [all](pugi::xml_node n, CanRecRule &rule, xml::ShortTexts &texts) {
         rule.Enable = attrOf(n, "Enable", texts);
         rule.COBID = attrOf(n, "COBID", texts);
         rule.CAN_Type = attrOf(n, "CAN_Type", texts);
@@ -893,13 +892,15 @@ CanRulesRead<CanRecRule> readCanRecRules(const QString &path)
         rule.TimeOut = attrOf(n, "TimeOut", texts);
         for (int k = 0; k < 8; ++k)
             rule.Byte[size_t(k)] = attrOf(n, kCanRecAttributes[size_t(Rec_Byte1 - 1 + k)], texts);
-        rule.Mnemonic = attrOf(n, "Mnemonic", texts);
+        if (all)
+            rule.Mnemonic = attrOf(n, "Mnemonic", texts);
     });
 }
 
-CanRulesRead<CanSendRule> readCanSendRules(const QString &path)
+CanRulesRead<CanSendRule> readCanSendRules(const QString &path, CanRuleAttributes which)
 {
-    return readAllRules<CanSendRule>(path, [](pugi::xml_node n, CanSendRule &rule, xml::ShortTexts &texts) {
+    const bool all = which == CanRuleAttributes::All;
+    return readAllRules<CanSendRule>(path, [all](pugi::xml_node n, CanSendRule &rule, xml::ShortTexts &texts) {
         rule.Enable = attrOf(n, "Enable", texts);
         rule.COBID = attrOf(n, "COBID", texts);
         rule.CAN_Type = attrOf(n, "CAN_Type", texts);
@@ -910,7 +911,8 @@ CanRulesRead<CanSendRule> readCanSendRules(const QString &path)
         rule.Time = attrOf(n, "Time", texts);
         for (int k = 0; k < 8; ++k)
             rule.Byte[size_t(k)] = attrOf(n, kCanSendAttributes[size_t(Send_Byte1 - 1 + k)], texts);
-        rule.Mnemonic = attrOf(n, "Mnemonic", texts);
+        if (all)
+            rule.Mnemonic = attrOf(n, "Mnemonic", texts);
     });
 }
 

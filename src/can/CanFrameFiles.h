@@ -208,10 +208,15 @@ template <typename Rule> struct CanRulesRead {
     std::vector<Rule> rules; // every rule of the file, in file order
 };
 
+// What a plain reading keeps of each rule: every attribute, or those the
+// image compiler converts (the Mnemonic left out, which spares decoding a
+// long text per rule).
+enum class CanRuleAttributes { All, Compiled };
+
 // Every rule of the file, all of them (no limit): the container is the first
 // top-level node, its element children the rules, in order.
-CanRulesRead<CanRecRule> readCanRecRules(const QString &path);
-CanRulesRead<CanSendRule> readCanSendRules(const QString &path);
+CanRulesRead<CanRecRule> readCanRecRules(const QString &path, CanRuleAttributes which = CanRuleAttributes::All);
+CanRulesRead<CanSendRule> readCanSendRules(const QString &path, CanRuleAttributes which = CanRuleAttributes::All);
 
 // ---- Rules read once, handed on ---------------------------------------------
 // What the editor's reading and checks give, from rules read by
@@ -224,8 +229,7 @@ CanRulesRead<CanSendRule> readCanSendRules(const QString &path);
 std::vector<QStringList> canRecRowsOf(const std::vector<CanRecRule> &rules,
                                       int limit = std::numeric_limits<int>::max());
 std::vector<QStringList> canSendRowsOf(const std::vector<CanSendRule> &rules,
-                                       int limit = std::numeric_limits<int>::max(),
-                                       const CanSendOptions &options = {});
+                                       int limit = std::numeric_limits<int>::max(), const CanSendOptions &options = {});
 // The format's file check (checkTableFile) of the file these rules were
 // read from.
 TableResult checkCanRecRules(const CanRulesRead<CanRecRule> &read);

@@ -137,9 +137,11 @@ QString readProject(const QString &dir, Side &side)
 
     constexpr int kAll = std::numeric_limits<int>::max();
     std::vector<QStringList> rec, send;
-    if (const CanLoadResult r = readCanRecRows(Project_File_In(dir, "CAN_Rec_Frames.xml"), rec, kAll); !r.error.isEmpty())
+    if (const CanLoadResult r = readCanRecRows(Project_File_In(dir, "CAN_Rec_Frames.xml"), rec, kAll);
+        !r.error.isEmpty())
         return r.error;
-    if (const CanLoadResult r = readCanSendRows(Project_File_In(dir, "CAN_Send_Frames.xml"), send, kAll); !r.error.isEmpty())
+    if (const CanLoadResult r = readCanSendRows(Project_File_In(dir, "CAN_Send_Frames.xml"), send, kAll);
+        !r.error.isEmpty())
         return r.error;
     projectRules(rec, kCanRecAttributes, "receive", side.rules);
     projectRules(send, kCanSendAttributes, "transmit", side.rules);

@@ -371,7 +371,7 @@ template <typename Row> CAN_Rule Common_Rule(const Row &row)
 
 } // namespace
 
-Compile_Files readCompileFiles(const QString &projectDir)
+Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes which)
 {
     Compile_Files files;
     files.Folder = projectDir;
@@ -396,7 +396,7 @@ Compile_Files readCompileFiles(const QString &projectDir)
     if (dali.exists)
         out.DALI = dali.devices;
 
-    files.Receive = readCanRecRules(fileIn("CAN_Rec_Frames.xml"));
+    files.Receive = readCanRecRules(fileIn("CAN_Rec_Frames.xml"), which);
     const CanRulesRead<CanRecRule> &rec = files.Receive;
     if (!rec.error.isEmpty()) {
         files.Error = rec.error;
@@ -410,7 +410,7 @@ Compile_Files readCompileFiles(const QString &projectDir)
         out.Receive.push_back(r);
     }
 
-    files.Transmit = readCanSendRules(fileIn("CAN_Send_Frames.xml"));
+    files.Transmit = readCanSendRules(fileIn("CAN_Send_Frames.xml"), which);
     const CanRulesRead<CanSendRule> &send = files.Transmit;
     if (!send.error.isEmpty()) {
         files.Error = send.error;
@@ -431,7 +431,7 @@ Compile_Files readCompileFiles(const QString &projectDir)
 
 QString readCompileInput(const QString &projectDir, Compile_Input &out)
 {
-    Compile_Files files = readCompileFiles(projectDir);
+    Compile_Files files = readCompileFiles(projectDir, CanRuleAttributes::Compiled);
     out = std::move(files.Input);
     return files.Error;
 }

@@ -216,10 +216,11 @@ struct Compile_Files {
     Compile_Input Input;
     ParGen_Compile_Read Parameters;
     DALI_Access_Compile_Read DALI;
+    // The rule files, with the attributes asked for.
     CanRulesRead<CanRecRule> Receive;
     CanRulesRead<CanSendRule> Transmit;
 };
-Compile_Files readCompileFiles(const QString &projectDir);
+Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes which = CanRuleAttributes::All);
 // The path of a project file in `projectDir` (one separator, with or without
 // a trailing one in `projectDir`), as the compile names the files it reads.
 QString Project_File_In(const QString &projectDir, const char *name);

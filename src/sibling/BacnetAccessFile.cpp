@@ -492,8 +492,7 @@ BACnet_Type_Read readBacnetType(const QString &parGenPath)
     return r;
 }
 
-QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated,
-                         QByteArray *digest)
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated, QByteArray *digest)
 {
     pugi::xml_document doc;
     const xml::LoadResult lr = xml::load(doc, path, digest);
