@@ -188,6 +188,11 @@ ParGen_Compile_Read readParGenForCompile(const QString &path)
     v.DALI_Disable_Scan = flag(box, kNOSCAN);
     v.DALI_Enable_DALI_2 = flag(box, kDALI2);
     r.record = recordOf(box);
+    for (auto [name, element] : {std::pair{"BACnet_Type", &r.BACnet_Type}, std::pair{"DMX_Num_Channels", &r.DMX_Num_Channels}}) {
+        const pugi::xml_node e = xml::child(box, name);
+        element->found = bool(e);
+        element->text = xml::text(e);
+    }
     return r;
 }
 

@@ -31,6 +31,9 @@ struct EditorCheck {
     // The same check of the file as the compile's reading read it (null: a
     // file the compile does not read).
     TableResult (*problemsRead)(const Compile_Files &read) = nullptr;
+    // The format with what it takes from ParGen.xml taken from the compile's
+    // reading (null: as `format`).
+    std::unique_ptr<TableFormat> (*formatRead)(const Compile_Files &read) = nullptr;
 };
 
 TableResult tableProblems(const TableFormat *format, const QString &path)
@@ -61,8 +64,10 @@ const EditorCheck kChecks[] = {
     {"CAN_Send_Frames.xml", [](const QString &) { return canSendFormat(); }, &tableProblems,
      [](const Compile_Files &read) { return checkCanSendRules(read.Transmit); }},
     {"BACnet_Master_Access.xml", [](const QString &path) { return bacnetAccessFormat(bacnetTypeBeside(path)); },
-     &tableProblems},
-    {"DMX_Default_Values.xml", &dmxFormatBeside, &tableProblems},
+     &tableProblems, nullptr,
+     [](const Compile_Files &read) { return bacnetAccessFormat(bacnetTypeOf(read.Parameters)); }},
+    {"DMX_Default_Values.xml", &dmxFormatBeside, &tableProblems, nullptr,
+     [](const Compile_Files &read) { return dmxFormatOf(read.Parameters); }},
     {"ModbusTCPM_SetAccess.xml", [](const QString &) { return modbusTcpmAccessFormat(); }, &tableProblems},
     {"ModbusM_SetAccess.xml", [](const QString &) { return modbusMAccessFormat(); }, &tableProblems},
     {"SNMP_Trap.xml", [](const QString &) { return snmpTrapFormat(); },
@@ -90,7 +95,9 @@ QString columnName(const TablePages &pages, const TableProblem &p)
 QStringList fileLines(const EditorCheck &c, const QString &file, const QString &path, bool all, QStringList &warnings,
                       const Compile_Files *read)
 {
-    const std::unique_ptr<TableFormat> format = c.format ? c.format(path) : nullptr;
+    const std::unique_ptr<TableFormat> format = read && c.formatRead ? c.formatRead(*read)
+                                                : c.format                ? c.format(path)
+                                                                          : nullptr;
     const TableResult r = read && c.problemsRead ? c.problemsRead(*read) : c.problems(format.get(), path);
     const QString prefix = file + QStringLiteral(": ");
     if (r.failed())

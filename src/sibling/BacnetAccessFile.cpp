@@ -2,6 +2,7 @@
 
 #include "core/IntText.h"
 #include "lang/ULanguage.h"
+#include "params/ParGenFile.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
@@ -475,6 +476,15 @@ void bacnetResetGrid(RuleGrid &grid)
     grid.numberRows();
 }
 
+namespace
+{
+// The number of a BACnet_Type element's text (0 when it is none).
+qint32 typeNumber(const QString &text)
+{
+    return textToInt(text, 0);
+}
+} // namespace
+
 BACnet_Type_Read readBacnetType(const QString &parGenPath)
 {
     BACnet_Type_Read r;
@@ -488,7 +498,7 @@ BACnet_Type_Read readBacnetType(const QString &parGenPath)
     const pugi::xml_node e = xml::child(xml::container(doc), "BACnet_Type");
     r.found = bool(e);
     if (r.found)
-        r.value = textToInt(xml::text(e), 0);
+        r.value = typeNumber(xml::text(e));
     return r;
 }
 
@@ -725,6 +735,11 @@ int bacnetTypeBeside(const QString &path)
     const QString parGen = QFileInfo(path).absoluteDir().filePath(QStringLiteral("ParGen.xml"));
     const BACnet_Type_Read type = readBacnetType(parGen);
     return type.found ? type.value : 0;
+}
+
+int bacnetTypeOf(const ParGen_Compile_Read &parGen)
+{
+    return parGen.BACnet_Type.found ? typeNumber(parGen.BACnet_Type.text) : 0;
 }
 
 QString checkBacnetAccessFile(const QString &path)

@@ -26,6 +26,8 @@
 namespace kt
 {
 
+struct ParGen_Compile_Read;
+
 inline constexpr int kBacnetRows = 513; // header row + 512 rules
 inline constexpr int kBacnetReadCols = 18;
 inline constexpr int kBacnetWriteCols = 22;
@@ -184,6 +186,8 @@ std::vector<BACnet_Error> bacnetAllErrors(const RuleGrid &read, const RuleGrid &
 std::unique_ptr<TableFormat> bacnetAccessFormat(int bacnetType);
 // The BACnet type of the ParGen.xml beside a file (0 when missing).
 int bacnetTypeBeside(const QString &path);
+// The same of a ParGen.xml already read.
+int bacnetTypeOf(const ParGen_Compile_Read &parGen);
 
 // The check of kt40318-cli: loads the file as the window does (BACnet type
 // from the ParGen.xml beside it, 0 when missing) and returns the load error

@@ -15,6 +15,8 @@
 namespace kt
 {
 
+struct ParGen_Compile_Read;
+
 inline constexpr int kDmxDefaultChannels = 512;
 // Counts outside 1 .. kDmxMaxChannels are treated like a missing count: a
 // project file must not make the editor build millions of rows.
@@ -62,6 +64,8 @@ std::unique_ptr<TableFormat> dmxFormat(int channels, const QString &parGenError 
 // The format of the file at `path` as its editor reads it: the channel count
 // from the ParGen.xml in the same folder, whose read error fails the load.
 std::unique_ptr<TableFormat> dmxFormatBeside(const QString &path);
+// The same with the ParGen.xml of that folder already read.
+std::unique_ptr<TableFormat> dmxFormatOf(const ParGen_Compile_Read &parGen);
 
 // Rewrites the whole file (atomically); "" or the error text.
 QString saveDmxRows(const QString &path, const std::vector<DMX_Row> &rows);
