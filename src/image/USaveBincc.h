@@ -14,7 +14,8 @@
 //
 // The compiler proper is a pure function of what the four project files hold
 // (compileImage). A thin layer reads the files of a project folder
-// (readCompileInput); Compile_Configuration joins the two and returns the
+// (readCompileInput; readCompileFiles keeps that one reading for the checks
+// and reports made on it); Compile_Configuration joins the two and returns the
 // image as a value, which Save_Bank_Files writes. Nothing is kept between
 // calls and nothing but the arguments is read.
 
@@ -255,8 +256,9 @@ Compiled_Image Compile_Configuration(const QString &projectDir);
 
 // The compile of the update step and of `kt40318-cli compile`:
 // Compile_Configuration, then the editors' checks of the two CAN rule files
-// (check*FramesForCompile), so that no rule the editor would refuse, and no
-// rule beyond its table, reaches the device.
+// (check*RulesForCompile, on the rules the compile read: each file is read
+// once), so that no rule the editor would refuse, and no rule beyond its
+// table, reaches the device.
 Compiled_Image compileForUpdate(const QString &projectDir);
 // The same of files already read (readCompileFiles): nothing is read again.
 Compiled_Image compileForUpdate(const Compile_Files &files);
