@@ -167,10 +167,10 @@ void fillCompile(const Compile_Input &input, ReportContent &out)
 
 } // namespace
 
-QStringList checkAllProblems(const QString &projectDir)
+QStringList checkAllProblems(const Compile_Files &files)
 {
     QStringList out;
-    for (const FileCheckResult &r : checkProjectFiles(projectDir, /*all=*/true))
+    for (const FileCheckResult &r : checkProjectFiles(files, /*all=*/true))
         out << r.lines;
     return out;
 }
@@ -201,8 +201,7 @@ QString buildReportContent(const Compile_Files &files, const QString &projectNam
     const int daliDevices = fillDaliDevices(input, out);
     fillRules(recRows, sendRows, daliDevices, out);
     fillCompile(input, out);
-    for (const FileCheckResult &r : checkProjectFiles(files, /*all=*/true))
-        out.problems << r.lines;
+    out.problems = checkAllProblems(files);
     return {};
 }
 

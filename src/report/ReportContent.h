@@ -110,8 +110,9 @@ struct ReportContent {
 };
 
 // Every problem of the project's saved files, one per line, as
-// `kt40318-cli check --all` prints them ("CAN_Rec_Frames.xml: row 3, Dim: ...").
-QStringList checkAllProblems(const QString &projectDir);
+// `kt40318-cli check --all` prints them ("CAN_Rec_Frames.xml: row 3, Dim: ..."),
+// the files the compile read checked from its reading `files`.
+QStringList checkAllProblems(const Compile_Files &files);
 
 // Gathers the report of the project folder `projectDir`, shown as
 // `projectName`. Returns "" or the error text naming a project file that
