@@ -38,7 +38,9 @@ namespace
 {
 
 // Counts the opens of the files directly inside a folder, by any process,
-// from its creation until opens() is called.
+// from its creation until opens() is called. The closes are watched too:
+// the system folds an event into an identical one still waiting, so two
+// opens of a file in a row count only with its close between them.
 class OpenWatch
 {
 public:
@@ -46,7 +48,7 @@ public:
     {
 #ifdef Q_OS_LINUX
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE) < 0) {
             ::close(m_fd);
             m_fd = -1;
         }
@@ -77,7 +79,7 @@ public:
                 break;
             for (ssize_t at = 0; at < n;) {
                 const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (e->len > 0 && !(e->mask & IN_ISDIR))
+                if (e->len > 0 && (e->mask & IN_OPEN) && !(e->mask & IN_ISDIR))
                     ++m_opens[QFile::decodeName(e->name)];
                 at += ssize_t(sizeof(inotify_event)) + ssize_t(e->len);
             }
