@@ -133,6 +133,20 @@ int main(int argc, char *argv[])
     std::vector<qint64> compile, inMemory, atomicBase, plainBase;
     QElapsedTimer t;
     qint64 sink = 0;
+    const auto compileInMemory = [&](std::vector<qint64> &times) {
+        t.start();
+        sink += kt::Compile_Configuration(Project_Dir).ok();
+        times.push_back(t.nsecsElapsed());
+    };
+    // The baseline: the four files read, the bank files' bytes written atomically.
+    const auto readAndWriteAtomic = [&](std::vector<qint64> &times) {
+        t.start();
+        for (const QString &p : inputs)
+            sink += readAll(p).size();
+        const bool ok = kt::saveFileAtomic(base1, bank1).isEmpty() && kt::saveFileAtomic(base2, bank2).isEmpty();
+        times.push_back(t.nsecsElapsed());
+        return ok;
+    };
     // Interleaved, so that every figure sees the same state of the machine.
     for (int run = 0; run < kRuns; ++run) {
         t.start();
@@ -142,15 +156,8 @@ int main(int argc, char *argv[])
         if (!ok)
             return 1;
 
-        t.start();
-        sink += kt::Compile_Configuration(Project_Dir).ok();
-        inMemory.push_back(t.nsecsElapsed());
-
-        t.start();
-        for (const QString &p : inputs)
-            sink += readAll(p).size();
-        const bool a = kt::saveFileAtomic(base1, bank1).isEmpty() && kt::saveFileAtomic(base2, bank2).isEmpty();
-        atomicBase.push_back(t.nsecsElapsed());
+        compileInMemory(inMemory);
+        const bool a = readAndWriteAtomic(atomicBase);
 
         t.start();
         for (const QString &p : inputs)
@@ -181,15 +188,8 @@ int main(int argc, char *argv[])
         const bool r = kt::buildReportContent(Project_Dir, Project_Name, content).isEmpty() && content.compile.ok;
         report.push_back(t.nsecsElapsed());
 
-        t.start();
-        sink += kt::Compile_Configuration(Project_Dir).ok();
-        inMemory2.push_back(t.nsecsElapsed());
-
-        t.start();
-        for (const QString &p : inputs)
-            sink += readAll(p).size();
-        const bool a = kt::saveFileAtomic(base1, bank1).isEmpty() && kt::saveFileAtomic(base2, bank2).isEmpty();
-        atomicBase2.push_back(t.nsecsElapsed());
+        compileInMemory(inMemory2);
+        const bool a = readAndWriteAtomic(atomicBase2);
         if (!u || !n || !r || !a) {
             std::fprintf(stderr, "a reader of the project failed\n");
             return 1;

@@ -644,6 +644,17 @@ QStringList byteItems(int maxByte)
     return items;
 }
 
+// A CAN format's load result: the error, or the note `note` when the file
+// holds more rules than the table.
+TableResult canLoaded(const CanLoadResult &r, Text note)
+{
+    TableResult out;
+    out.error = r.error;
+    if (r.error.isEmpty() && r.truncated())
+        out.notes << S(note);
+    return out;
+}
+
 class CanRecFormat final : public TableFormat
 {
 public:
@@ -683,14 +694,7 @@ public:
     }
 
 private:
-    static TableResult loaded(const CanLoadResult &r)
-    {
-        TableResult out;
-        out.error = r.error;
-        if (r.error.isEmpty() && r.truncated())
-            out.notes << S(Text::ReceiveCanFramesFile);
-        return out;
-    }
+    static TableResult loaded(const CanLoadResult &r) { return canLoaded(r, Text::ReceiveCanFramesFile); }
     int m_maxByte;
 };
 
@@ -733,14 +737,7 @@ public:
     }
 
 private:
-    static TableResult loaded(const CanLoadResult &r)
-    {
-        TableResult out;
-        out.error = r.error;
-        if (r.error.isEmpty() && r.truncated())
-            out.notes << S(Text::TransmitCanFramesFile);
-        return out;
-    }
+    static TableResult loaded(const CanLoadResult &r) { return canLoaded(r, Text::TransmitCanFramesFile); }
     CanSendOptions m_options;
 };
 } // namespace
