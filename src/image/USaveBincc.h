@@ -217,7 +217,8 @@ struct Compile_Files {
     Compile_Input Input;
     ParGen_Compile_Read Parameters;
     DALI_Access_Compile_Read DALI;
-    // The rule files, with the attributes asked for.
+    // The rule files, with the attributes asked for (the checks and the
+    // report take a reading of every attribute, the default).
     CanRulesRead<CanRecRule> Receive;
     CanRulesRead<CanSendRule> Transmit;
 };
