@@ -2,13 +2,20 @@
 // 512 transmit rules, all enabled, and 64 DALI devices, compiled and written
 // as the update step does. Printed beside the baseline of reading the same
 // four project files and writing the same 34982 bytes of bank files, both
-// measured here in the same run.
+// measured here in the same run. The other readers of the same folder follow
+// in a second loop: the update step's compile (with the rule files' checks)
+// and save against reading and writing atomically, the records named by
+// editor row (replay, Bus window) and the report's content, which write
+// nothing, against the compile in memory they include.
 
+#include "bus/Replay.h"
 #include "core/UComon.h"
 #include "can/CanFrameFiles.h"
 #include "dali/DaliAccessFile.h"
 #include "image/USaveBincc.h"
+#include "lang/ULanguage.h"
 #include "params/ParGenFile.h"
+#include "report/ReportContent.h"
 #include "xml/AtomicSave.h"
 
 #include <QCoreApplication>
@@ -78,6 +85,7 @@ double median(std::vector<qint64> ns)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Build_UiStrings(); // the checks' messages
     QTemporaryDir home;
     kt::setFolders(home.path());
     Project_Name = QStringLiteral("Bench");
@@ -125,6 +133,20 @@ int main(int argc, char *argv[])
     std::vector<qint64> compile, inMemory, atomicBase, plainBase;
     QElapsedTimer t;
     qint64 sink = 0;
+    const auto compileInMemory = [&](std::vector<qint64> &times) {
+        t.start();
+        sink += kt::Compile_Configuration(Project_Dir).ok();
+        times.push_back(t.nsecsElapsed());
+    };
+    // The baseline: the four files read, the bank files' bytes written atomically.
+    const auto readAndWriteAtomic = [&](std::vector<qint64> &times) {
+        t.start();
+        for (const QString &p : inputs)
+            sink += readAll(p).size();
+        const bool ok = kt::saveFileAtomic(base1, bank1).isEmpty() && kt::saveFileAtomic(base2, bank2).isEmpty();
+        times.push_back(t.nsecsElapsed());
+        return ok;
+    };
     // Interleaved, so that every figure sees the same state of the machine.
     for (int run = 0; run < kRuns; ++run) {
         t.start();
@@ -134,15 +156,8 @@ int main(int argc, char *argv[])
         if (!ok)
             return 1;
 
-        t.start();
-        sink += kt::Compile_Configuration(Project_Dir).ok();
-        inMemory.push_back(t.nsecsElapsed());
-
-        t.start();
-        for (const QString &p : inputs)
-            sink += readAll(p).size();
-        const bool a = kt::saveFileAtomic(base1, bank1).isEmpty() && kt::saveFileAtomic(base2, bank2).isEmpty();
-        atomicBase.push_back(t.nsecsElapsed());
+        compileInMemory(inMemory);
+        const bool a = readAndWriteAtomic(atomicBase);
 
         t.start();
         for (const QString &p : inputs)
@@ -151,6 +166,34 @@ int main(int argc, char *argv[])
         plainBase.push_back(t.nsecsElapsed());
         if (!a || !b)
             return 1;
+    }
+
+    // The other readers in a loop of their own, with the figures they are
+    // compared with measured again beside them: their heavier work would
+    // change what the first loop's baselines meet.
+    std::vector<qint64> update, records, report, inMemory2, atomicBase2;
+    for (int run = 0; run < kRuns; ++run) {
+        t.start();
+        const kt::Compiled_Image forUpdate = kt::compileForUpdate(Project_Dir);
+        const bool u = forUpdate.ok() && kt::Save_Bank_Files(Project_Dir, forUpdate).isEmpty();
+        update.push_back(t.nsecsElapsed());
+
+        t.start();
+        std::vector<kt::bus::TwinRecord> named;
+        const bool n = kt::bus::projectRecords(Project_Dir, named).isEmpty() && named.size() == 1024;
+        records.push_back(t.nsecsElapsed());
+
+        t.start();
+        kt::ReportContent content;
+        const bool r = kt::buildReportContent(Project_Dir, Project_Name, content).isEmpty() && content.compile.ok;
+        report.push_back(t.nsecsElapsed());
+
+        compileInMemory(inMemory2);
+        const bool a = readAndWriteAtomic(atomicBase2);
+        if (!u || !n || !r || !a) {
+            std::fprintf(stderr, "a reader of the project failed\n");
+            return 1;
+        }
     }
 
     const double c = median(compile);
@@ -162,5 +205,13 @@ int main(int argc, char *argv[])
     std::printf("    of which compile in memory       %8.3f ms\n", median(inMemory));
     std::printf("  baseline read + atomic write     %8.3f ms   ratio %.2f (goal <= 3)\n", a, c / a);
     std::printf("  baseline read + plain write      %8.3f ms   ratio %.2f\n", p, c / p);
+    const double u = median(update), n = median(records), r = median(report), m = median(inMemory2),
+                 a2 = median(atomicBase2);
+    std::printf("other readers of the same folder, with their baselines measured again beside them\n");
+    std::printf("  update compile + save bank files %8.3f ms   ratio %.2f to read + atomic write (%.3f ms)\n", u,
+                u / a2, a2);
+    std::printf("  records named by editor row      %8.3f ms   ratio %.2f to the compile in memory (%.3f ms)\n", n,
+                n / m, m);
+    std::printf("  report content                   %8.3f ms   ratio %.2f to the compile in memory\n", r, r / m);
     return sink > 0 ? 0 : 1;
 }

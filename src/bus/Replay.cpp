@@ -52,8 +52,13 @@ QByteArray readBank(const QString &path, QString &error)
 
 QString projectRecords(const QString &projectDir, std::vector<TwinRecord> &out)
 {
+    return projectRecords(readCompileFiles(projectDir), out);
+}
+
+QString projectRecords(const Compile_Files &files, std::vector<TwinRecord> &out)
+{
     out.clear();
-    const Compiled_Image compiled = compileForUpdate(projectDir);
+    const Compiled_Image compiled = compileForUpdate(files);
     if (!compiled.ok())
         return compiled.Error;
     const Configuration_Image &image = compiled.Image;
@@ -61,13 +66,7 @@ QString projectRecords(const QString &projectDir, std::vector<TwinRecord> &out)
     if (!err.isEmpty())
         return err;
     // The rows as the editors number them: the compile's own reading.
-    Compile_Input input;
-    err = readCompileInput(projectDir, input);
-    if (!err.isEmpty()) {
-        out.clear();
-        return err;
-    }
-    nameRowsFromProject(input, out);
+    nameRowsFromProject(files.Input, out);
     return {};
 }
 

@@ -15,6 +15,11 @@
 #include <functional>
 #include <vector>
 
+namespace kt
+{
+struct Compile_Files;
+}
+
 namespace kt::bus
 {
 
@@ -38,6 +43,8 @@ using ReplayProgress = std::function<bool(qint64 bytesRead, qint64 totalBytes)>;
 // bank file is written), named by their editor rows. Returns "" or the
 // compile's message.
 QString projectRecords(const QString &projectDir, std::vector<TwinRecord> &out);
+// The same of the project's files already read: nothing is read again.
+QString projectRecords(const Compile_Files &files, std::vector<TwinRecord> &out);
 // The records of BIN_DIR/bank1.bin and bank2.bin, named by record number.
 // Returns "" or the message naming the file and the reason.
 QString bankRecords(const QString &binDir, std::vector<TwinRecord> &out);

@@ -37,11 +37,12 @@ constexpr qint32 kMax29Bit = 0x1FFFFFFF;
 constexpr qint32 kMaxMilliseconds = 100000000;
 
 // Applies `fill` to each rule element of the file (at most `limit`).
-template <typename Fill> CanLoadResult readRules(const QString &path, int limit, Fill fill)
+template <typename Fill>
+CanLoadResult readRules(const QString &path, int limit, Fill fill, QByteArray *digest = nullptr)
 {
     CanLoadResult result;
     pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
+    const xml::LoadResult lr = xml::load(doc, path, digest);
     result.exists = lr.exists;
     if (!lr.exists)
         return result;
@@ -159,29 +160,19 @@ template <typename Rule, typename Fill> CanRulesRead<Rule> readAllRules(const QS
     return out;
 }
 
-} // namespace
-
-// ---- Loading ----------------------------------------------------------------
-
-CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows, int limit)
+// The editor's cells of a rule whose file lacks every attribute.
+QStringList recPreset()
 {
-    rows.clear();
     QStringList preset;
     for (int c = 1; c < Rec_ColCount; ++c)
         preset << QString();
     preset[Rec_Enable - 1] = kYes;
     preset[Rec_TimeOut - 1] = QStringLiteral("0");
-    CanLoadResult r =
-        readRules(path, limit, [&](pugi::xml_node n) { rows.push_back(cellsOf(n, kCanRecAttributes, preset)); });
-    if (!r.error.isEmpty())
-        rows.clear();
-    return r;
+    return preset;
 }
 
-CanLoadResult readCanSendRows(const QString &path, std::vector<QStringList> &rows, int limit,
-                              const CanSendOptions &options)
+QStringList sendPreset(const CanSendOptions &options)
 {
-    rows.clear();
     QStringList preset;
     for (int c = 1; c < Send_ColCount; ++c)
         preset << QString();
@@ -190,16 +181,98 @@ CanLoadResult readCanSendRows(const QString &path, std::vector<QStringList> &row
     preset[Send_OnChange - 1] = options.Send_Type == 0 ? kYes : kNo;
     preset[Send_OnCMD - 1] = kNo;
     preset[Send_OnTimer - 1] = options.Send_Type == 1 ? kYes : kNo;
-    CanLoadResult r = readRules(path, limit, [&](pugi::xml_node n) {
-        QStringList cells = cellsOf(n, kCanSendAttributes, preset);
-        // A timer rule without its period gets the default period.
-        if (!n.attribute("Time") && cells[Send_OnTimer - 1] == kYes)
-            cells[Send_Time - 1] = QString::number(options.Send_Time);
-        rows.push_back(std::move(cells));
-    });
+    return preset;
+}
+
+// A timer rule without its period gets the default period.
+void presetTime(QStringList &cells, bool timePresent, const CanSendOptions &options)
+{
+    if (!timePresent && cells[Send_OnTimer - 1] == kYes)
+        cells[Send_Time - 1] = QString::number(options.Send_Time);
+}
+
+} // namespace
+
+// ---- Loading ----------------------------------------------------------------
+
+CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows, int limit, QByteArray *digest)
+{
+    rows.clear();
+    const QStringList preset = recPreset();
+    CanLoadResult r = readRules(
+        path, limit, [&](pugi::xml_node n) { rows.push_back(cellsOf(n, kCanRecAttributes, preset)); }, digest);
     if (!r.error.isEmpty())
         rows.clear();
     return r;
+}
+
+CanLoadResult readCanSendRows(const QString &path, std::vector<QStringList> &rows, int limit,
+                              const CanSendOptions &options, QByteArray *digest)
+{
+    rows.clear();
+    const QStringList preset = sendPreset(options);
+    CanLoadResult r = readRules(
+        path, limit,
+        [&](pugi::xml_node n) {
+            QStringList cells = cellsOf(n, kCanSendAttributes, preset);
+            presetTime(cells, bool(n.attribute("Time")), options);
+            rows.push_back(std::move(cells));
+        },
+        digest);
+    if (!r.error.isEmpty())
+        rows.clear();
+    return r;
+}
+
+namespace
+{
+// The cells of a rule read as stored: the stored texts, the preset's where
+// the file lacks an attribute.
+template <size_t N> QStringList cellsOf(const std::array<const CanAttr *, N> &attrs, QStringList preset)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (attrs[i]->present)
+            preset[qsizetype(i)] = attrs[i]->text;
+    return preset;
+}
+
+std::array<const CanAttr *, 14> attributesOf(const CanRecRule &r)
+{
+    return {&r.Enable,  &r.COBID,   &r.CAN_Type, &r.Dim,     &r.TimeOut, &r.Byte[0], &r.Byte[1],
+            &r.Byte[2], &r.Byte[3], &r.Byte[4],  &r.Byte[5], &r.Byte[6], &r.Byte[7], &r.Mnemonic};
+}
+
+std::array<const CanAttr *, 17> attributesOf(const CanSendRule &r)
+{
+    return {&r.Enable,  &r.COBID,   &r.CAN_Type, &r.Dim,     &r.OnChange, &r.OnCMD,
+            &r.OnTimer, &r.Time,    &r.Byte[0],  &r.Byte[1], &r.Byte[2],  &r.Byte[3],
+            &r.Byte[4], &r.Byte[5], &r.Byte[6],  &r.Byte[7], &r.Mnemonic};
+}
+} // namespace
+
+std::vector<QStringList> canRecRowsOf(const std::vector<CanRecRule> &rules, int limit)
+{
+    std::vector<QStringList> rows;
+    const QStringList preset = recPreset();
+    const size_t n = std::min(rules.size(), size_t(std::max(limit, 0)));
+    rows.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        rows.push_back(cellsOf(attributesOf(rules[i]), preset));
+    return rows;
+}
+
+std::vector<QStringList> canSendRowsOf(const std::vector<CanSendRule> &rules, int limit, const CanSendOptions &options)
+{
+    std::vector<QStringList> rows;
+    const QStringList preset = sendPreset(options);
+    const size_t n = std::min(rules.size(), size_t(std::max(limit, 0)));
+    rows.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        QStringList cells = cellsOf(attributesOf(rules[i]), preset);
+        presetTime(cells, rules[i].Time.present, options);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 void resetCanGrid(RuleGrid &grid)
@@ -233,19 +306,35 @@ CanLoadResult fillGrid(RuleGrid &grid, const CanLoadResult &r, const std::vector
 }
 } // namespace
 
-CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path)
+CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path, QByteArray *digest)
 {
     std::vector<QStringList> rows;
-    const CanLoadResult r = readCanRecRows(path, rows, grid.RowCount() - 1);
+    const CanLoadResult r = readCanRecRows(path, rows, grid.RowCount() - 1, digest);
     return fillGrid(grid, r, rows);
 }
 
-CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options)
+CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options, QByteArray *digest)
 {
     std::vector<QStringList> rows;
-    const CanLoadResult r = readCanSendRows(path, rows, grid.RowCount() - 1, options);
+    const CanLoadResult r = readCanSendRows(path, rows, grid.RowCount() - 1, options, digest);
     return fillGrid(grid, r, rows);
 }
+
+namespace
+{
+// The load of rules already read, as the editor's load of their file.
+template <typename Rule, typename RowsOf>
+CanLoadResult fillGridFrom(RuleGrid &grid, const CanRulesRead<Rule> &read, RowsOf rowsOf)
+{
+    CanLoadResult r;
+    r.exists = read.exists;
+    r.error = read.error;
+    r.rowsInFile = int(read.rules.size());
+    const std::vector<QStringList> rows = rowsOf(read.rules, grid.RowCount() - 1);
+    r.rowsLoaded = int(rows.size());
+    return fillGrid(grid, r, rows);
+}
+} // namespace
 
 std::vector<QStringList> canGridRows(const RuleGrid &grid)
 {
@@ -555,6 +644,17 @@ QStringList byteItems(int maxByte)
     return items;
 }
 
+// A CAN format's load result: the error, or the note `note` when the file
+// holds more rules than the table.
+TableResult canLoaded(const CanLoadResult &r, Text note)
+{
+    TableResult out;
+    out.error = r.error;
+    if (r.error.isEmpty() && r.truncated())
+        out.notes << S(note);
+    return out;
+}
+
 class CanRecFormat final : public TableFormat
 {
 public:
@@ -566,14 +666,15 @@ public:
         resetCanGrid(grid);
         return singlePage(std::move(grid));
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
-        const CanLoadResult r = loadCanRecFrames(*pages.at(0), path);
-        TableResult out;
-        out.error = r.error;
-        if (r.error.isEmpty() && r.truncated())
-            out.notes << S(Text::ReceiveCanFramesFile);
-        return out;
+        return loaded(loadCanRecFrames(*pages.at(0), path, digest));
+    }
+    TableResult loadRules(const CanRulesRead<CanRecRule> &read, TablePages &pages) const
+    {
+        return loaded(fillGridFrom(*pages.at(0), read, [](const std::vector<CanRecRule> &rules, int limit) {
+            return canRecRowsOf(rules, limit);
+        }));
     }
     TableResult check(const TablePages &pages) const override
     {
@@ -593,6 +694,7 @@ public:
     }
 
 private:
+    static TableResult loaded(const CanLoadResult &r) { return canLoaded(r, Text::ReceiveCanFramesFile); }
     int m_maxByte;
 };
 
@@ -607,14 +709,15 @@ public:
         resetCanGrid(grid);
         return singlePage(std::move(grid));
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
-        const CanLoadResult r = loadCanSendFrames(*pages.at(0), path, m_options);
-        TableResult out;
-        out.error = r.error;
-        if (r.error.isEmpty() && r.truncated())
-            out.notes << S(Text::TransmitCanFramesFile);
-        return out;
+        return loaded(loadCanSendFrames(*pages.at(0), path, m_options, digest));
+    }
+    TableResult loadRules(const CanRulesRead<CanSendRule> &read, TablePages &pages) const
+    {
+        return loaded(fillGridFrom(*pages.at(0), read, [this](const std::vector<CanSendRule> &rules, int limit) {
+            return canSendRowsOf(rules, limit, m_options);
+        }));
     }
     TableResult check(const TablePages &pages) const override
     {
@@ -634,6 +737,7 @@ public:
     }
 
 private:
+    static TableResult loaded(const CanLoadResult &r) { return canLoaded(r, Text::TransmitCanFramesFile); }
     CanSendOptions m_options;
 };
 } // namespace
@@ -704,12 +808,11 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options)
 namespace
 {
 // The compile's check of a rule file: the first problem of the format's file
-// check (the load error, the note on rules beyond the table, the first
+// check `r` (the load error, the note on rules beyond the table, the first
 // refused rule), worded for the compile. `rulesInFile` counts the rules of
 // the file for the note.
-QString checkForCompile(const TableFormat &format, const QString &path, int (*rulesInFile)(const QString &))
+QString checkForCompile(const TableResult &r, const QString &path, int rulesInFile)
 {
-    const TableResult r = checkTableFile(format, path);
     if (r.failed())
         return r.error;
     const QString first = r.firstMessage();
@@ -720,21 +823,16 @@ QString checkForCompile(const TableFormat &format, const QString &path, int (*ru
         return QStringLiteral("The file %1 cannot be compiled: it holds %2 rules, but the editor's table keeps %3. "
                               "No bank file was written.")
             .arg(shown)
-            .arg(rulesInFile(path))
+            .arg(rulesInFile)
             .arg(kCanRuleRows);
     return QStringLiteral("The file %1 cannot be compiled: %2. No bank file was written.").arg(shown, first);
 }
 
-int recRulesInFile(const QString &path)
+template <typename Format, typename Rule> TableResult checkRules(const Format &format, const CanRulesRead<Rule> &read)
 {
-    std::vector<QStringList> none;
-    return readCanRecRows(path, none, 0).rowsInFile;
-}
-
-int sendRulesInFile(const QString &path)
-{
-    std::vector<QStringList> none;
-    return readCanSendRows(path, none, 0).rowsInFile;
+    TablePages pages = format.makePages();
+    const TableResult loaded = format.loadRules(read, pages);
+    return checkLoadedTable(format, loaded, pages);
 }
 } // namespace
 
@@ -748,21 +846,42 @@ QString checkCanSendFrames(const QString &path)
     return checkTableFile(*canSendFormat(), path).firstMessage();
 }
 
+TableResult checkCanRecRules(const CanRulesRead<CanRecRule> &read)
+{
+    return checkRules(CanRecFormat(kCanRecMaxByte), read);
+}
+
+TableResult checkCanSendRules(const CanRulesRead<CanSendRule> &read)
+{
+    return checkRules(CanSendFormat(CanSendOptions{}), read);
+}
+
 QString checkCanRecFramesForCompile(const QString &path)
 {
-    return checkForCompile(*canRecFormat(), path, &recRulesInFile);
+    return checkCanRecRulesForCompile(path, readCanRecRules(path));
 }
 
 QString checkCanSendFramesForCompile(const QString &path)
 {
-    return checkForCompile(*canSendFormat(), path, &sendRulesInFile);
+    return checkCanSendRulesForCompile(path, readCanSendRules(path));
+}
+
+QString checkCanRecRulesForCompile(const QString &path, const CanRulesRead<CanRecRule> &read)
+{
+    return checkForCompile(checkCanRecRules(read), path, int(read.rules.size()));
+}
+
+QString checkCanSendRulesForCompile(const QString &path, const CanRulesRead<CanSendRule> &read)
+{
+    return checkForCompile(checkCanSendRules(read), path, int(read.rules.size()));
 }
 
 // ---- Plain reading for the image compiler ---------------------------------------------
 
-CanRulesRead<CanRecRule> readCanRecRules(const QString &path)
+CanRulesRead<CanRecRule> readCanRecRules(const QString &path, CanRuleAttributes which)
 {
-    return readAllRules<CanRecRule>(path, [](pugi::xml_node n, CanRecRule &rule, xml::ShortTexts &texts) {
+    const bool all = which == CanRuleAttributes::All;
+    return readAllRules<CanRecRule>(path, [all](pugi::xml_node n, CanRecRule &rule, xml::ShortTexts &texts) {
         rule.Enable = attrOf(n, "Enable", texts);
         rule.COBID = attrOf(n, "COBID", texts);
         rule.CAN_Type = attrOf(n, "CAN_Type", texts);
@@ -770,12 +889,15 @@ CanRulesRead<CanRecRule> readCanRecRules(const QString &path)
         rule.TimeOut = attrOf(n, "TimeOut", texts);
         for (int k = 0; k < 8; ++k)
             rule.Byte[size_t(k)] = attrOf(n, kCanRecAttributes[size_t(Rec_Byte1 - 1 + k)], texts);
+        if (all)
+            rule.Mnemonic = attrOf(n, "Mnemonic", texts);
     });
 }
 
-CanRulesRead<CanSendRule> readCanSendRules(const QString &path)
+CanRulesRead<CanSendRule> readCanSendRules(const QString &path, CanRuleAttributes which)
 {
-    return readAllRules<CanSendRule>(path, [](pugi::xml_node n, CanSendRule &rule, xml::ShortTexts &texts) {
+    const bool all = which == CanRuleAttributes::All;
+    return readAllRules<CanSendRule>(path, [all](pugi::xml_node n, CanSendRule &rule, xml::ShortTexts &texts) {
         rule.Enable = attrOf(n, "Enable", texts);
         rule.COBID = attrOf(n, "COBID", texts);
         rule.CAN_Type = attrOf(n, "CAN_Type", texts);
@@ -786,6 +908,8 @@ CanRulesRead<CanSendRule> readCanSendRules(const QString &path)
         rule.Time = attrOf(n, "Time", texts);
         for (int k = 0; k < 8; ++k)
             rule.Byte[size_t(k)] = attrOf(n, kCanSendAttributes[size_t(Send_Byte1 - 1 + k)], texts);
+        if (all)
+            rule.Mnemonic = attrOf(n, "Mnemonic", texts);
     });
 }
 

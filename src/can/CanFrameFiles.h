@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace kt
@@ -88,10 +89,12 @@ struct CanLoadResult {
 // whatever its name; its element children are the rules in order, whatever
 // their names (comments and text between them are not rules). At most
 // `limit` rules are taken; rowsInFile tells how many there were. On error
-// `rows` is left empty.
-CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows, int limit = kCanRuleRows);
+// `rows` is left empty. `digest`, when given, receives the digest
+// (fileDigest) of the bytes read.
+CanLoadResult readCanRecRows(const QString &path, std::vector<QStringList> &rows, int limit = kCanRuleRows,
+                             QByteArray *digest = nullptr);
 CanLoadResult readCanSendRows(const QString &path, std::vector<QStringList> &rows, int limit = kCanRuleRows,
-                              const CanSendOptions &options = {});
+                              const CanSendOptions &options = {}, QByteArray *digest = nullptr);
 
 // Fresh state of an editor's grid: rows numbered, column 1 "Y", the other
 // data cells empty.
@@ -99,8 +102,10 @@ void resetCanGrid(RuleGrid &grid);
 
 // Loads a file into a grid the way the editor does at every showing: reset,
 // then rule i of the file into row i + 1. On error the grid is not touched.
-CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path);
-CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options = {});
+// `digest` as for readCanRecRows.
+CanLoadResult loadCanRecFrames(RuleGrid &grid, const QString &path, QByteArray *digest = nullptr);
+CanLoadResult loadCanSendFrames(RuleGrid &grid, const QString &path, const CanSendOptions &options = {},
+                                QByteArray *digest = nullptr);
 
 // The rows of a grid as cells (rows 1 .. RowCount - 1, cells of columns
 // 1 .. N - 1).
@@ -187,12 +192,14 @@ struct CanAttr {
 struct CanRecRule {
     CanAttr Enable, COBID, CAN_Type, Dim, TimeOut;
     std::array<CanAttr, 8> Byte; // Byte1 .. Byte8
+    CanAttr Mnemonic;
 };
 
 // A transmit rule as stored in the file, nothing converted, no defaults.
 struct CanSendRule {
     CanAttr Enable, COBID, CAN_Type, Dim, OnChange, OnCMD, OnTimer, Time;
     std::array<CanAttr, 8> Byte; // Byte1 .. Byte8
+    CanAttr Mnemonic;
 };
 
 template <typename Rule> struct CanRulesRead {
@@ -201,9 +208,34 @@ template <typename Rule> struct CanRulesRead {
     std::vector<Rule> rules; // every rule of the file, in file order
 };
 
+// What a plain reading keeps of each rule: every attribute, or those the
+// image compiler converts (the Mnemonic left out, which spares decoding a
+// long text per rule).
+enum class CanRuleAttributes { All, Compiled };
+
 // Every rule of the file, all of them (no limit): the container is the first
 // top-level node, its element children the rules, in order.
-CanRulesRead<CanRecRule> readCanRecRules(const QString &path);
-CanRulesRead<CanSendRule> readCanSendRules(const QString &path);
+CanRulesRead<CanRecRule> readCanRecRules(const QString &path, CanRuleAttributes which = CanRuleAttributes::All);
+CanRulesRead<CanSendRule> readCanSendRules(const QString &path, CanRuleAttributes which = CanRuleAttributes::All);
+
+// ---- Rules read once, handed on ---------------------------------------------
+// What the editor's reading and checks give, from rules read by
+// readCanRecRules / readCanSendRules, so one reading of a file serves the
+// compile, its checks, the map and the report.
+
+// The rows readCanRecRows / readCanSendRows give for the same file: the
+// stored texts, the editor's defaults for missing attributes, at most
+// `limit` rules.
+std::vector<QStringList> canRecRowsOf(const std::vector<CanRecRule> &rules,
+                                      int limit = std::numeric_limits<int>::max());
+std::vector<QStringList> canSendRowsOf(const std::vector<CanSendRule> &rules,
+                                       int limit = std::numeric_limits<int>::max(), const CanSendOptions &options = {});
+// The format's file check (checkTableFile) of the file these rules were
+// read from.
+TableResult checkCanRecRules(const CanRulesRead<CanRecRule> &read);
+TableResult checkCanSendRules(const CanRulesRead<CanSendRule> &read);
+// checkCan*FramesForCompile of the file at `path`, from its rules read.
+QString checkCanRecRulesForCompile(const QString &path, const CanRulesRead<CanRecRule> &read);
+QString checkCanSendRulesForCompile(const QString &path, const CanRulesRead<CanSendRule> &read);
 
 } // namespace kt

@@ -38,9 +38,10 @@ int cmdReport(QStringList args)
     }
 
     kt::ReportContent content;
-    QString err = kt::buildReportContent(Project_Dir, Project_Name, content);
+    const kt::Compile_Files files = kt::readCompileFiles(Project_Dir); // read once for every section
+    QString err = kt::buildReportContent(files, Project_Name, content);
     if (err.isEmpty() && !logPath.isEmpty())
-        err = kt::addBusVerification(Project_Dir, logPath, content);
+        err = kt::addBusVerification(files, logPath, content);
     if (err.isEmpty())
         err = kt::saveReport(args.at(1), content);
     if (!err.isEmpty()) {

@@ -41,11 +41,6 @@ struct Side {
     std::vector<Item> rules;
 };
 
-QString fileIn(const QString &dir, const char *name)
-{
-    return QDir(dir).filePath(QString::fromLatin1(name));
-}
-
 QString yesNo(bool v)
 {
     return v ? QStringLiteral("yes") : QStringLiteral("no");
@@ -105,7 +100,7 @@ void projectRules(const std::vector<QStringList> &rows, const std::array<const c
 QString readProject(const QString &dir, Side &side)
 {
     ParGen_Record p;
-    if (const QString e = loadParGen(fileIn(dir, "ParGen.xml"), p); !e.isEmpty())
+    if (const QString e = loadParGen(Project_File_In(dir, "ParGen.xml"), p); !e.isEmpty())
         return e;
     const auto ip = [](const std::array<QString, 4> &a) {
         return QStringList{a[0].trimmed(), a[1].trimmed(), a[2].trimmed(), a[3].trimmed()}.join(u'.');
@@ -119,7 +114,7 @@ QString readProject(const QString &dir, Side &side)
                        {QStringLiteral("DALI scan disabled"), yesNo(p.DALI_DISABLE_SCAN)},
                        {QStringLiteral("DALI 2 enabled"), yesNo(p.DALI_ENABLE_DALI_2)}};
 
-    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(fileIn(dir, "DALI_Access.xml"));
+    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(Project_File_In(dir, "DALI_Access.xml"));
     if (!dali.error.isEmpty())
         return dali.error;
     for (int n = 0; n < kDaliDevices; ++n) {
@@ -142,9 +137,11 @@ QString readProject(const QString &dir, Side &side)
 
     constexpr int kAll = std::numeric_limits<int>::max();
     std::vector<QStringList> rec, send;
-    if (const CanLoadResult r = readCanRecRows(fileIn(dir, "CAN_Rec_Frames.xml"), rec, kAll); !r.error.isEmpty())
+    if (const CanLoadResult r = readCanRecRows(Project_File_In(dir, "CAN_Rec_Frames.xml"), rec, kAll);
+        !r.error.isEmpty())
         return r.error;
-    if (const CanLoadResult r = readCanSendRows(fileIn(dir, "CAN_Send_Frames.xml"), send, kAll); !r.error.isEmpty())
+    if (const CanLoadResult r = readCanSendRows(Project_File_In(dir, "CAN_Send_Frames.xml"), send, kAll);
+        !r.error.isEmpty())
         return r.error;
     projectRules(rec, kCanRecAttributes, "receive", side.rules);
     projectRules(send, kCanSendAttributes, "transmit", side.rules);
@@ -241,7 +238,7 @@ QString readBanks(const QString &dir, Side &side)
     const char *names[2] = {"bank1.bin", "bank2.bin"};
     const int sizes[2] = {kBank1Size, kBank2Size};
     for (int b = 0; b < 2; ++b) {
-        const QString path = fileIn(dir, names[b]);
+        const QString path = Project_File_In(dir, names[b]);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("%1: cannot be read (%2)").arg(QDir::toNativeSeparators(path), f.errorString());
@@ -396,7 +393,7 @@ void compareRules(const Side &a, const Side &b, QStringList &lines, int &count)
 
 bool isBankFolder(const QString &path)
 {
-    return QFileInfo::exists(fileIn(path, "bank1.bin"));
+    return QFileInfo::exists(Project_File_In(path, "bank1.bin"));
 }
 
 CompareResult compareConfigurations(const QString &a, const QString &b)

@@ -28,10 +28,10 @@ QString daliDeviceElement(int device)
     return QString::fromLatin1(name(device, ""));
 }
 
-QString loadDaliAccess(const QString &path, DALI_Selection &out)
+QString loadDaliAccess(const QString &path, DALI_Selection &out, QByteArray *digest)
 {
     pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
+    const xml::LoadResult lr = xml::load(doc, path, digest);
     if (lr.exists && !lr.ok)
         return lr.error;
     DALI_Selection sel{};
@@ -113,17 +113,26 @@ public:
         daliResetDeviceGrid(grid);
         return singlePage(std::move(grid));
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
         DALI_Selection sel{};
         TableResult out;
-        out.error = loadDaliAccess(path, sel);
-        if (out.failed())
-            return out;
-        RuleGrid &grid = *pages.at(0);
-        for (int n = 0; n < kDaliDevices; ++n)
-            grid.setCell(DALI_ColEnable, n + 1, sel[size_t(n)] ? QStringLiteral("Y") : QStringLiteral("N"));
-        grid.notifyRows(1, kDaliDevices);
+        out.error = loadDaliAccess(path, sel, digest);
+        if (!out.failed())
+            show(sel, pages);
+        return out;
+    }
+    // The load of a file the compile read.
+    TableResult loadRead(const DALI_Access_Compile_Read &read, TablePages &pages) const
+    {
+        TableResult out;
+        out.error = read.error;
+        if (!out.failed()) {
+            DALI_Selection sel{};
+            for (int n = 0; n < kDaliDevices; ++n)
+                sel[size_t(n)] = read.devices[size_t(n)].used;
+            show(sel, pages);
+        }
         return out;
     }
     TableResult check(const TablePages &) const override { return {}; }
@@ -133,12 +142,29 @@ public:
         out.error = saveDaliAccess(path, daliGridSelection(*pages.at(0)));
         return out;
     }
+
+private:
+    static void show(const DALI_Selection &sel, TablePages &pages)
+    {
+        RuleGrid &grid = *pages.at(0);
+        for (int n = 0; n < kDaliDevices; ++n)
+            grid.setCell(DALI_ColEnable, n + 1, sel[size_t(n)] ? QStringLiteral("Y") : QStringLiteral("N"));
+        grid.notifyRows(1, kDaliDevices);
+    }
 };
 } // namespace
 
 std::unique_ptr<TableFormat> daliAccessFormat()
 {
     return std::make_unique<DaliAccessFormat>();
+}
+
+TableResult checkDaliAccessRead(const DALI_Access_Compile_Read &read)
+{
+    const DaliAccessFormat format;
+    TablePages pages = format.makePages();
+    const TableResult loaded = format.loadRead(read, pages);
+    return checkLoadedTable(format, loaded, pages);
 }
 
 QByteArray daliMapsCsv(const DALI_Selection &selected, const QString &headerLine)

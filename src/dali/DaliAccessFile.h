@@ -41,8 +41,9 @@ QString daliDeviceElement(int device);  // DALI_ID_DEVICE_<n>
 // Reads the selection. A missing file gives all false and "". A file that
 // cannot be read or is not well-formed XML returns the error text (naming
 // the file and the reason) and leaves `out` untouched. A device is selected
-// only when its element's text is exactly "1".
-QString loadDaliAccess(const QString &path, DALI_Selection &out);
+// only when its element's text is exactly "1". `digest`, when given,
+// receives the digest (fileDigest) of the bytes read.
+QString loadDaliAccess(const QString &path, DALI_Selection &out, QByteArray *digest = nullptr);
 
 // The exact bytes the editor writes: the 64 device elements only (any
 // option elements of an earlier file are dropped).
@@ -106,5 +107,8 @@ struct DALI_Access_Compile_Read {
 };
 
 DALI_Access_Compile_Read readDaliAccessForCompile(const QString &path);
+// The format's file check (checkTableFile) of the file this reading read:
+// the one reading serves the compile and the check.
+TableResult checkDaliAccessRead(const DALI_Access_Compile_Read &read);
 
 } // namespace kt

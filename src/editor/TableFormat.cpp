@@ -101,7 +101,11 @@ void addDroppedRuleWarnings(const TableFormat &format, const TablePages &pages, 
 TableResult checkTableFile(const TableFormat &format, const QString &path)
 {
     TablePages pages = format.makePages();
-    TableResult loaded = format.load(path, pages);
+    return checkLoadedTable(format, format.load(path, pages), pages);
+}
+
+TableResult checkLoadedTable(const TableFormat &format, const TableResult &loaded, const TablePages &pages)
+{
     if (loaded.failed())
         return loaded;
     TableResult out = format.check(pages);

@@ -6,6 +6,7 @@
 
 #include "editor/RuleGrid.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -82,8 +83,15 @@ public:
     // table: as many pages as the editor shows tables.
     virtual TablePages makePages() const = 0;
     // Loads the file into the pages the way the editor does at every
-    // showing. A missing file gives the editor's fresh contents.
-    virtual TableResult load(const QString &path, TablePages &pages) const = 0;
+    // showing. A missing file gives the editor's fresh contents. `digest`,
+    // when given, receives the digest (fileDigest) of the bytes the load
+    // read, "" when it read none: the file is read once for both.
+    TableResult load(const QString &path, TablePages &pages, QByteArray *digest = nullptr) const
+    {
+        if (digest)
+            digest->clear();
+        return loadFile(path, pages, digest);
+    }
     // Every problem of the rows in visiting order: the rows visited and the
     // place where a table's visit stops are those of the editor's OK.
     virtual TableResult check(const TablePages &pages) const = 0;
@@ -96,6 +104,10 @@ public:
     // ends the rules OK writes; 0 (or no entry) for a page whose every row is
     // written.
     virtual std::vector<int> stopColumns() const { return {}; }
+
+protected:
+    // load(): `digest` is null or empty.
+    virtual TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const = 0;
 };
 
 // The pages where OK would drop rules below an empty key cell (count > 0).
@@ -115,6 +127,8 @@ void addDroppedRuleWarnings(const TableFormat &format, const TablePages &pages, 
 // Gives the load error alone, or the notes (when the format reports them) as
 // problems of the whole file followed by the rows' problems.
 TableResult checkTableFile(const TableFormat &format, const QString &path);
+// The same check of pages already loaded, `loaded` being their load's result.
+TableResult checkLoadedTable(const TableFormat &format, const TableResult &loaded, const TablePages &pages);
 
 // The shared pages of a single grid (for formats of one table).
 TablePages singlePage(RuleGrid grid);

@@ -371,26 +371,37 @@ template <typename Row> CAN_Rule Common_Rule(const Row &row)
 
 } // namespace
 
-QString readCompileInput(const QString &projectDir, Compile_Input &out)
+Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes which)
 {
-    out = Compile_Input{};
+    Compile_Files files;
+    files.Folder = projectDir;
+    Compile_Input &out = files.Input;
     const auto fileIn = [&projectDir](const char *name) { return Project_File_In(projectDir, name); };
 
-    const ParGen_Compile_Read par = readParGenForCompile(fileIn("ParGen.xml"));
-    if (!par.error.isEmpty())
-        return par.error;
+    files.Parameters = readParGenForCompile(fileIn("ParGen.xml"));
+    const ParGen_Compile_Read &par = files.Parameters;
+    if (!par.error.isEmpty()) {
+        files.Error = par.error;
+        return files;
+    }
     if (par.exists)
         out.Parameters = par.values;
 
-    const DALI_Access_Compile_Read dali = readDaliAccessForCompile(fileIn("DALI_Access.xml"));
-    if (!dali.error.isEmpty())
-        return dali.error;
+    files.DALI = readDaliAccessForCompile(fileIn("DALI_Access.xml"));
+    const DALI_Access_Compile_Read &dali = files.DALI;
+    if (!dali.error.isEmpty()) {
+        files.Error = dali.error;
+        return files;
+    }
     if (dali.exists)
         out.DALI = dali.devices;
 
-    const CanRulesRead<CanRecRule> rec = readCanRecRules(fileIn("CAN_Rec_Frames.xml"));
-    if (!rec.error.isEmpty())
-        return rec.error;
+    files.Receive = readCanRecRules(fileIn("CAN_Rec_Frames.xml"), which);
+    const CanRulesRead<CanRecRule> &rec = files.Receive;
+    if (!rec.error.isEmpty()) {
+        files.Error = rec.error;
+        return files;
+    }
     out.Receive.reserve(rec.rules.size());
     for (const CanRecRule &row : rec.rules) {
         CAN_Rule r = Common_Rule(row);
@@ -399,9 +410,12 @@ QString readCompileInput(const QString &projectDir, Compile_Input &out)
         out.Receive.push_back(r);
     }
 
-    const CanRulesRead<CanSendRule> send = readCanSendRules(fileIn("CAN_Send_Frames.xml"));
-    if (!send.error.isEmpty())
-        return send.error;
+    files.Transmit = readCanSendRules(fileIn("CAN_Send_Frames.xml"), which);
+    const CanRulesRead<CanSendRule> &send = files.Transmit;
+    if (!send.error.isEmpty()) {
+        files.Error = send.error;
+        return files;
+    }
     out.Transmit.reserve(send.rules.size());
     for (const CanSendRule &row : send.rules) {
         CAN_Rule r = Common_Rule(row);
@@ -412,7 +426,14 @@ QString readCompileInput(const QString &projectDir, Compile_Input &out)
             r.Time = quint32(textToInt(row.Time.text, 0));
         out.Transmit.push_back(r);
     }
-    return {};
+    return files;
+}
+
+QString readCompileInput(const QString &projectDir, Compile_Input &out)
+{
+    Compile_Files files = readCompileFiles(projectDir, CanRuleAttributes::Compiled);
+    out = std::move(files.Input);
+    return files.Error;
 }
 
 // ---------------------------------------------------------------------------
@@ -628,11 +649,21 @@ Compiled_Image Compile_Configuration(const QString &projectDir)
 
 Compiled_Image compileForUpdate(const QString &projectDir)
 {
-    Compiled_Image out = Compile_Configuration(projectDir);
+    return compileForUpdate(readCompileFiles(projectDir));
+}
+
+Compiled_Image compileForUpdate(const Compile_Files &files)
+{
+    // The order of Compile_Configuration, then the checks: a file that cannot
+    // be read, then a compile refusal, then the first refused rule.
+    Compiled_Image out;
+    out.Error = files.Error;
     if (out.ok())
-        out.Error = checkCanRecFramesForCompile(Project_File_In(projectDir, "CAN_Rec_Frames.xml"));
+        out.Error = compileImage(files.Input, out.Image);
     if (out.ok())
-        out.Error = checkCanSendFramesForCompile(Project_File_In(projectDir, "CAN_Send_Frames.xml"));
+        out.Error = checkCanRecRulesForCompile(Project_File_In(files.Folder, "CAN_Rec_Frames.xml"), files.Receive);
+    if (out.ok())
+        out.Error = checkCanSendRulesForCompile(Project_File_In(files.Folder, "CAN_Send_Frames.xml"), files.Transmit);
     return out;
 }
 

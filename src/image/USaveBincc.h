@@ -14,10 +14,12 @@
 //
 // The compiler proper is a pure function of what the four project files hold
 // (compileImage). A thin layer reads the files of a project folder
-// (readCompileInput); Compile_Configuration joins the two and returns the
+// (readCompileInput; readCompileFiles keeps that one reading for the checks
+// and reports made on it); Compile_Configuration joins the two and returns the
 // image as a value, which Save_Bank_Files writes. Nothing is kept between
 // calls and nothing but the arguments is read.
 
+#include "can/CanFrameFiles.h"
 #include "dali/DaliAccessFile.h"
 #include "params/ParGenFile.h"
 
@@ -203,6 +205,24 @@ QString compileImage(const Compile_Input &input, Configuration_Image &out);
 // is no error. A file that exists but cannot be loaded stops the reading
 // there and returns the loader's text.
 QString readCompileInput(const QString &projectDir, Compile_Input &out);
+
+// The same reading, kept as the readers gave it for those that work on the
+// files the compile read (the update step's checks, the records named by
+// editor row, the report): each file is read once and handed on.
+struct Compile_Files {
+    QString Folder; // the project folder read
+    // "" or the text of the first file that could not be read; the reading
+    // stopped there, and what follows it is empty.
+    QString Error;
+    Compile_Input Input;
+    ParGen_Compile_Read Parameters;
+    DALI_Access_Compile_Read DALI;
+    // The rule files, with the attributes asked for (the checks and the
+    // report take a reading of every attribute, the default).
+    CanRulesRead<CanRecRule> Receive;
+    CanRulesRead<CanSendRule> Transmit;
+};
+Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes which = CanRuleAttributes::All);
 // The path of a project file in `projectDir` (one separator, with or without
 // a trailing one in `projectDir`), as the compile names the files it reads.
 QString Project_File_In(const QString &projectDir, const char *name);
@@ -237,9 +257,12 @@ Compiled_Image Compile_Configuration(const QString &projectDir);
 
 // The compile of the update step and of `kt40318-cli compile`:
 // Compile_Configuration, then the editors' checks of the two CAN rule files
-// (check*FramesForCompile), so that no rule the editor would refuse, and no
-// rule beyond its table, reaches the device.
+// (check*RulesForCompile, on the rules the compile read: each file is read
+// once), so that no rule the editor would refuse, and no rule beyond its
+// table, reaches the device.
 Compiled_Image compileForUpdate(const QString &projectDir);
+// The same of files already read (readCompileFiles): nothing is read again.
+Compiled_Image compileForUpdate(const Compile_Files &files);
 
 // Writes projectDir/bin/bank1.bin and bank2.bin from a successful compile.
 // The bin folder is not created here: it belongs to the project. Returns ""

@@ -47,6 +47,8 @@ qint32 number(pugi::xml_node box, const char *name, qint32 fallback)
     return e ? textToInt(xml::text(e), fallback) : fallback;
 }
 
+ParGen_Record recordOf(pugi::xml_node box);
+
 bool inByte(const QString &text)
 {
     const qint32 v = textToInt(text, -1);
@@ -75,9 +77,15 @@ QString loadParGen(const QString &path, ParGen_Record &out)
     const xml::LoadResult lr = xml::load(doc, path);
     if (lr.exists && !lr.ok)
         return lr.error;
+    out = recordOf(xml::container(doc)); // null when missing
+    return {};
+}
+
+namespace {
+ParGen_Record recordOf(pugi::xml_node box)
+{
     const ParGen_Record defaults;
     ParGen_Record rec;
-    const pugi::xml_node box = xml::container(doc); // null when missing
     for (int i = 0; i < 4; ++i) {
         rec.MTCPs_IP[size_t(i)] = fieldText(box, kIP[i], defaults.MTCPs_IP[size_t(i)]);
         rec.MTCPs_SUB[size_t(i)] = fieldText(box, kSUB[i], defaults.MTCPs_SUB[size_t(i)]);
@@ -88,9 +96,9 @@ QString loadParGen(const QString &path, ParGen_Record &out)
     rec.DALI_CONSOLE_PORT = fieldText(box, kPORT, defaults.DALI_CONSOLE_PORT);
     rec.DALI_DISABLE_SCAN = flag(box, kNOSCAN);
     rec.DALI_ENABLE_DALI_2 = flag(box, kDALI2);
-    out = rec;
-    return {};
+    return rec;
 }
+} // namespace
 
 QByteArray parGenBytes(const ParGen_Record &rec)
 {
@@ -179,6 +187,12 @@ ParGen_Compile_Read readParGenForCompile(const QString &path)
     v.DALI_Console_Port = number(box, kPORT, 10001);
     v.DALI_Disable_Scan = flag(box, kNOSCAN);
     v.DALI_Enable_DALI_2 = flag(box, kDALI2);
+    r.record = recordOf(box);
+    for (auto [name, element] : {std::pair{"BACnet_Type", &r.BACnet_Type}, std::pair{"DMX_Num_Channels", &r.DMX_Num_Channels}}) {
+        const pugi::xml_node e = xml::child(box, name);
+        element->found = bool(e);
+        element->text = xml::text(e);
+    }
     return r;
 }
 

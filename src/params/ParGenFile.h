@@ -89,6 +89,12 @@ struct ParGen_Compile_Values {
     bool DALI_Enable_DALI_2 = false; // parameter block option bit 17
 };
 
+// An element of the file as read: whether it is there, and its text.
+struct ParGen_Element {
+    bool found = false;
+    QString text;
+};
+
 struct ParGen_Compile_Read {
     // False when the file does not exist: the compiler then takes nothing
     // from it and `values` must not be used.
@@ -97,6 +103,12 @@ struct ParGen_Compile_Read {
     // the compile is aborted with this text.
     QString error;
     ParGen_Compile_Values values;
+    // The same reading as the editor takes it (loadParGen), for whoever
+    // reports on the file the compile read.
+    ParGen_Record record;
+    // The elements the sibling products' editors take from the file (their
+    // table's type and size), from the same reading.
+    ParGen_Element BACnet_Type, DMX_Num_Channels;
 };
 
 ParGen_Compile_Read readParGenForCompile(const QString &path);

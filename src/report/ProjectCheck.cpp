@@ -3,6 +3,7 @@
 #include "can/CanFrameFiles.h"
 #include "dali/DaliAccessFile.h"
 #include "editor/TableFormat.h"
+#include "image/USaveBincc.h"
 #include "params/ParGenFile.h"
 #include "sibling/BacnetAccessFile.h"
 #include "sibling/DmxDefaultValues.h"
@@ -27,6 +28,12 @@ struct EditorCheck {
     const char *file;
     std::unique_ptr<TableFormat> (*format)(const QString &path);
     TableResult (*problems)(const TableFormat *format, const QString &path);
+    // The same check of the file as the compile's reading read it (null: a
+    // file the compile does not read).
+    TableResult (*problemsRead)(const Compile_Files &read) = nullptr;
+    // The format with what it takes from ParGen.xml taken from the compile's
+    // reading (null: as `format`).
+    std::unique_ptr<TableFormat> (*formatRead)(const Compile_Files &read) = nullptr;
 };
 
 TableResult tableProblems(const TableFormat *format, const QString &path)
@@ -41,14 +48,26 @@ TableResult parGenProblems(const TableFormat *, const QString &path)
     return r;
 }
 
+TableResult parGenProblemsRead(const Compile_Files &read)
+{
+    TableResult r;
+    r.error = read.Parameters.error.isEmpty() ? parGenFirstError(read.Parameters.record) : read.Parameters.error;
+    return r;
+}
+
 const EditorCheck kChecks[] = {
-    {"ParGen.xml", nullptr, &parGenProblems},
-    {"DALI_Access.xml", [](const QString &) { return daliAccessFormat(); }, &tableProblems},
-    {"CAN_Rec_Frames.xml", [](const QString &) { return canRecFormat(); }, &tableProblems},
-    {"CAN_Send_Frames.xml", [](const QString &) { return canSendFormat(); }, &tableProblems},
+    {"ParGen.xml", nullptr, &parGenProblems, &parGenProblemsRead},
+    {"DALI_Access.xml", [](const QString &) { return daliAccessFormat(); }, &tableProblems,
+     [](const Compile_Files &read) { return checkDaliAccessRead(read.DALI); }},
+    {"CAN_Rec_Frames.xml", [](const QString &) { return canRecFormat(); }, &tableProblems,
+     [](const Compile_Files &read) { return checkCanRecRules(read.Receive); }},
+    {"CAN_Send_Frames.xml", [](const QString &) { return canSendFormat(); }, &tableProblems,
+     [](const Compile_Files &read) { return checkCanSendRules(read.Transmit); }},
     {"BACnet_Master_Access.xml", [](const QString &path) { return bacnetAccessFormat(bacnetTypeBeside(path)); },
-     &tableProblems},
-    {"DMX_Default_Values.xml", &dmxFormatBeside, &tableProblems},
+     &tableProblems, nullptr,
+     [](const Compile_Files &read) { return bacnetAccessFormat(bacnetTypeOf(read.Parameters)); }},
+    {"DMX_Default_Values.xml", &dmxFormatBeside, &tableProblems, nullptr,
+     [](const Compile_Files &read) { return dmxFormatOf(read.Parameters); }},
     {"ModbusTCPM_SetAccess.xml", [](const QString &) { return modbusTcpmAccessFormat(); }, &tableProblems},
     {"ModbusM_SetAccess.xml", [](const QString &) { return modbusMAccessFormat(); }, &tableProblems},
     {"SNMP_Trap.xml", [](const QString &) { return snmpTrapFormat(); },
@@ -71,10 +90,15 @@ QString columnName(const TablePages &pages, const TableProblem &p)
 
 // The lines of one file: its first problem alone, or with `all` every
 // problem (and the warnings into `warnings`).
-QStringList fileLines(const EditorCheck &c, const QString &file, const QString &path, bool all, QStringList &warnings)
+// `read`, when not null, is the compile's reading of the folder, every file
+// of it read without error: a file it read is checked from it.
+QStringList fileLines(const EditorCheck &c, const QString &file, const QString &path, bool all, QStringList &warnings,
+                      const Compile_Files *read)
 {
-    const std::unique_ptr<TableFormat> format = c.format ? c.format(path) : nullptr;
-    const TableResult r = c.problems(format.get(), path);
+    const std::unique_ptr<TableFormat> format = read && c.formatRead ? c.formatRead(*read)
+                                                : c.format                ? c.format(path)
+                                                                          : nullptr;
+    const TableResult r = read && c.problemsRead ? c.problemsRead(*read) : c.problems(format.get(), path);
     const QString prefix = file + QStringLiteral(": ");
     if (r.failed())
         return {prefix + r.error};
@@ -97,21 +121,34 @@ QString problemLine(const QString &file, const TablePages &pages, const TablePro
     return QStringLiteral("%1: row %2, %3: %4").arg(file).arg(p.row).arg(columnName(pages, p), p.message);
 }
 
-std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all)
+namespace
+{
+std::vector<FileCheckResult> checkFiles(const QString &projectDir, bool all, const Compile_Files *read)
 {
     std::vector<FileCheckResult> out;
     for (const EditorCheck &c : kChecks) {
         const QString file = QString::fromLatin1(c.file);
-        const QString path = projectDir + u'/' + file;
+        const QString path = Project_File_In(projectDir, c.file);
         const QFileInfo fi(path);
         if (!fi.exists() && !fi.isSymLink())
             continue; // a folder or device in a file's place is checked (and refused)
         FileCheckResult r;
         r.file = file;
-        r.lines = fileLines(c, file, path, all, r.warnings);
+        r.lines = fileLines(c, file, path, all, r.warnings, read);
         out.push_back(std::move(r));
     }
     return out;
+}
+} // namespace
+
+std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all)
+{
+    return checkFiles(projectDir, all, nullptr);
+}
+
+std::vector<FileCheckResult> checkProjectFiles(const Compile_Files &read, bool all)
+{
+    return checkFiles(read.Folder, all, read.Error.isEmpty() ? &read : nullptr);
 }
 
 } // namespace kt

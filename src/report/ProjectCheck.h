@@ -14,6 +14,8 @@
 namespace kt
 {
 
+struct Compile_Files;
+
 struct FileCheckResult {
     QString file;      // name inside the project folder
     QStringList lines; // "FILE: ..." lines; empty when the file passes
@@ -30,6 +32,9 @@ struct FileCheckResult {
 // Files missing from the folder are left out; a folder, a device or a broken
 // link in a file's place is a file that cannot be read. Only reads.
 std::vector<FileCheckResult> checkProjectFiles(const QString &projectDir, bool all);
+// The same for the folder the compile's reading `read` read: the files it
+// read (all of them without error) are checked from it, not read again.
+std::vector<FileCheckResult> checkProjectFiles(const Compile_Files &read, bool all);
 
 // One problem of a table file as `check --all` prints it: "FILE: row R,
 // COLUMN: message", or "FILE: message" for the whole file; the column is

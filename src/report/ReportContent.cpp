@@ -167,33 +167,32 @@ void fillCompile(const Compile_Input &input, ReportContent &out)
 
 } // namespace
 
-QStringList checkAllProblems(const QString &projectDir)
+QStringList checkAllProblems(const Compile_Files &files)
 {
     QStringList out;
-    for (const FileCheckResult &r : checkProjectFiles(projectDir, /*all=*/true))
+    for (const FileCheckResult &r : checkProjectFiles(files, /*all=*/true))
         out << r.lines;
     return out;
 }
 
 QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out)
 {
+    return buildReportContent(readCompileFiles(projectDir), projectName, out);
+}
+
+QString buildReportContent(const Compile_Files &files, const QString &projectName, ReportContent &out)
+{
     out = ReportContent{};
-    const QString parGen = Project_File_In(projectDir, "ParGen.xml");
-    const QString rec = Project_File_In(projectDir, "CAN_Rec_Frames.xml");
-    const QString send = Project_File_In(projectDir, "CAN_Send_Frames.xml");
+    // Everything the device gets comes from the compile's own reading, and
+    // so does the rest: each file is read once.
+    if (!files.Error.isEmpty())
+        return files.Error;
+    const Compile_Input &input = files.Input;
+    const ParGen_Record &record = files.Parameters.record;
+    const std::vector<QStringList> recRows = canRecRowsOf(files.Receive.rules);
+    const std::vector<QStringList> sendRows = canSendRowsOf(files.Transmit.rules);
 
-    // Everything the device gets comes from the compile's own reading.
-    Compile_Input input;
-    if (const QString err = readCompileInput(projectDir, input); !err.isEmpty())
-        return err;
-    ParGen_Record record;
-    if (const QString err = loadParGen(parGen, record); !err.isEmpty())
-        return err;
-    std::vector<QStringList> recRows, sendRows;
-    if (const QString err = readCanRuleRows(rec, send, recRows, sendRows); !err.isEmpty())
-        return err;
-
-    const UpdateHistory history = readUpdateHistory(projectDir + QStringLiteral("/bin"));
+    const UpdateHistory history = readUpdateHistory(files.Folder + QStringLiteral("/bin"));
     out.updates = history.records;
     out.updatesError = history.error;
 
@@ -202,18 +201,23 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
     const int daliDevices = fillDaliDevices(input, out);
     fillRules(recRows, sendRows, daliDevices, out);
     fillCompile(input, out);
-    out.problems = checkAllProblems(projectDir);
+    out.problems = checkAllProblems(files);
     return {};
 }
 
 QString addBusVerification(const QString &projectDir, const QString &logPath, ReportContent &out)
+{
+    return addBusVerification(readCompileFiles(projectDir), logPath, out);
+}
+
+QString addBusVerification(const Compile_Files &files, const QString &logPath, ReportContent &out)
 {
     ReportBus &b = out.bus;
     b = ReportBus{};
     b.present = true;
     b.logName = QFileInfo(logPath).fileName();
     std::vector<bus::TwinRecord> records;
-    b.notReplayed = bus::projectRecords(projectDir, records);
+    b.notReplayed = bus::projectRecords(files, records);
     bus::DeviceTwin twin(std::move(records));
     bus::ReplayLog log;
     if (const QString err = bus::replayLog(logPath, QString(), twin, log); !err.isEmpty())

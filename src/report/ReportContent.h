@@ -6,6 +6,7 @@
 // file checks find. No widgets and no texts of the window here; the report
 // document (ReportDocument.h) lays this out.
 
+#include "image/USaveBincc.h"
 #include "report/DataArrayMap.h"
 #include "update/UpdateHistory.h"
 
@@ -109,18 +110,24 @@ struct ReportContent {
 };
 
 // Every problem of the project's saved files, one per line, as
-// `kt40318-cli check --all` prints them ("CAN_Rec_Frames.xml: row 3, Dim: ...").
-QStringList checkAllProblems(const QString &projectDir);
+// `kt40318-cli check --all` prints them ("CAN_Rec_Frames.xml: row 3, Dim: ..."),
+// the files the compile read checked from its reading `files`.
+QStringList checkAllProblems(const Compile_Files &files);
 
 // Gathers the report of the project folder `projectDir`, shown as
 // `projectName`. Returns "" or the error text naming a project file that
 // cannot be read (then nothing may be written).
 QString buildReportContent(const QString &projectDir, const QString &projectName, ReportContent &out);
+// The same of the folder's files already read (readCompileFiles): nothing
+// is read again but the update record.
+QString buildReportContent(const Compile_Files &files, const QString &projectName, ReportContent &out);
 
 // Replays the log at `logPath` through the project in `projectDir` (compiled
 // in memory as the update step does) into `out.bus`. A project that does not
 // compile is told in the section. Returns "" or the message naming the log
 // that cannot be read (then nothing may be written).
 QString addBusVerification(const QString &projectDir, const QString &logPath, ReportContent &out);
+// The same of the project's files already read: only the log is read.
+QString addBusVerification(const Compile_Files &files, const QString &logPath, ReportContent &out);
 
 } // namespace kt

@@ -2,6 +2,7 @@
 
 #include "core/IntText.h"
 #include "lang/ULanguage.h"
+#include "params/ParGenFile.h"
 #include "xml/AtomicSave.h"
 #include "xml/ProjectXml.h"
 
@@ -475,6 +476,15 @@ void bacnetResetGrid(RuleGrid &grid)
     grid.numberRows();
 }
 
+namespace
+{
+// The number of a BACnet_Type element's text (0 when it is none).
+qint32 typeNumber(const QString &text)
+{
+    return textToInt(text, 0);
+}
+} // namespace
+
 BACnet_Type_Read readBacnetType(const QString &parGenPath)
 {
     BACnet_Type_Read r;
@@ -488,14 +498,14 @@ BACnet_Type_Read readBacnetType(const QString &parGenPath)
     const pugi::xml_node e = xml::child(xml::container(doc), "BACnet_Type");
     r.found = bool(e);
     if (r.found)
-        r.value = textToInt(xml::text(e), 0);
+        r.value = typeNumber(xml::text(e));
     return r;
 }
 
-QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated)
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated, QByteArray *digest)
 {
     pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
+    const xml::LoadResult lr = xml::load(doc, path, digest);
     if (lr.exists && !lr.ok)
         return lr.error;
     bacnetResetGrid(read);
@@ -685,11 +695,11 @@ public:
         bacnetShowAddressColumn(*pages[0], *pages[1], m_type);
         return pages;
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
         TableResult out;
         QString note;
-        out.error = loadBacnetAccess(path, *pages.at(0), *pages.at(1), &note);
+        out.error = loadBacnetAccess(path, *pages.at(0), *pages.at(1), &note, digest);
         if (!out.failed() && !note.isEmpty())
             out.notes << note;
         return out;
@@ -725,6 +735,11 @@ int bacnetTypeBeside(const QString &path)
     const QString parGen = QFileInfo(path).absoluteDir().filePath(QStringLiteral("ParGen.xml"));
     const BACnet_Type_Read type = readBacnetType(parGen);
     return type.found ? type.value : 0;
+}
+
+int bacnetTypeOf(const ParGen_Compile_Read &parGen)
+{
+    return parGen.BACnet_Type.found ? typeNumber(parGen.BACnet_Type.text) : 0;
 }
 
 QString checkBacnetAccessFile(const QString &path)

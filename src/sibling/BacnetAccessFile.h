@@ -26,6 +26,8 @@
 namespace kt
 {
 
+struct ParGen_Compile_Read;
+
 inline constexpr int kBacnetRows = 513; // header row + 512 rules
 inline constexpr int kBacnetReadCols = 18;
 inline constexpr int kBacnetWriteCols = 22;
@@ -131,8 +133,10 @@ BACnet_Type_Read readBacnetType(const QString &parGenPath);
 // ConvertFrom "None", others empty. A missing BACnet_Read or BACnet_Write
 // element is an empty table; only element children count as rows, and rows
 // past 512 are not read: `truncated`, when given, then receives a note
-// naming the tables loaded only in part.
-QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr);
+// naming the tables loaded only in part. `digest`, when given, receives the
+// digest (fileDigest) of the bytes read.
+QString loadBacnetAccess(const QString &path, RuleGrid &read, RuleGrid &write, QString *truncated = nullptr,
+                         QByteArray *digest = nullptr);
 
 // The exact bytes written for the rules in use of both grids.
 QByteArray bacnetAccessBytes(const RuleGrid &read, const RuleGrid &write, int bacnetType);
@@ -182,6 +186,8 @@ std::vector<BACnet_Error> bacnetAllErrors(const RuleGrid &read, const RuleGrid &
 std::unique_ptr<TableFormat> bacnetAccessFormat(int bacnetType);
 // The BACnet type of the ParGen.xml beside a file (0 when missing).
 int bacnetTypeBeside(const QString &path);
+// The same of a ParGen.xml already read.
+int bacnetTypeOf(const ParGen_Compile_Read &parGen);
 
 // The check of kt40318-cli: loads the file as the window does (BACnet type
 // from the ParGen.xml beside it, 0 when missing) and returns the load error

@@ -2,6 +2,7 @@
 
 #include "core/IntText.h"
 #include "lang/ULanguage.h"
+#include "params/ParGenFile.h"
 #include "xml/ProjectXml.h"
 
 #include <QDir>
@@ -9,6 +10,20 @@
 
 namespace kt
 {
+
+namespace
+{
+// The channel count an element DMX_Num_Channels gives.
+int channelsOf(const ParGen_Element &e)
+{
+    if (!e.found)
+        return kDmxDefaultChannels;
+    const qint32 n = textToInt(e.text, -1);
+    if (n < 1 || n > kDmxMaxChannels)
+        return kDmxDefaultChannels;
+    return n;
+}
+} // namespace
 
 int DMX_Num_Channels(const QString &parGenPath, QString *error)
 {
@@ -19,19 +34,14 @@ int DMX_Num_Channels(const QString &parGenPath, QString *error)
     if (!lr.ok)
         return kDmxDefaultChannels;
     const pugi::xml_node e = xml::child(xml::container(doc), "DMX_Num_Channels");
-    if (!e)
-        return kDmxDefaultChannels;
-    const qint32 n = textToInt(xml::text(e), -1);
-    if (n < 1 || n > kDmxMaxChannels)
-        return kDmxDefaultChannels;
-    return n;
+    return channelsOf({bool(e), xml::text(e)});
 }
 
-QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows)
+QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows, QByteArray *digest)
 {
     rows.assign(size_t(std::max(channels, 0)), DMX_Row());
     pugi::xml_document doc;
-    const xml::LoadResult r = xml::load(doc, path);
+    const xml::LoadResult r = xml::load(doc, path, digest);
     if (!r.exists)
         return {};
     if (!r.ok)
@@ -115,14 +125,14 @@ public:
             grid.setCell(kDmxValueCol, r, QStringLiteral("0"));
         return singlePage(std::move(grid));
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
         std::vector<DMX_Row> rows;
         TableResult out;
         out.error = m_parGenError;
         if (out.failed())
             return out;
-        out.error = loadDmxRows(path, m_channels, rows);
+        out.error = loadDmxRows(path, m_channels, rows, digest);
         if (out.failed())
             return out;
         RuleGrid &grid = *pages.at(0);
@@ -162,6 +172,12 @@ std::unique_ptr<TableFormat> dmxFormatBeside(const QString &path)
     QString parGenError;
     const int channels = DMX_Num_Channels(QFileInfo(path).dir().filePath(QStringLiteral("ParGen.xml")), &parGenError);
     return dmxFormat(channels, parGenError);
+}
+
+std::unique_ptr<TableFormat> dmxFormatOf(const ParGen_Compile_Read &parGen)
+{
+    return dmxFormat(parGen.error.isEmpty() ? channelsOf(parGen.DMX_Num_Channels) : kDmxDefaultChannels,
+                     parGen.error);
 }
 
 QString checkDmxFile(const QString &path)

@@ -15,6 +15,8 @@
 namespace kt
 {
 
+struct ParGen_Compile_Read;
+
 inline constexpr int kDmxDefaultChannels = 512;
 // Counts outside 1 .. kDmxMaxChannels are treated like a missing count: a
 // project file must not make the editor build millions of rows.
@@ -36,8 +38,9 @@ int DMX_Num_Channels(const QString &parGenPath, QString *error = nullptr);
 // Reads up to `channels` rows; rows the file does not fill keep "0" and an
 // empty mnemonic. A missing file gives the defaults and "". A file that
 // cannot be read or is not well-formed XML returns the error text and leaves
-// `rows` at the defaults.
-QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows);
+// `rows` at the defaults. `digest`, when given, receives the digest
+// (fileDigest) of the bytes read.
+QString loadDmxRows(const QString &path, int channels, std::vector<DMX_Row> &rows, QByteArray *digest = nullptr);
 
 // The first error of the check, as the editor shows it ("Error row " + row +
 // "!! Default Value must be between 0 and 255"), or "" when all rows pass.
@@ -61,6 +64,8 @@ std::unique_ptr<TableFormat> dmxFormat(int channels, const QString &parGenError 
 // The format of the file at `path` as its editor reads it: the channel count
 // from the ParGen.xml in the same folder, whose read error fails the load.
 std::unique_ptr<TableFormat> dmxFormatBeside(const QString &path);
+// The same with the ParGen.xml of that folder already read.
+std::unique_ptr<TableFormat> dmxFormatOf(const ParGen_Compile_Read &parGen);
 
 // Rewrites the whole file (atomically); "" or the error text.
 QString saveDmxRows(const QString &path, const std::vector<DMX_Row> &rows);

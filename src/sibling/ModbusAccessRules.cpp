@@ -300,10 +300,10 @@ int modbusRulesInUse(const RuleGrid &grid, const ModbusTableFormat &table)
 }
 
 QString loadModbusAccess(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
-                         QString *truncated)
+                         QString *truncated, QByteArray *digest)
 {
     pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
+    const xml::LoadResult lr = xml::load(doc, path, digest);
     if (!lr.exists)
         return {};
     if (!lr.ok)
@@ -401,11 +401,11 @@ public:
         pages.push_back(std::make_shared<RuleGrid>(makeModbusGrid(m_format.write, m_nByteOut)));
         return pages;
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
         TableResult out;
         QString note;
-        out.error = loadModbusAccess(path, m_format, *pages.at(0), *pages.at(1), &note);
+        out.error = loadModbusAccess(path, m_format, *pages.at(0), *pages.at(1), &note, digest);
         if (!out.failed() && !note.isEmpty())
             out.notes << note;
         return out;

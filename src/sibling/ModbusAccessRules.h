@@ -117,9 +117,10 @@ int modbusRulesInUse(const RuleGrid &grid, const ModbusTableFormat &table);
 // A section with more rows than its table holds loads its first rows and
 // the other section still loads; the note saying so goes to `truncated` when
 // given (the editor shows it as a warning and stays open), otherwise it is
-// returned like an error.
+// returned like an error. `digest`, when given, receives the digest
+// (fileDigest) of the bytes read.
 QString loadModbusAccess(const QString &path, const ModbusFileFormat &format, RuleGrid &read, RuleGrid &write,
-                           QString *truncated = nullptr);
+                         QString *truncated = nullptr, QByteArray *digest = nullptr);
 
 // The exact bytes the editor writes for the rules in use of both tables.
 QByteArray modbusAccessBytes(const ModbusFileFormat &format, const RuleGrid &read, const RuleGrid &write);

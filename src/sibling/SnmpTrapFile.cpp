@@ -322,11 +322,13 @@ void Index_Row_Build(RuleGrid &grid)
     grid.notifyRows(1, grid.RowCount() - 1);
 }
 
-SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write)
+namespace
+{
+// loadSnmpTrap of a file already loaded into `doc`.
+SnmpLoadReport loadSnmpDocument(const xml::LoadResult &lr, const pugi::xml_document &doc, RuleGrid &read,
+                                RuleGrid &write)
 {
     SnmpLoadReport report;
-    pugi::xml_document doc;
-    const xml::LoadResult lr = xml::load(doc, path);
     report.exists = lr.exists;
     if (lr.exists && !lr.ok) {
         report.error = lr.error;
@@ -349,6 +351,14 @@ SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write
     Index_Row_Build(read);
     Index_Row_Build(write);
     return report;
+}
+} // namespace
+
+SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write, QByteArray *digest)
+{
+    pugi::xml_document doc;
+    const xml::LoadResult lr = xml::load(doc, path, digest);
+    return loadSnmpDocument(lr, doc, read, write);
 }
 
 QString snmpSurplusText(const QString &path, const SnmpLoadReport &report)
@@ -443,9 +453,13 @@ public:
         snmpClearGrid(*pages[1]);
         return pages;
     }
-    TableResult load(const QString &path, TablePages &pages) const override
+    TableResult loadFile(const QString &path, TablePages &pages, QByteArray *digest) const override
     {
-        const SnmpLoadReport report = loadSnmpTrap(path, *pages.at(0), *pages.at(1));
+        return loaded(path, loadSnmpTrap(path, *pages.at(0), *pages.at(1), digest));
+    }
+    // The load's result of a file whose loading gave `report`.
+    static TableResult loaded(const QString &path, const SnmpLoadReport &report)
+    {
         TableResult out;
         out.error = report.error;
         if (!out.failed()) {
@@ -479,10 +493,15 @@ std::unique_ptr<TableFormat> snmpTrapFormat()
 
 TableResult snmpTrapFileProblems(const TableFormat &format, const QString &path)
 {
-    TableResult out = checkTableFile(format, path);
-    if (out.failed() || !out.problems.empty())
+    // One reading for the file check and the MIB's check of the descriptions.
+    pugi::xml_document doc;
+    const xml::LoadResult lr = xml::load(doc, path);
+    TablePages pages = format.makePages();
+    TableResult out = checkLoadedTable(
+        format, SnmpTrapFormat::loaded(path, loadSnmpDocument(lr, doc, *pages.at(0), *pages.at(1))), pages);
+    if (out.failed() || !out.problems.empty() || !lr.ok)
         return out;
-    if (const QString err = mibTextError(path); !err.isEmpty())
+    if (const QString err = mibTextErrorIn(doc, path); !err.isEmpty())
         out.problems.push_back({0, 0, 0, err});
     return out;
 }

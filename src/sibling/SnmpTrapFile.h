@@ -115,7 +115,8 @@ struct SnmpLoadReport {
 // enabled rows. A table with more rows than the grid has keeps its first 256
 // (the report says how many the file held). A file that cannot be read or
 // is not well-formed XML leaves the grids untouched and returns the error.
-SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write);
+// `digest`, when given, receives the digest (fileDigest) of the bytes read.
+SnmpLoadReport loadSnmpTrap(const QString &path, RuleGrid &read, RuleGrid &write, QByteArray *digest = nullptr);
 
 // Text telling the user that rows beyond the grid were left out ("" when
 // none were).

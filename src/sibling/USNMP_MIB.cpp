@@ -226,6 +226,11 @@ QString mibTextError(const QString &path)
     pugi::xml_document doc;
     if (!kt::xml::load(doc, path).ok)
         return {};
+    return mibTextErrorIn(doc, path);
+}
+
+QString mibTextErrorIn(const pugi::xml_document &doc, const QString &path)
+{
     const pugi::xml_node box = kt::xml::container(doc);
     QString err = collectTable(path, kt::xml::child(box, kReadBox), kReadBox, nullptr);
     if (err.isEmpty())

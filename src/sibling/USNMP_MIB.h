@@ -15,6 +15,11 @@
 
 #include <QList>
 
+namespace pugi
+{
+class xml_document;
+}
+
 // Only the first rows of each table are looked at, as the editor shows no
 // more.
 inline constexpr int kMibRowsPerTable = 256;
@@ -59,6 +64,8 @@ namespace kt
 // the message naming the file and the row, or "" (also when the file cannot
 // be read: that is reported by its loader).
 QString mibTextError(const QString &path);
+// The same of the file at `path` already parsed into `doc`.
+QString mibTextErrorIn(const pugi::xml_document &doc, const QString &path);
 
 // A file name chosen without an extension gets ".mib"; any other is kept.
 QString mibFileName(const QString &chosen);

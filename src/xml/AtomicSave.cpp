@@ -85,13 +85,18 @@ QByteArray fileDigest(const QString &path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return {};
+    return bytesDigest(bytes.constData(), bytes.size());
+}
+
+QByteArray bytesDigest(const char *data, qsizetype size)
+{
     // Tells a change by another program, not an attack: the size and two
     // 64-bit hashes of the bytes (several times faster than a cryptographic
     // digest, which made opening an editor wait).
     QByteArray digest;
     QDataStream out(&digest, QIODevice::WriteOnly);
-    out << quint64(bytes.size()) << quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x9E3779B9u))
-        << quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x85EBCA6Bu));
+    out << quint64(size) << quint64(qHashBits(data, size_t(size), 0x9E3779B9u))
+        << quint64(qHashBits(data, size_t(size), 0x85EBCA6Bu));
     return digest;
 }
 

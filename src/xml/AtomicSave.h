@@ -27,6 +27,9 @@ QString saveFileAtomic(const QString &path, const QByteArray &data);
 // A digest of the bytes `path` holds now ("" when it cannot be read), to
 // tell later whether another program changed the file.
 QByteArray fileDigest(const QString &path);
+// The same digest of bytes already read (a reader that loads a file takes it
+// from the bytes it parses, so the file is read once).
+QByteArray bytesDigest(const char *data, qsizetype size);
 
 // The programs call this first thing: a write beyond the file-size limit then
 // fails and is reported like a full disk instead of ending the program.

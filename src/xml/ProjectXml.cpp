@@ -51,9 +51,11 @@ LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const
     return r;
 }
 
-LoadResult load(pugi::xml_document &doc, const QString &path)
+LoadResult load(pugi::xml_document &doc, const QString &path, QByteArray *digest)
 {
     doc.reset();
+    if (digest)
+        digest->clear();
     LoadResult r;
     QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
@@ -72,23 +74,31 @@ LoadResult load(pugi::xml_document &doc, const QString &path)
         r.error = QStringLiteral("Cannot read the file %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
         return r;
     }
+    const auto fromBytes = [&](const QByteArray &bytes) {
+        if (digest)
+            *digest = bytesDigest(bytes.constData(), bytes.size());
+        return loadFromBytes(doc, bytes, path);
+    };
     // The file is read straight into a buffer the document takes over, so a
     // large rule table is neither copied nor held twice while it is parsed.
     const qint64 size = f.size();
     if (size <= 0 || size > qint64(std::numeric_limits<int>::max()))
-        return loadFromBytes(doc, f.readAll(), path);
+        return fromBytes(f.readAll());
     char *buffer = static_cast<char *>(pugi::get_memory_allocation_function()(size_t(size)));
     if (!buffer)
-        return loadFromBytes(doc, f.readAll(), path);
+        return fromBytes(f.readAll());
     const qint64 got = f.read(buffer, size);
     if (got != size || !f.atEnd()) {
         // The file changed under us or could not be read through: take the
         // plain way, which reads whatever is there now.
         pugi::get_memory_deallocation_function()(buffer);
         f.seek(0);
-        return loadFromBytes(doc, f.readAll(), path);
+        return fromBytes(f.readAll());
     }
     r.exists = true;
+    // The digest is taken before the parse, which works in the buffer.
+    if (digest)
+        *digest = bytesDigest(buffer, qsizetype(size));
     const pugi::xml_parse_result res =
         doc.load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto);
     if (!res) {

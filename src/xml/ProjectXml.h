@@ -21,8 +21,10 @@ struct LoadResult {
 };
 
 // Loads `path` into `doc`, keeping whitespace-only texts, comments and the
-// declaration as nodes. On any failure `doc` is left empty.
-LoadResult load(pugi::xml_document &doc, const QString &path);
+// declaration as nodes. On any failure `doc` is left empty. `digest`, when
+// given, receives the digest (fileDigest) of the bytes read, "" when there
+// was no file to read: the file is read once for both.
+LoadResult load(pugi::xml_document &doc, const QString &path, QByteArray *digest = nullptr);
 LoadResult loadFromBytes(pugi::xml_document &doc, const QByteArray &bytes, const QString &nameForMessages);
 
 // The container of a project file is its first top-level element, whatever

@@ -7,7 +7,6 @@
 #include "editor/gui/TableEditorCycle.h"
 #include "editor/gui/TableUndo.h"
 #include "lang/ULanguage.h"
-#include "xml/AtomicSave.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -427,8 +426,8 @@ bool TableEditorWindow::FormShow()
     m_startRow = 1;
     m_startCol = 1;
     TablePages shown = m_pages;
-    m_loadedDigest = fileDigest(projectFile()); // taken first: a change during the load counts as a change
-    const TableResult loaded = m_format->load(projectFile(), shown);
+    // The digest of the very bytes loaded: any later change counts as a change.
+    const TableResult loaded = m_format->load(projectFile(), shown, &m_loadedDigest);
     m_loadError = loaded.error;
     if (!reportTableLoad(loaded))
         return false;

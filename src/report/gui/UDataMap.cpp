@@ -226,10 +226,11 @@ void writeCommissioningReport(QWidget *parent)
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))
         path += QStringLiteral(".pdf");
     ReportContent content;
-    QString err = buildReportContent(Project_Dir, Project_Name, content);
+    const Compile_Files files = readCompileFiles(Project_Dir); // read once for every section
+    QString err = buildReportContent(files, Project_Name, content);
     const QString log = reportLog();
     if (err.isEmpty() && !log.isEmpty())
-        err = addBusVerification(Project_Dir, log, content);
+        err = addBusVerification(files, log, content);
     if (err.isEmpty())
         err = saveReport(path, content);
     if (!err.isEmpty()) {
