@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace kt;
@@ -86,6 +88,9 @@ private slots:
     void enterKey();
     void typingEditsTheClickedCell_data();
     void typingEditsTheClickedCell();
+    void listEditorLeavesByArrowKeys_data();
+    void listEditorLeavesByArrowKeys();
+    void closedListIgnoresTheWheel();
     void headerClickKeepsCurrentCell_data();
     void headerClickKeepsCurrentCell();
     void headerDoubleClick_data();
@@ -645,6 +650,102 @@ void TestRuleTableView::typingEditsTheClickedCell()
         QCOMPARE(refused.at(0).at(0).toInt(), col);
         QCOMPARE(refused.at(0).at(1).toInt(), row);
     }
+}
+
+// Up and Down leave a list cell as they leave a line edit: what was typed
+// is taken and the row above or below becomes current; the list never steps
+// to its next item.
+void TestRuleTableView::listEditorLeavesByArrowKeys_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed"); // "": opened by F2, nothing typed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("endRow");
+
+    QTest::newRow("type typed, Down") << int(ColType) << "" << "2.0b" << int(Qt::Key_Down) << "2.0B (29 bits)" << 6;
+    QTest::newRow("type opened, Up") << int(ColType) << "2.0A (11 bits)" << "" << int(Qt::Key_Up) << "2.0A (11 bits)"
+                                     << 4;
+    QTest::newRow("type opened, Down") << int(ColType) << "2.0A (11 bits)" << "" << int(Qt::Key_Down)
+                                       << "2.0A (11 bits)" << 6;
+    QTest::newRow("position typed, Down") << int(ColPos) << "7" << "12" << int(Qt::Key_Down) << "12" << 6;
+    QTest::newRow("position opened, Up") << int(ColPos) << "7" << "" << int(Qt::Key_Up) << "7" << 4;
+}
+
+void TestRuleTableView::listEditorLeavesByArrowKeys()
+{
+    QFETCH(int, col);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    QFETCH(int, endRow);
+
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    const int row = 5;
+    for (int r = 1; r <= 8; ++r)
+        g.setCell(col, r, col == ColType ? QStringLiteral("2.0A (11 bits)") : QString::number(r + 20));
+    g.setCell(col, row, before);
+    std::vector<QStringList> expected;
+    for (int r = 0; r < g.RowCount(); ++r)
+        expected.push_back(g.rowData(r));
+    expected[size_t(row)][col - 1] = after;
+
+    RuleTableView v(shared);
+    v.resize(900, 500);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.setCurrentCell(col, row);
+    if (typed.isEmpty())
+        QTest::keyClick(&v, Qt::Key_F2);
+    else
+        typeAsUser(typed);
+    QVERIFY(v.isEditing());
+    QVERIFY(qobject_cast<QComboBox *>(v.openEditor()));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key));
+    QTRY_VERIFY(!v.isEditing());
+
+    for (int r = 0; r < g.RowCount(); ++r)
+        QCOMPARE(g.rowData(r), expected[size_t(r)]);
+    QCOMPARE(v.currentCell().col, col);
+    QCOMPARE(v.currentCell().row, endRow);
+}
+
+// The wheel over an open list whose items are not shown scrolls the table;
+// the cell keeps its value.
+void TestRuleTableView::closedListIgnoresTheWheel()
+{
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(64));
+    RuleGrid &g = *shared;
+    g.setCell(ColPos, 3, QStringLiteral("7"));
+    RuleTableView v(shared);
+    v.resize(900, 300);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.setCurrentCell(ColPos, 3);
+    QTest::keyClick(&v, Qt::Key_F2);
+    auto *combo = qobject_cast<QComboBox *>(v.openEditor());
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("7"));
+    const int top = v.verticalScrollBar()->value();
+    for (const int delta : {-120, -120, 120}) {
+        QWheelEvent wheel(QPointF(4, 4), combo->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        QCOMPARE(combo->currentText(), QStringLiteral("7"));
+    }
+    QVERIFY(v.verticalScrollBar()->value() > top);
+    v.commitEditing();
+    QCOMPARE(g.cell(ColPos, 3), QStringLiteral("7"));
+    QCOMPARE(g.cell(ColPos, 4), QString());
 }
 
 void TestRuleTableView::headerClickKeepsCurrentCell_data()

@@ -353,6 +353,37 @@ bool RuleItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
     }
 }
 
+bool RuleItemDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(object);
+    const bool closedList = combo && !(combo->view() && combo->view()->isVisible());
+    switch (event->type()) {
+    case QEvent::Wheel:
+        // The wheel would step a closed list to another item unseen; it
+        // scrolls the table instead.
+        if (closedList) {
+            if (QWidget *area = combo->parentWidget())
+                QCoreApplication::sendEvent(area, event);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        // Up and Down go to the table, as they do from a line edit (Alt+Down
+        // still opens the list).
+        if (closedList && rowKey && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 // ---- View -------------------------------------------------------------------
 
 RuleTableView::RuleTableView(QWidget *parent) : QTableView(parent)
