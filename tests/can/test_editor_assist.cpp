@@ -415,6 +415,59 @@ private slots:
         }
     }
 
+    // Ctrl+V in a cell being edited: a block (tabs or line ends: the table's
+    // own copy, a spreadsheet's) is pasted as a block at that cell, never
+    // written with its tabs and line ends into the one cell; plain text goes
+    // into the cell editor.
+    void pasteIntoAnOpenCell_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("stillEditing");
+        QTest::addColumn<QStringList>("row2"); // COBID, CAN_Type
+        QTest::addColumn<QStringList>("row3");
+
+        const QStringList row3{"3", "2.0A (11 bits)"};
+        QTest::newRow("two rows of a spreadsheet")
+            << "20\t2.0B (29 bits)\r\n30\t2.0B (29 bits)\r\n" << false << QStringList{"20", "2.0B (29 bits)"}
+            << QStringList{"30", "2.0B (29 bits)"};
+        QTest::newRow("one cell copied from the table")
+            << "0x44\n" << false << QStringList{"0x44", "2.0A (11 bits)"} << row3;
+        QTest::newRow("plain text") << "44" << true << QStringList{"544", "2.0A (11 bits)"} << row3;
+    }
+
+    void pasteIntoAnOpenCell()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(bool, stillEditing);
+        QFETCH(QStringList, row2);
+        QFETCH(QStringList, row3);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File,
+                                   recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")})));
+        RulesWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        RuleTableView *v = w.view(0);
+        v->setFocus();
+        RuleGrid &g = *w.pages()[0];
+        v->setCurrentCell(Rec_COBID, 2);
+        QTest::keyClick(v, Qt::Key_5);
+        QVERIFY(v->isEditing());
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(v->isEditing(), stillEditing);
+        if (stillEditing)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.rowData(2).mid(Rec_COBID - 1, 2), row2);
+        QCOMPARE(g.rowData(3).mid(Rec_COBID - 1, 2), row3);
+        QCOMPARE(g.rowData(1).mid(Rec_COBID - 1, 2), (QStringList{"1", "2.0A (11 bits)"}));
+        QCOMPARE(g.cell(Rec_COBID, 4), QString());
+        QVERIFY(env.messages.entries.empty());
+    }
+
     // OK with rules below the empty row 2: asks; No keeps the editor open
     // and writes nothing, Yes writes the rule above the empty row.
     void okAsksBeforeDropping()

@@ -6,8 +6,10 @@
 #include "lang/ULanguage.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -373,6 +375,25 @@ bool RuleItemDelegate::eventFilter(QObject *object, QEvent *event)
         // Up and Down go to the table, as they do from a line edit (Alt+Down
         // still opens the list).
         if (closedList && rowKey && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // Left to the table's shortcuts (the event stays unaccepted): Ctrl+V
+        // of a block, which the table pastes as a block at this cell instead
+        // of one cell taking its tabs and line ends.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(object);
+        if (!line)
+            break;
+        bool table = false;
+        if (key->matches(QKeySequence::Paste)) {
+            const QString text = QGuiApplication::clipboard()->text();
+            table = text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+        }
+        if (table) {
             event->ignore();
             return true;
         }
