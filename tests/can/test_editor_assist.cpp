@@ -468,6 +468,55 @@ private slots:
         QVERIFY(env.messages.entries.empty());
     }
 
+    // Ctrl+Z and Ctrl+Y in a cell editor undo what was typed there; in one
+    // with nothing typed (opened by F2, or by a click on the current cell)
+    // they step the table's history.
+    void undoFromACellEditor()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2")})));
+        RulesWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        RuleTableView *v = w.view(0);
+        v->setFocus();
+        RuleGrid &g = *w.pages()[0];
+        v->setCurrentCell(Rec_COBID, 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("77"));
+
+        // Typed text is undone in the editor; the table keeps its step.
+        v->setCurrentCell(Rec_COBID, 2);
+        QTest::keyClick(v, Qt::Key_F2);
+        auto *edit = qobject_cast<QLineEdit *>(v->openEditor());
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_9);
+        QCOMPARE(edit->text(), QStringLiteral("29"));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("2"));
+        QVERIFY(v->isEditing());
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("77"));
+
+        // Nothing left to undo in the editor: the table's step is undone.
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("1"));
+        QCOMPARE(g.cell(Rec_COBID, 2), QStringLiteral("2"));
+
+        v->setCurrentCell(Rec_COBID, 2);
+        QTest::keyClick(v, Qt::Key_F2);
+        QVERIFY(v->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("77"));
+        QCOMPARE(g.cell(Rec_COBID, 2), QStringLiteral("2"));
+        QCOMPARE(w.undoStack()->count(), 1);
+    }
+
     // OK with rules below the empty row 2: asks; No keeps the editor open
     // and writes nothing, Yes writes the rule above the empty row.
     void okAsksBeforeDropping()

@@ -383,7 +383,8 @@ bool RuleItemDelegate::eventFilter(QObject *object, QEvent *event)
     case QEvent::ShortcutOverride: {
         // Left to the table's shortcuts (the event stays unaccepted): Ctrl+V
         // of a block, which the table pastes as a block at this cell instead
-        // of one cell taking its tabs and line ends.
+        // of one cell taking its tabs and line ends, and Ctrl+Z / Ctrl+Y
+        // when nothing typed here is left to undo or redo.
         const auto *key = static_cast<QKeyEvent *>(event);
         const QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(object);
         if (!line)
@@ -392,6 +393,11 @@ bool RuleItemDelegate::eventFilter(QObject *object, QEvent *event)
         if (key->matches(QKeySequence::Paste)) {
             const QString text = QGuiApplication::clipboard()->text();
             table = text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+        } else if (key->matches(QKeySequence::Undo)) {
+            table = !line->isUndoAvailable();
+        } else if (key->matches(QKeySequence::Redo) ||
+                   (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+            table = !line->isRedoAvailable();
         }
         if (table) {
             event->ignore();
