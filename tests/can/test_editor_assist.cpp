@@ -517,6 +517,43 @@ private slots:
         QCOMPARE(w.undoStack()->count(), 1);
     }
 
+    // A block pasted over a selection starts at its top left cell, whichever
+    // end of it the selection was made from: it never reaches below it.
+    void pasteIntoTheSelection_data()
+    {
+        QTest::addColumn<int>("firstRow"); // clicked, then Shift+click on lastRow
+        QTest::addColumn<int>("lastRow");
+        QTest::newRow("selected downwards") << 5 << 6;
+        QTest::newRow("selected upwards") << 6 << 5;
+    }
+
+    void pasteIntoTheSelection()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(int, lastRow);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
+        RulesWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        RuleTableView *v = w.view(0);
+        RuleGrid &g = *w.pages()[0];
+        RuleTableModel *m = v->ruleModel();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->indexOf(Rec_Dim, firstRow)).center());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          v->visualRect(m->indexOf(Rec_COBID, lastRow)).center());
+        QCOMPARE(v->selectionModel()->selectedIndexes().size(), 6);
+        QGuiApplication::clipboard()->setText(QStringLiteral("41\t2.0A (11 bits)\t8\n42\t2.0B (29 bits)\t4\n"));
+        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(g.rowData(5).mid(Rec_COBID - 1, 3), (QStringList{"41", "2.0A (11 bits)", "8"}));
+        QCOMPARE(g.rowData(6).mid(Rec_COBID - 1, 3), (QStringList{"42", "2.0B (29 bits)", "4"}));
+        QCOMPARE(g.rowData(7).mid(Rec_COBID - 1, 3), (QStringList{"", "", ""}));
+        QCOMPARE(g.rowData(4).mid(Rec_COBID - 1, 3), (QStringList{"", "", ""}));
+    }
+
     // OK with rules below the empty row 2: asks; No keeps the editor open
     // and writes nothing, Yes writes the rule above the empty row.
     void okAsksBeforeDropping()
