@@ -91,6 +91,8 @@ private slots:
     void listEditorLeavesByArrowKeys_data();
     void listEditorLeavesByArrowKeys();
     void closedListIgnoresTheWheel();
+    void typingSurvivesChangesAround_data();
+    void typingSurvivesChangesAround();
     void headerClickKeepsCurrentCell_data();
     void headerClickKeepsCurrentCell();
     void headerDoubleClick_data();
@@ -746,6 +748,75 @@ void TestRuleTableView::closedListIgnoresTheWheel()
     v.commitEditing();
     QCOMPARE(g.cell(ColPos, 3), QStringLiteral("7"));
     QCOMPARE(g.cell(ColPos, 4), QString());
+}
+
+// What is being typed into a cell stays while the table repaints around it
+// (the problem marks of the rows, cells of nearby rows); only a change of the
+// cell's own stored text fills the editor again.
+void TestRuleTableView::typingSurvivesChangesAround_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ownText"); // "": the cell's own text stays
+    QTest::addColumn<QString>("shown");   // in the editor after the changes
+    QTest::addColumn<QString>("after");   // in the cell after Enter
+
+    QTest::newRow("line edit, marks and rows around") << int(ColNote) << "new note" << "" << "new note"
+                                                      << "new note";
+    QTest::newRow("list, marks and rows around")
+        << int(ColType) << "2.0b" << "" << "2.0b (29 bits)" << "2.0B (29 bits)";
+    QTest::newRow("line edit, its own text changed") << int(ColNote) << "new note" << "other" << "other" << "other";
+}
+
+void TestRuleTableView::typingSurvivesChangesAround()
+{
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, ownText);
+    QFETCH(QString, shown);
+    QFETCH(QString, after);
+
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    g.setCell(ColNote, 5, QStringLiteral("old"));
+    g.setCell(ColType, 5, QStringLiteral("2.0A (11 bits)"));
+    RuleTableView v(shared);
+    v.resize(900, 500);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.setCurrentCell(col, 5);
+    typeAsUser(typed);
+    QVERIFY(v.isEditing());
+
+    // Marks come on rows 1 and 9 (the repainted rows span row 5), then a
+    // cell of row 4 changes and rows 4 to 6 are announced.
+    TableProblem p1;
+    p1.row = 1;
+    p1.column = ColId;
+    p1.message = QStringLiteral("bad");
+    TableProblem p9 = p1;
+    p9.row = 9;
+    v.ruleModel()->setProblemMarks({p1, p9});
+    g.setCell(ColId, 4, QStringLiteral("0x4"));
+    if (!ownText.isEmpty())
+        g.setCell(col, 5, ownText);
+    g.notifyRows(4, 6);
+
+    QWidget *editor = v.openEditor();
+    QVERIFY(editor);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        line = combo->lineEdit();
+    QVERIFY(line);
+    QCOMPARE(line->text(), shown);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTRY_VERIFY(!v.isEditing());
+    QCOMPARE(g.cell(col, 5), after);
+    QCOMPARE(g.cell(ColId, 4), QStringLiteral("0x4"));
 }
 
 void TestRuleTableView::headerClickKeepsCurrentCell_data()

@@ -223,6 +223,13 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
+    // The view fills its open editor again whenever rows around it are
+    // repainted (problem marks, a row announced): what is being typed stays
+    // unless the cell's own text changed since the editor was filled.
+    const QVariant filled = editor->property("kt_filledWith");
+    if (filled.isValid() && filled.toString() == text)
+        return;
+    editor->setProperty("kt_filledWith", text);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         int i = combo->findText(text, Qt::MatchExactly);
         if (i < 0 && !text.isEmpty()) {
