@@ -554,6 +554,48 @@ private slots:
         QCOMPARE(g.rowData(4).mid(Rec_COBID - 1, 3), (QStringList{"", "", ""}));
     }
 
+    // After a row button the keys are the table's again: what is typed goes
+    // into the current cell (a space never presses the button a second
+    // time) and Ctrl+Z undoes the button's step.
+    void rowButtonsLeaveTheKeysToTheTable()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File,
+                                   recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")})));
+        RulesWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        RuleTableView *v = w.view(0);
+        v->setFocus();
+        RuleGrid &g = *w.pages()[0];
+        const auto before = rowsOf(g);
+        v->setCurrentCell(Rec_Mnemonic, 2);
+        auto *insert = w.findChild<QPushButton *>(QStringLiteral("Btn_InsRow"));
+        QVERIFY(insert);
+        QTest::mouseClick(insert, Qt::LeftButton);
+        QCOMPARE(w.undoStack()->count(), 1);
+        for (const char ch : {'a', ' ', 'b'})
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(w.undoStack()->count(), 2);
+        QCOMPARE(g.cell(Rec_Mnemonic, 2), QStringLiteral("a b"));
+        QCOMPARE(g.cell(Rec_COBID, 2), QString());
+        QCOMPARE(g.cell(Rec_COBID, 3), QStringLiteral("2"));
+        QCOMPARE(g.cell(Rec_COBID, 4), QStringLiteral("3"));
+        QCOMPARE(g.cell(Rec_COBID, 5), QString());
+
+        v->setCurrentCell(Rec_COBID, 3);
+        env.messages.answers = {true};
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
+        QCOMPARE(g.cell(Rec_COBID, 3), QStringLiteral("3"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(rowsOf(g) == before);
+    }
+
     // OK with rules below the empty row 2: asks; No keeps the editor open
     // and writes nothing, Yes writes the rule above the empty row.
     void okAsksBeforeDropping()
