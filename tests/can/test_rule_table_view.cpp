@@ -654,9 +654,9 @@ void TestRuleTableView::typingEditsTheClickedCell()
     }
 }
 
-// Up and Down leave a list cell as they leave a line edit: what was typed
-// is taken and the row above or below becomes current; the list never steps
-// to its next item.
+// Up, Down and the page keys leave a list cell as they leave a line edit:
+// what was typed is taken and the row above or below becomes current; the
+// list never steps to another item.
 void TestRuleTableView::listEditorLeavesByArrowKeys_data()
 {
     QTest::addColumn<int>("col");
@@ -673,6 +673,10 @@ void TestRuleTableView::listEditorLeavesByArrowKeys_data()
                                        << "2.0A (11 bits)" << 6;
     QTest::newRow("position typed, Down") << int(ColPos) << "7" << "12" << int(Qt::Key_Down) << "12" << 6;
     QTest::newRow("position opened, Up") << int(ColPos) << "7" << "" << int(Qt::Key_Up) << "7" << 4;
+    // All 16 rows fit in the view: a page goes to the last or the first row.
+    QTest::newRow("position typed, Page Down") << int(ColPos) << "7" << "9" << int(Qt::Key_PageDown) << "9" << 16;
+    QTest::newRow("type opened, Page Up") << int(ColType) << "2.0A (11 bits)" << "" << int(Qt::Key_PageUp)
+                                          << "2.0A (11 bits)" << 1;
 }
 
 void TestRuleTableView::listEditorLeavesByArrowKeys()
