@@ -428,10 +428,10 @@ private slots:
 
         const QStringList row3{"3", "2.0A (11 bits)"};
         QTest::newRow("two rows of a spreadsheet")
-            << "20\t2.0B (29 bits)\r\n30\t2.0B (29 bits)\r\n" << false << QStringList{"20", "2.0B (29 bits)"}
-            << QStringList{"30", "2.0B (29 bits)"};
-        QTest::newRow("one cell copied from the table")
-            << "0x44\n" << false << QStringList{"0x44", "2.0A (11 bits)"} << row3;
+            << "20\t2.0B (29 bits)\r\n30\t2.0B (29 bits)\r\n"
+            << false << QStringList{"20", "2.0B (29 bits)"} << QStringList{"30", "2.0B (29 bits)"};
+        QTest::newRow("one cell copied from the table") << "0x44\n"
+                                                        << false << QStringList{"0x44", "2.0A (11 bits)"} << row3;
         QTest::newRow("plain text") << "44" << true << QStringList{"544", "2.0A (11 bits)"} << row3;
     }
 

@@ -666,17 +666,21 @@ void TestRuleTableView::listEditorLeavesByArrowKeys_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("endRow");
 
-    QTest::newRow("type typed, Down") << int(ColType) << "" << "2.0b" << int(Qt::Key_Down) << "2.0B (29 bits)" << 6;
-    QTest::newRow("type opened, Up") << int(ColType) << "2.0A (11 bits)" << "" << int(Qt::Key_Up) << "2.0A (11 bits)"
-                                     << 4;
-    QTest::newRow("type opened, Down") << int(ColType) << "2.0A (11 bits)" << "" << int(Qt::Key_Down)
-                                       << "2.0A (11 bits)" << 6;
-    QTest::newRow("position typed, Down") << int(ColPos) << "7" << "12" << int(Qt::Key_Down) << "12" << 6;
-    QTest::newRow("position opened, Up") << int(ColPos) << "7" << "" << int(Qt::Key_Up) << "7" << 4;
+    QTest::newRow("type typed, Down") << int(ColType) << ""
+                                      << "2.0b" << int(Qt::Key_Down) << "2.0B (29 bits)" << 6;
+    QTest::newRow("type opened, Up") << int(ColType) << "2.0A (11 bits)"
+                                     << "" << int(Qt::Key_Up) << "2.0A (11 bits)" << 4;
+    QTest::newRow("type opened, Down") << int(ColType) << "2.0A (11 bits)"
+                                       << "" << int(Qt::Key_Down) << "2.0A (11 bits)" << 6;
+    QTest::newRow("position typed, Down") << int(ColPos) << "7"
+                                          << "12" << int(Qt::Key_Down) << "12" << 6;
+    QTest::newRow("position opened, Up") << int(ColPos) << "7"
+                                         << "" << int(Qt::Key_Up) << "7" << 4;
     // All 16 rows fit in the view: a page goes to the last or the first row.
-    QTest::newRow("position typed, Page Down") << int(ColPos) << "7" << "9" << int(Qt::Key_PageDown) << "9" << 16;
-    QTest::newRow("type opened, Page Up") << int(ColType) << "2.0A (11 bits)" << "" << int(Qt::Key_PageUp)
-                                          << "2.0A (11 bits)" << 1;
+    QTest::newRow("position typed, Page Down") << int(ColPos) << "7"
+                                               << "9" << int(Qt::Key_PageDown) << "9" << 16;
+    QTest::newRow("type opened, Page Up") << int(ColType) << "2.0A (11 bits)"
+                                          << "" << int(Qt::Key_PageUp) << "2.0A (11 bits)" << 1;
 }
 
 void TestRuleTableView::listEditorLeavesByArrowKeys()
@@ -765,11 +769,18 @@ void TestRuleTableView::typingSurvivesChangesAround_data()
     QTest::addColumn<QString>("shown");   // in the editor after the changes
     QTest::addColumn<QString>("after");   // in the cell after Enter
 
-    QTest::newRow("line edit, marks and rows around") << int(ColNote) << "new note" << "" << "new note"
+    QTest::newRow("line edit, marks and rows around") << int(ColNote) << "new note"
+                                                      << ""
+                                                      << "new note"
                                                       << "new note";
-    QTest::newRow("list, marks and rows around")
-        << int(ColType) << "2.0b" << "" << "2.0b (29 bits)" << "2.0B (29 bits)";
-    QTest::newRow("line edit, its own text changed") << int(ColNote) << "new note" << "other" << "other" << "other";
+    QTest::newRow("list, marks and rows around") << int(ColType) << "2.0b"
+                                                 << ""
+                                                 << "2.0b (29 bits)"
+                                                 << "2.0B (29 bits)";
+    QTest::newRow("line edit, its own text changed") << int(ColNote) << "new note"
+                                                     << "other"
+                                                     << "other"
+                                                     << "other";
 }
 
 void TestRuleTableView::typingSurvivesChangesAround()

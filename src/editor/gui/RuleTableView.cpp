@@ -378,8 +378,8 @@ bool RuleItemDelegate::eventFilter(QObject *object, QEvent *event)
         break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                            key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+        const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                            key->key() == Qt::Key_PageDown;
         // Up, Down, Page Up and Page Down go to the table, as they do from a
         // line edit (Alt+Down still opens the list).
         if (closedList && rowKey && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
