@@ -91,6 +91,8 @@ private slots:
     void listEditorLeavesByArrowKeys_data();
     void listEditorLeavesByArrowKeys();
     void closedListIgnoresTheWheel();
+    void typingReplacesAnOpenedList_data();
+    void typingReplacesAnOpenedList();
     void typingSurvivesChangesAround_data();
     void typingSurvivesChangesAround();
     void headerClickKeepsCurrentCell_data();
@@ -725,6 +727,58 @@ void TestRuleTableView::listEditorLeavesByArrowKeys()
         QCOMPARE(g.rowData(r), expected[size_t(r)]);
     QCOMPARE(v.currentCell().col, col);
     QCOMPARE(v.currentCell().row, endRow);
+}
+
+// A list cell opened by Tab, Shift+Tab or F2 shows its text selected, as a
+// line edit does: what is typed replaces it, never adds to it.
+void TestRuleTableView::typingReplacesAnOpenedList_data()
+{
+    QTest::addColumn<int>("from"); // column typed into first
+    QTest::addColumn<int>("key");  // Tab, Shift+Tab or F2 (on the list itself)
+    QTest::addColumn<int>("col");  // the list cell
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("Shift+Tab into a position") << int(ColNote) << int(Qt::Key_Backtab) << int(ColPos) << "5"
+                                               << "5";
+    QTest::newRow("Tab into a type") << int(ColId) << int(Qt::Key_Tab) << int(ColType) << "2.0b"
+                                     << "2.0B (29 bits)";
+    QTest::newRow("F2 on a position") << int(ColPos) << int(Qt::Key_F2) << int(ColPos) << "7"
+                                      << "7";
+}
+
+void TestRuleTableView::typingReplacesAnOpenedList()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    g.setCell(ColPos, 5, QStringLiteral("12"));
+    g.setCell(ColType, 5, QStringLiteral("2.0A (11 bits)"));
+    RuleTableView v(shared);
+    v.resize(900, 500);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.setCurrentCell(from, 5);
+    if (key == Qt::Key_F2) {
+        QTest::keyClick(&v, Qt::Key_F2);
+    } else {
+        typeAsUser(QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QTRY_COMPARE(v.currentCell().col, col);
+    QVERIFY(qobject_cast<QComboBox *>(v.openEditor()));
+    typeAsUser(typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!v.isEditing());
+    QCOMPARE(g.cell(col, 5), after);
 }
 
 // The wheel over an open list whose items are not shown scrolls the table;

@@ -239,6 +239,10 @@ void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
             i = 0;
         }
         combo->setCurrentIndex(i);
+        // Shown selected, as the view shows a line edit's text: what is typed
+        // replaces it (Tab, Shift+Tab and F2 open a list with its text).
+        if (QLineEdit *line = combo->lineEdit())
+            line->selectAll();
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
