@@ -99,6 +99,23 @@ std::vector<QStringList> rowsOf(const RuleGrid &g)
     return rows;
 }
 
+// Rules 1, 2 and 3 in rows 1 to 3, Dimension as the identifier.
+QByteArray threeRules()
+{
+    return recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")});
+}
+
+// Shown and active, its table holding the focus.
+bool showActive(RulesWindow &w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.view(0)->setFocus();
+    return true;
+}
+
 enum class Step { Edit, Toggle, Insert, Delete, PasteRow, Block, SelectAll, DeselectAll, Import };
 
 } // namespace
@@ -443,14 +460,10 @@ private slots:
         QFETCH(QStringList, row3);
         TestEnv env;
         env.openProject();
-        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File,
-                                   recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")})));
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, threeRules()));
         RulesWindow w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(showActive(w));
         RuleTableView *v = w.view(0);
-        v->setFocus();
         RuleGrid &g = *w.pages()[0];
         v->setCurrentCell(Rec_COBID, 2);
         QTest::keyClick(v, Qt::Key_5);
@@ -477,11 +490,8 @@ private slots:
         env.openProject();
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2")})));
         RulesWindow w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(showActive(w));
         RuleTableView *v = w.view(0);
-        v->setFocus();
         RuleGrid &g = *w.pages()[0];
         v->setCurrentCell(Rec_COBID, 1);
         QGuiApplication::clipboard()->setText(QStringLiteral("77"));
@@ -535,9 +545,7 @@ private slots:
         env.openProject();
         QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
         RulesWindow w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(showActive(w));
         RuleTableView *v = w.view(0);
         RuleGrid &g = *w.pages()[0];
         RuleTableModel *m = v->ruleModel();
@@ -561,14 +569,10 @@ private slots:
     {
         TestEnv env;
         env.openProject();
-        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File,
-                                   recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")})));
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, threeRules()));
         RulesWindow w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(showActive(w));
         RuleTableView *v = w.view(0);
-        v->setFocus();
         RuleGrid &g = *w.pages()[0];
         const auto before = rowsOf(g);
         v->setCurrentCell(Rec_Mnemonic, 2);

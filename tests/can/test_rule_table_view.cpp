@@ -518,6 +518,15 @@ void TestRuleTableView::enterKey()
 
 // Keys typed as a user types them: each goes to the widget that has the
 // focus (the view, then the cell editor it opened).
+// Shown at `size` and active.
+bool showActive(RuleTableView &v, QSize size)
+{
+    v.resize(size);
+    v.show();
+    v.activateWindow();
+    return QTest::qWaitForWindowActive(&v);
+}
+
 void typeAsUser(const QString &text)
 {
     for (const QChar ch : text) {
@@ -707,10 +716,7 @@ void TestRuleTableView::listEditorLeavesByArrowKeys()
     expected[size_t(row)][col - 1] = after;
 
     RuleTableView v(shared);
-    v.resize(900, 500);
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(showActive(v, QSize(900, 500)));
     v.setCurrentCell(col, row);
     if (typed.isEmpty())
         QTest::keyClick(&v, Qt::Key_F2);
@@ -761,10 +767,7 @@ void TestRuleTableView::typingReplacesAnOpenedList()
     g.setCell(ColPos, 5, QStringLiteral("12"));
     g.setCell(ColType, 5, QStringLiteral("2.0A (11 bits)"));
     RuleTableView v(shared);
-    v.resize(900, 500);
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(showActive(v, QSize(900, 500)));
     v.setCurrentCell(from, 5);
     if (key == Qt::Key_F2) {
         QTest::keyClick(&v, Qt::Key_F2);
@@ -790,10 +793,7 @@ void TestRuleTableView::closedListIgnoresTheWheel()
     RuleGrid &g = *shared;
     g.setCell(ColPos, 3, QStringLiteral("7"));
     RuleTableView v(shared);
-    v.resize(900, 300);
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(showActive(v, QSize(900, 300)));
     v.setCurrentCell(ColPos, 3);
     QTest::keyClick(&v, Qt::Key_F2);
     auto *combo = qobject_cast<QComboBox *>(v.openEditor());
@@ -851,10 +851,7 @@ void TestRuleTableView::typingSurvivesChangesAround()
     g.setCell(ColNote, 5, QStringLiteral("old"));
     g.setCell(ColType, 5, QStringLiteral("2.0A (11 bits)"));
     RuleTableView v(shared);
-    v.resize(900, 500);
-    v.show();
-    v.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(showActive(v, QSize(900, 500)));
     v.setCurrentCell(col, 5);
     typeAsUser(typed);
     QVERIFY(v.isEditing());
