@@ -99,7 +99,7 @@ std::vector<QStringList> rowsOf(const RuleGrid &g)
     return rows;
 }
 
-// Rules 1, 2 and 3 in rows 1 to 3, Dimension as the identifier.
+// Rules with identifiers 1, 2 and 3 (Dimensions 1, 2 and 3) in rows 1 to 3.
 QByteArray threeRules()
 {
     return recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")});
