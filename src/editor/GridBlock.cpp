@@ -151,6 +151,12 @@ BlockPlan planBlockPaste(const RuleGrid &grid, int col, int row, const QString &
             QString stored = v;
             switch (d.kind) {
             case ColKind::Check:
+                // A check box never set holds no text (a new row, many
+                // files): the table's own copy of it pastes back as it was.
+                if (v.trimmed().isEmpty()) {
+                    stored.clear();
+                    break;
+                }
                 stored = checkValueOf(v);
                 if (stored.isEmpty())
                     return refuse(BlockRefusal::NotCheck, c, r, v);

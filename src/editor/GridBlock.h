@@ -7,7 +7,8 @@
 // covers the shown columns only, on both ways.
 //
 // Pasting is all or nothing: every value is checked against its column first
-// (check boxes take Y/N, 1/0, yes/no, true/false in any case and store Y/N;
+// (check boxes take Y/N, 1/0, yes/no, true/false in any case and store Y/N,
+// and an empty value, which they keep empty as a box never set is;
 // lists take their items or an empty cell, lists with free text and edit
 // columns any text within their maximum length; a read-only cell only its own
 // text), and a block that reaches past the last row or the last shown column

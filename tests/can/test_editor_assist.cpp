@@ -99,6 +99,23 @@ std::vector<QStringList> rowsOf(const RuleGrid &g)
     return rows;
 }
 
+// Rules with identifiers 1, 2 and 3 (Dimensions 1, 2 and 3) in rows 1 to 3.
+QByteArray threeRules()
+{
+    return recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2"), recRow("Y", "3", "3")});
+}
+
+// Shown and active, its table holding the focus.
+bool showActive(RulesWindow &w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.view(0)->setFocus();
+    return true;
+}
+
 enum class Step { Edit, Toggle, Insert, Delete, PasteRow, Block, SelectAll, DeselectAll, Import };
 
 } // namespace
@@ -413,6 +430,174 @@ private slots:
             QVERIFY(rowsOf(g) == before);
             QCOMPARE(w.undoStack()->count(), 1);
         }
+    }
+
+    // Ctrl+V in a cell being edited: a block (tabs or line ends: the table's
+    // own copy, a spreadsheet's) is pasted as a block at that cell, never
+    // written with its tabs and line ends into the one cell; plain text goes
+    // into the cell editor.
+    void pasteIntoAnOpenCell_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("stillEditing");
+        QTest::addColumn<QStringList>("row2"); // COBID, CAN_Type
+        QTest::addColumn<QStringList>("row3");
+
+        const QStringList row3{"3", "2.0A (11 bits)"};
+        QTest::newRow("two rows of a spreadsheet")
+            << "20\t2.0B (29 bits)\r\n30\t2.0B (29 bits)\r\n"
+            << false << QStringList{"20", "2.0B (29 bits)"} << QStringList{"30", "2.0B (29 bits)"};
+        QTest::newRow("one cell copied from the table") << "0x44\n"
+                                                        << false << QStringList{"0x44", "2.0A (11 bits)"} << row3;
+        QTest::newRow("plain text") << "44" << true << QStringList{"544", "2.0A (11 bits)"} << row3;
+    }
+
+    void pasteIntoAnOpenCell()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(bool, stillEditing);
+        QFETCH(QStringList, row2);
+        QFETCH(QStringList, row3);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, threeRules()));
+        RulesWindow w;
+        QVERIFY(showActive(w));
+        RuleTableView *v = w.view(0);
+        RuleGrid &g = *w.pages()[0];
+        v->setCurrentCell(Rec_COBID, 2);
+        QTest::keyClick(v, Qt::Key_5);
+        QVERIFY(v->isEditing());
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(v->isEditing(), stillEditing);
+        if (stillEditing)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.rowData(2).mid(Rec_COBID - 1, 2), row2);
+        QCOMPARE(g.rowData(3).mid(Rec_COBID - 1, 2), row3);
+        QCOMPARE(g.rowData(1).mid(Rec_COBID - 1, 2), (QStringList{"1", "2.0A (11 bits)"}));
+        QCOMPARE(g.cell(Rec_COBID, 4), QString());
+        QVERIFY(env.messages.entries.empty());
+    }
+
+    // Ctrl+Z and Ctrl+Y in a cell editor undo what was typed there; in one
+    // with nothing typed (opened by F2, or by a click on the current cell)
+    // they step the table's history.
+    void undoFromACellEditor()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1"), recRow("Y", "2", "2")})));
+        RulesWindow w;
+        QVERIFY(showActive(w));
+        RuleTableView *v = w.view(0);
+        RuleGrid &g = *w.pages()[0];
+        v->setCurrentCell(Rec_COBID, 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("77"));
+
+        // Typed text is undone in the editor; the table keeps its step.
+        v->setCurrentCell(Rec_COBID, 2);
+        QTest::keyClick(v, Qt::Key_F2);
+        auto *edit = qobject_cast<QLineEdit *>(v->openEditor());
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_9);
+        QCOMPARE(edit->text(), QStringLiteral("29"));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("2"));
+        QVERIFY(v->isEditing());
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("77"));
+
+        // Nothing left to undo in the editor: the table's step is undone.
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("1"));
+        QCOMPARE(g.cell(Rec_COBID, 2), QStringLiteral("2"));
+
+        v->setCurrentCell(Rec_COBID, 2);
+        QTest::keyClick(v, Qt::Key_F2);
+        QVERIFY(v->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(g.cell(Rec_COBID, 1), QStringLiteral("77"));
+        QCOMPARE(g.cell(Rec_COBID, 2), QStringLiteral("2"));
+        QCOMPARE(w.undoStack()->count(), 1);
+    }
+
+    // A block pasted over a selection starts at its top left cell, whichever
+    // end of it the selection was made from: it never reaches below it.
+    void pasteIntoTheSelection_data()
+    {
+        QTest::addColumn<int>("firstRow"); // clicked, then Shift+click on lastRow
+        QTest::addColumn<int>("lastRow");
+        QTest::newRow("selected downwards") << 5 << 6;
+        QTest::newRow("selected upwards") << 6 << 5;
+    }
+
+    void pasteIntoTheSelection()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(int, lastRow);
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
+        RulesWindow w;
+        QVERIFY(showActive(w));
+        RuleTableView *v = w.view(0);
+        RuleGrid &g = *w.pages()[0];
+        RuleTableModel *m = v->ruleModel();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->indexOf(Rec_Dim, firstRow)).center());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          v->visualRect(m->indexOf(Rec_COBID, lastRow)).center());
+        QCOMPARE(v->selectionModel()->selectedIndexes().size(), 6);
+        QGuiApplication::clipboard()->setText(QStringLiteral("41\t2.0A (11 bits)\t8\n42\t2.0B (29 bits)\t4\n"));
+        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(g.rowData(5).mid(Rec_COBID - 1, 3), (QStringList{"41", "2.0A (11 bits)", "8"}));
+        QCOMPARE(g.rowData(6).mid(Rec_COBID - 1, 3), (QStringList{"42", "2.0B (29 bits)", "4"}));
+        QCOMPARE(g.rowData(7).mid(Rec_COBID - 1, 3), (QStringList{"", "", ""}));
+        QCOMPARE(g.rowData(4).mid(Rec_COBID - 1, 3), (QStringList{"", "", ""}));
+    }
+
+    // After a row button the keys are the table's again: what is typed goes
+    // into the current cell (a space never presses the button a second
+    // time) and Ctrl+Z undoes the button's step.
+    void rowButtonsLeaveTheKeysToTheTable()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, threeRules()));
+        RulesWindow w;
+        QVERIFY(showActive(w));
+        RuleTableView *v = w.view(0);
+        RuleGrid &g = *w.pages()[0];
+        const auto before = rowsOf(g);
+        v->setCurrentCell(Rec_Mnemonic, 2);
+        auto *insert = w.findChild<QPushButton *>(QStringLiteral("Btn_InsRow"));
+        QVERIFY(insert);
+        QTest::mouseClick(insert, Qt::LeftButton);
+        QCOMPARE(w.undoStack()->count(), 1);
+        for (const char ch : {'a', ' ', 'b'})
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!v->isEditing());
+        QCOMPARE(w.undoStack()->count(), 2);
+        QCOMPARE(g.cell(Rec_Mnemonic, 2), QStringLiteral("a b"));
+        QCOMPARE(g.cell(Rec_COBID, 2), QString());
+        QCOMPARE(g.cell(Rec_COBID, 3), QStringLiteral("2"));
+        QCOMPARE(g.cell(Rec_COBID, 4), QStringLiteral("3"));
+        QCOMPARE(g.cell(Rec_COBID, 5), QString());
+
+        v->setCurrentCell(Rec_COBID, 3);
+        env.messages.answers = {true};
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
+        QCOMPARE(g.cell(Rec_COBID, 3), QStringLiteral("3"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(rowsOf(g) == before);
     }
 
     // OK with rules below the empty row 2: asks; No keeps the editor open

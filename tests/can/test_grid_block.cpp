@@ -127,6 +127,15 @@ private slots:
                                                                {"N", "n2", "B", "s2", "ro2", "f2"},
                                                                {"N", "n3", "A", "s3", "ro3", "f3"},
                                                                {"Y", "z", "B", "s4", "ro4", "f4"}};
+        // A check box never set holds no text (a new row, a file written so):
+        // the table's own copy of it pastes back as it was.
+        QTest::newRow("empty check cells, as a row copied from the table holds them")
+            << 1 << 2 << "\tz\tA\n \t\tB\n"
+            << BlockRefusal::None << ""
+            << Rows{{"Y", "n1", "A", "s1", "ro1", "f1"},
+                    {"", "z", "A", "s2", "ro2", "f2"},
+                    {"", "", "B", "s3", "ro3", "f3"},
+                    {"N", "n4", "B", "s4", "ro4", "f4"}};
         QTest::newRow("not a check word in the second row")
             << 1 << 1 << "Y\tok\nmaybe\tok\n"
             << BlockRefusal::NotCheck

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace kt;
@@ -86,6 +88,13 @@ private slots:
     void enterKey();
     void typingEditsTheClickedCell_data();
     void typingEditsTheClickedCell();
+    void listEditorLeavesByArrowKeys_data();
+    void listEditorLeavesByArrowKeys();
+    void closedListIgnoresTheWheel();
+    void typingReplacesAnOpenedList_data();
+    void typingReplacesAnOpenedList();
+    void typingSurvivesChangesAround_data();
+    void typingSurvivesChangesAround();
     void headerClickKeepsCurrentCell_data();
     void headerClickKeepsCurrentCell();
     void headerDoubleClick_data();
@@ -509,6 +518,15 @@ void TestRuleTableView::enterKey()
 
 // Keys typed as a user types them: each goes to the widget that has the
 // focus (the view, then the cell editor it opened).
+// Shown at `size` and active.
+bool showActive(RuleTableView &v, QSize size)
+{
+    v.resize(size);
+    v.show();
+    v.activateWindow();
+    return QTest::qWaitForWindowActive(&v);
+}
+
 void typeAsUser(const QString &text)
 {
     for (const QChar ch : text) {
@@ -645,6 +663,226 @@ void TestRuleTableView::typingEditsTheClickedCell()
         QCOMPARE(refused.at(0).at(0).toInt(), col);
         QCOMPARE(refused.at(0).at(1).toInt(), row);
     }
+}
+
+// Up, Down and the page keys leave a list cell as they leave a line edit:
+// what was typed is taken and the row above or below becomes current; the
+// list never steps to another item.
+void TestRuleTableView::listEditorLeavesByArrowKeys_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed"); // "": opened by F2, nothing typed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("endRow");
+
+    QTest::newRow("type typed, Down") << int(ColType) << ""
+                                      << "2.0b" << int(Qt::Key_Down) << "2.0B (29 bits)" << 6;
+    QTest::newRow("type opened, Up") << int(ColType) << "2.0A (11 bits)"
+                                     << "" << int(Qt::Key_Up) << "2.0A (11 bits)" << 4;
+    QTest::newRow("type opened, Down") << int(ColType) << "2.0A (11 bits)"
+                                       << "" << int(Qt::Key_Down) << "2.0A (11 bits)" << 6;
+    QTest::newRow("position typed, Down") << int(ColPos) << "7"
+                                          << "12" << int(Qt::Key_Down) << "12" << 6;
+    QTest::newRow("position opened, Up") << int(ColPos) << "7"
+                                         << "" << int(Qt::Key_Up) << "7" << 4;
+    // All 16 rows fit in the view: a page goes to the last or the first row.
+    QTest::newRow("position typed, Page Down") << int(ColPos) << "7"
+                                               << "9" << int(Qt::Key_PageDown) << "9" << 16;
+    QTest::newRow("type opened, Page Up") << int(ColType) << "2.0A (11 bits)"
+                                          << "" << int(Qt::Key_PageUp) << "2.0A (11 bits)" << 1;
+}
+
+void TestRuleTableView::listEditorLeavesByArrowKeys()
+{
+    QFETCH(int, col);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    QFETCH(int, endRow);
+
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    const int row = 5;
+    for (int r = 1; r <= 8; ++r)
+        g.setCell(col, r, col == ColType ? QStringLiteral("2.0A (11 bits)") : QString::number(r + 20));
+    g.setCell(col, row, before);
+    std::vector<QStringList> expected;
+    for (int r = 0; r < g.RowCount(); ++r)
+        expected.push_back(g.rowData(r));
+    expected[size_t(row)][col - 1] = after;
+
+    RuleTableView v(shared);
+    QVERIFY(showActive(v, QSize(900, 500)));
+    v.setCurrentCell(col, row);
+    if (typed.isEmpty())
+        QTest::keyClick(&v, Qt::Key_F2);
+    else
+        typeAsUser(typed);
+    QVERIFY(v.isEditing());
+    QVERIFY(qobject_cast<QComboBox *>(v.openEditor()));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key));
+    QTRY_VERIFY(!v.isEditing());
+
+    for (int r = 0; r < g.RowCount(); ++r)
+        QCOMPARE(g.rowData(r), expected[size_t(r)]);
+    QCOMPARE(v.currentCell().col, col);
+    QCOMPARE(v.currentCell().row, endRow);
+}
+
+// A list cell opened by Tab, Shift+Tab or F2 shows its text selected, as a
+// line edit does: what is typed replaces it, never adds to it.
+void TestRuleTableView::typingReplacesAnOpenedList_data()
+{
+    QTest::addColumn<int>("from"); // column typed into first
+    QTest::addColumn<int>("key");  // Tab, Shift+Tab or F2 (on the list itself)
+    QTest::addColumn<int>("col");  // the list cell
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("Shift+Tab into a position") << int(ColNote) << int(Qt::Key_Backtab) << int(ColPos) << "5"
+                                               << "5";
+    QTest::newRow("Tab into a type") << int(ColId) << int(Qt::Key_Tab) << int(ColType) << "2.0b"
+                                     << "2.0B (29 bits)";
+    QTest::newRow("F2 on a position") << int(ColPos) << int(Qt::Key_F2) << int(ColPos) << "7"
+                                      << "7";
+}
+
+void TestRuleTableView::typingReplacesAnOpenedList()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    g.setCell(ColPos, 5, QStringLiteral("12"));
+    g.setCell(ColType, 5, QStringLiteral("2.0A (11 bits)"));
+    RuleTableView v(shared);
+    QVERIFY(showActive(v, QSize(900, 500)));
+    v.setCurrentCell(from, 5);
+    if (key == Qt::Key_F2) {
+        QTest::keyClick(&v, Qt::Key_F2);
+    } else {
+        typeAsUser(QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QTRY_COMPARE(v.currentCell().col, col);
+    QVERIFY(qobject_cast<QComboBox *>(v.openEditor()));
+    typeAsUser(typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!v.isEditing());
+    QCOMPARE(g.cell(col, 5), after);
+}
+
+// The wheel over an open list whose items are not shown scrolls the table;
+// the cell keeps its value.
+void TestRuleTableView::closedListIgnoresTheWheel()
+{
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(64));
+    RuleGrid &g = *shared;
+    g.setCell(ColPos, 3, QStringLiteral("7"));
+    RuleTableView v(shared);
+    QVERIFY(showActive(v, QSize(900, 300)));
+    v.setCurrentCell(ColPos, 3);
+    QTest::keyClick(&v, Qt::Key_F2);
+    auto *combo = qobject_cast<QComboBox *>(v.openEditor());
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("7"));
+    const int top = v.verticalScrollBar()->value();
+    for (const int delta : {-120, -120, 120}) {
+        QWheelEvent wheel(QPointF(4, 4), combo->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        QCOMPARE(combo->currentText(), QStringLiteral("7"));
+    }
+    QVERIFY(v.verticalScrollBar()->value() > top);
+    v.commitEditing();
+    QCOMPARE(g.cell(ColPos, 3), QStringLiteral("7"));
+    QCOMPARE(g.cell(ColPos, 4), QString());
+}
+
+// What is being typed into a cell stays while the table repaints around it
+// (the problem marks of the rows, cells of nearby rows); only a change of the
+// cell's own stored text fills the editor again.
+void TestRuleTableView::typingSurvivesChangesAround_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ownText"); // "": the cell's own text stays
+    QTest::addColumn<QString>("shown");   // in the editor after the changes
+    QTest::addColumn<QString>("after");   // in the cell after Enter
+
+    QTest::newRow("line edit, marks and rows around") << int(ColNote) << "new note"
+                                                      << ""
+                                                      << "new note"
+                                                      << "new note";
+    QTest::newRow("list, marks and rows around") << int(ColType) << "2.0b"
+                                                 << ""
+                                                 << "2.0b (29 bits)"
+                                                 << "2.0B (29 bits)";
+    QTest::newRow("line edit, its own text changed") << int(ColNote) << "new note"
+                                                     << "other"
+                                                     << "other"
+                                                     << "other";
+}
+
+void TestRuleTableView::typingSurvivesChangesAround()
+{
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, ownText);
+    QFETCH(QString, shown);
+    QFETCH(QString, after);
+
+    test::TestEnv env;
+    const auto shared = std::make_shared<RuleGrid>(makeGrid(16));
+    RuleGrid &g = *shared;
+    g.setCell(ColNote, 5, QStringLiteral("old"));
+    g.setCell(ColType, 5, QStringLiteral("2.0A (11 bits)"));
+    RuleTableView v(shared);
+    QVERIFY(showActive(v, QSize(900, 500)));
+    v.setCurrentCell(col, 5);
+    typeAsUser(typed);
+    QVERIFY(v.isEditing());
+
+    // Marks come on rows 1 and 9 (the repainted rows span row 5), then a
+    // cell of row 4 changes and rows 4 to 6 are announced.
+    TableProblem p1;
+    p1.row = 1;
+    p1.column = ColId;
+    p1.message = QStringLiteral("bad");
+    TableProblem p9 = p1;
+    p9.row = 9;
+    v.ruleModel()->setProblemMarks({p1, p9});
+    g.setCell(ColId, 4, QStringLiteral("0x4"));
+    if (!ownText.isEmpty())
+        g.setCell(col, 5, ownText);
+    g.notifyRows(4, 6);
+
+    QWidget *editor = v.openEditor();
+    QVERIFY(editor);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        line = combo->lineEdit();
+    QVERIFY(line);
+    QCOMPARE(line->text(), shown);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTRY_VERIFY(!v.isEditing());
+    QCOMPARE(g.cell(col, 5), after);
+    QCOMPARE(g.cell(ColId, 4), QStringLiteral("0x4"));
 }
 
 void TestRuleTableView::headerClickKeepsCurrentCell_data()

@@ -23,6 +23,36 @@
 namespace kt
 {
 
+namespace
+{
+
+struct CellRect {
+    GridCell first; // top left
+    GridCell last;  // bottom right
+};
+
+// The selected rectangle of cells (the selection is one rectangle) when it
+// holds the current cell, else the current cell alone.
+CellRect selectedBlock(const RuleTableView &v)
+{
+    const GridCell current = v.currentCell();
+    const QModelIndexList selected = v.selectionModel() ? v.selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty())
+        return {current, current};
+    CellRect block{{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, {0, 0}};
+    for (const QModelIndex &i : selected) {
+        block.first.col = std::min(block.first.col, RuleTableModel::gridCol(i));
+        block.last.col = std::max(block.last.col, RuleTableModel::gridCol(i));
+        block.first.row = std::min(block.first.row, RuleTableModel::gridRow(i));
+        block.last.row = std::max(block.last.row, RuleTableModel::gridRow(i));
+    }
+    const bool holdsCurrent = current.col >= block.first.col && current.col <= block.last.col &&
+                              current.row >= block.first.row && current.row <= block.last.row;
+    return holdsCurrent ? block : CellRect{current, current};
+}
+
+} // namespace
+
 EditorAssist *attachEditorAssist(TableEditorWindow *window)
 {
     return window->wantsRuleTools() ? new EditorAssist(window) : nullptr;
@@ -145,20 +175,9 @@ void EditorAssist::copyCells()
     RuleTableView *v = m_window->view(m_window->currentPage());
     if (!v || !v->grid())
         return;
-    const GridCell current = v->currentCell();
-    int firstCol = current.col, lastCol = current.col, firstRow = current.row, lastRow = current.row;
-    const QModelIndexList selected = v->selectionModel() ? v->selectionModel()->selectedIndexes() : QModelIndexList();
-    if (!selected.isEmpty()) {
-        firstCol = firstRow = std::numeric_limits<int>::max();
-        lastCol = lastRow = 0;
-        for (const QModelIndex &i : selected) {
-            firstCol = std::min(firstCol, RuleTableModel::gridCol(i));
-            lastCol = std::max(lastCol, RuleTableModel::gridCol(i));
-            firstRow = std::min(firstRow, RuleTableModel::gridRow(i));
-            lastRow = std::max(lastRow, RuleTableModel::gridRow(i));
-        }
-    }
-    QGuiApplication::clipboard()->setText(copyBlock(*v->grid(), firstCol, firstRow, lastCol, lastRow));
+    const CellRect block = selectedBlock(*v);
+    QGuiApplication::clipboard()->setText(copyBlock(*v->grid(), block.first.col, block.first.row, block.last.col,
+                                                    block.last.row));
 }
 
 bool EditorAssist::pasteCells()
@@ -174,7 +193,9 @@ bool EditorAssist::pasteText(const QString &text)
         return false;
     v->commitEditing();
     const std::shared_ptr<RuleGrid> grid = m_window->pages().at(size_t(page));
-    const GridCell at = v->currentCell();
+    // Over a selection the block starts at its top left cell, whichever end
+    // the selection was made from.
+    const GridCell at = selectedBlock(*v).first;
     BlockPlan plan = planBlockPaste(*grid, at.col, at.row, text);
     if (!plan.ok()) {
         showError(blockRefusalText(*grid, plan));

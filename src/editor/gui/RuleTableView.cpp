@@ -6,8 +6,10 @@
 #include "lang/ULanguage.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,6 +223,13 @@ QWidget *RuleItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
+    // The view fills its open editor again whenever rows around it are
+    // repainted (problem marks, a row announced): what is being typed stays
+    // unless the cell's own text changed since the editor was filled.
+    const QVariant filled = editor->property("kt_filledWith");
+    if (filled.isValid() && filled.toString() == text)
+        return;
+    editor->setProperty("kt_filledWith", text);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         int i = combo->findText(text, Qt::MatchExactly);
         if (i < 0 && !text.isEmpty()) {
@@ -230,6 +239,10 @@ void RuleItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
             i = 0;
         }
         combo->setCurrentIndex(i);
+        // Shown selected, as the view shows a line edit's text: what is typed
+        // replaces it (Tab, Shift+Tab and F2 open a list with its text).
+        if (QLineEdit *line = combo->lineEdit())
+            line->selectAll();
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
@@ -351,6 +364,63 @@ bool RuleItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
     default:
         return false;
     }
+}
+
+bool RuleItemDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(object);
+    const bool closedList = combo && !(combo->view() && combo->view()->isVisible());
+    switch (event->type()) {
+    case QEvent::Wheel:
+        // The wheel would step a closed list to another item unseen; it
+        // scrolls the table instead.
+        if (closedList) {
+            if (QWidget *area = combo->parentWidget())
+                QCoreApplication::sendEvent(area, event);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                            key->key() == Qt::Key_PageDown;
+        // Up, Down, Page Up and Page Down go to the table, as they do from a
+        // line edit (Alt+Down still opens the list).
+        if (closedList && rowKey && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // Left to the table's shortcuts (the event stays unaccepted): Ctrl+V
+        // of a block, which the table pastes as a block at this cell instead
+        // of one cell taking its tabs and line ends, and Ctrl+Z / Ctrl+Y
+        // when nothing typed here is left to undo or redo.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(object);
+        if (!line)
+            break;
+        bool table = false;
+        if (key->matches(QKeySequence::Paste)) {
+            const QString text = QGuiApplication::clipboard()->text();
+            table = text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+        } else if (key->matches(QKeySequence::Undo)) {
+            table = !line->isUndoAvailable();
+        } else if (key->matches(QKeySequence::Redo) ||
+                   (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+            table = !line->isRedoAvailable();
+        }
+        if (table) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 // ---- View -------------------------------------------------------------------

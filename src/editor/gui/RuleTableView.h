@@ -15,7 +15,10 @@
 // Typing as in a spreadsheet: a printable key on the current cell starts
 // editing that cell with the key (the view has no keyboard search). A list
 // cell takes the item that was typed (ListEntry.h); what it refuses is said
-// in a tip under the cell ("CellRefusal") and by entryRefused. Colours and hidden columns follow the grid's
+// in a tip under the cell ("CellRefusal") and by entryRefused. An open list
+// cell leaves by Up and Down as a line edit does (the row above or below
+// becomes current) and never changes under the wheel while its items are not
+// shown: the wheel scrolls the table. Colours and hidden columns follow the grid's
 // column descriptors; the widths start from them and are then the view's
 // own (dragged, auto-sized), as is the current cell.
 //
@@ -66,6 +69,8 @@ signals:
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    // The keys and the wheel of an open cell editor (see RuleTableView).
+    bool eventFilter(QObject *object, QEvent *event) override;
 };
 
 class RuleTableView final : public QTableView

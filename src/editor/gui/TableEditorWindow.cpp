@@ -150,6 +150,15 @@ TableEditorWindow::TableEditorWindow(TableEditorConfig config, TablePages pages,
 
 void TableEditorWindow::connectButton(QPushButton *button, EditorButtonRole role)
 {
+    // A row button gives the keys back to the table when it has acted: what
+    // is typed next goes into the current cell, Ctrl+Z undoes the button's
+    // step, and a space typed never presses the button again.
+    const auto thenTable = [this](void (TableEditorWindow::*handler)()) {
+        return [this, handler] {
+            (this->*handler)();
+            focusTable();
+        };
+    };
     switch (role) {
     case EditorButtonRole::Ok:
         connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_OKClick);
@@ -158,26 +167,39 @@ void TableEditorWindow::connectButton(QPushButton *button, EditorButtonRole role
         connect(button, &QPushButton::clicked, this, &QDialog::reject);
         break;
     case EditorButtonRole::DeleteRow:
-        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_DelRowClick);
+        connect(button, &QPushButton::clicked, this, thenTable(&TableEditorWindow::Btn_DelRowClick));
         break;
     case EditorButtonRole::InsertRow:
-        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_InsRowClick);
+        connect(button, &QPushButton::clicked, this, thenTable(&TableEditorWindow::Btn_InsRowClick));
         break;
     case EditorButtonRole::CopyRow:
-        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_CopyRowClick);
+        connect(button, &QPushButton::clicked, this, thenTable(&TableEditorWindow::Btn_CopyRowClick));
         break;
     case EditorButtonRole::PasteRow:
-        connect(button, &QPushButton::clicked, this, &TableEditorWindow::Btn_PasteRowClick);
+        connect(button, &QPushButton::clicked, this, thenTable(&TableEditorWindow::Btn_PasteRowClick));
         break;
     case EditorButtonRole::SelectAll:
-        connect(button, &QPushButton::clicked, this, [this] { fillCheckColumn(QStringLiteral("Y")); });
+        connect(button, &QPushButton::clicked, this, [this] {
+            fillCheckColumn(QStringLiteral("Y"));
+            focusTable();
+        });
         break;
     case EditorButtonRole::DeselectAll:
-        connect(button, &QPushButton::clicked, this, [this] { fillCheckColumn(QStringLiteral("N")); });
+        connect(button, &QPushButton::clicked, this, [this] {
+            fillCheckColumn(QStringLiteral("N"));
+            focusTable();
+        });
         break;
     case EditorButtonRole::Own:
         break;
     }
+}
+
+void TableEditorWindow::focusTable()
+{
+    RuleTableView *v = view(currentPage());
+    if (v && v->focusPolicy() != Qt::NoFocus && isVisible())
+        v->setFocus(Qt::OtherFocusReason);
 }
 
 void TableEditorWindow::watchView(int page)

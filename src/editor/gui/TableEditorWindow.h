@@ -256,6 +256,8 @@ private:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     void fillCheckColumn(const QString &value);
+    // The table of the page shown takes the focus (after a row button).
+    void focusTable();
     void applyPageTexts(int page);
     void watchView(int page);
     RuleGrid &currentGrid() const;
