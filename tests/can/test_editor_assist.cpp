@@ -562,6 +562,33 @@ private slots:
         QCOMPARE(g.rowData(4).mid(Rec_COBID - 1, 3), (QStringList{"", "", ""}));
     }
 
+    // A cell of a selection being edited takes the block at that cell, not
+    // at the selection's corner.
+    void pasteIntoAnOpenCellOfASelection()
+    {
+        TestEnv env;
+        env.openProject();
+        QVERIFY(TestEnv::writeFile(CAN_Rec_Frames_File, recFile({recRow("Y", "1", "1")})));
+        RulesWindow w;
+        QVERIFY(showActive(w));
+        RuleTableView *v = w.view(0);
+        RuleGrid &g = *w.pages()[0];
+        RuleTableModel *m = v->ruleModel();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->indexOf(Rec_COBID, 5)).center());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          v->visualRect(m->indexOf(Rec_COBID, 6)).center());
+        QCOMPARE(v->currentCell().row, 6);
+        QTest::keyClick(v, Qt::Key_9);
+        QVERIFY(v->isEditing());
+        QGuiApplication::clipboard()->setText(QStringLiteral("41\t2.0A (11 bits)\n42\t2.0B (29 bits)\n"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(!v->isEditing());
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(g.rowData(5).mid(Rec_COBID - 1, 2), (QStringList{"", ""}));
+        QCOMPARE(g.rowData(6).mid(Rec_COBID - 1, 2), (QStringList{"41", "2.0A (11 bits)"}));
+        QCOMPARE(g.rowData(7).mid(Rec_COBID - 1, 2), (QStringList{"42", "2.0B (29 bits)"}));
+    }
+
     // After a row button the keys are the table's again: what is typed goes
     // into the current cell (a space never presses the button a second
     // time) and Ctrl+Z undoes the button's step.

@@ -191,11 +191,13 @@ bool EditorAssist::pasteText(const QString &text)
     RuleTableView *v = m_window->view(page);
     if (!v || !v->grid())
         return false;
+    // Into a cell being edited the block goes at that cell; over a selection
+    // it starts at its top left cell, whichever end it was made from.
+    const bool editing = v->isEditing();
+    const GridCell edited = v->currentCell();
     v->commitEditing();
     const std::shared_ptr<RuleGrid> grid = m_window->pages().at(size_t(page));
-    // Over a selection the block starts at its top left cell, whichever end
-    // the selection was made from.
-    const GridCell at = selectedBlock(*v).first;
+    const GridCell at = editing ? edited : selectedBlock(*v).first;
     BlockPlan plan = planBlockPaste(*grid, at.col, at.row, text);
     if (!plan.ok()) {
         showError(blockRefusalText(*grid, plan));
