@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,22 +34,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QColor face = isDown() ? kPressedOrange : underMouse() ? kHoverBlue : kButtonFace;
-        p.fillRect(rect(), face);
-        p.setPen(kButtonBorder);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        QRect textRect = rect();
-        if (!icon().isNull()) {
-            const QSize is = iconSize();
-            const int x = text().isEmpty() ? (width() - is.width()) / 2 : 6;
-            icon().paint(&p, QRect(QPoint(x, (height() - is.height()) / 2), is), Qt::AlignCenter,
-                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
-            if (!text().isEmpty())
-                textRect.setLeft(x + is.width() + 4);
-        }
-        p.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
-                             : palette().color(QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        paintFlatButton(p, *this, {isDown() ? kPressedOrange : underMouse() ? kHoverBlue : kButtonFace, kButtonBorder});
     }
 };
 
@@ -59,6 +46,33 @@ void setGreyText(QLabel *label)
 }
 
 } // namespace
+
+void paintFlatButton(QPainter &p, const QAbstractButton &b, const FlatButtonLook &look)
+{
+    const QRect r = b.rect();
+    p.fillRect(r, look.face);
+    p.setPen(look.border);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    QRect textRect = r.adjusted(0, 0, -look.textRightMargin, 0);
+    if (!b.icon().isNull()) {
+        const QSize is = b.iconSize();
+        const int x = b.text().isEmpty() ? (r.width() - is.width()) / 2 : look.iconLeft;
+        b.icon().paint(&p, QRect(QPoint(x, (r.height() - is.height()) / 2), is), Qt::AlignCenter,
+                       b.isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        textRect.setLeft(x + is.width() + 4);
+    }
+    if (!b.text().isEmpty()) {
+        p.setPen(b.palette().color(b.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        const QString shown = b.fontMetrics().elidedText(b.text(), Qt::ElideRight, textRect.width(), Qt::TextShowMnemonic);
+        p.drawText(textRect, int(look.textAlign) | Qt::TextShowMnemonic, shown);
+    }
+    if (b.hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(&b);
+        focus.rect = r.adjusted(2, 2, -2, -2);
+        b.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, &b);
+    }
+}
 
 void applyWindowLook(QWidget *window)
 {

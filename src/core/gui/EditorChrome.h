@@ -2,10 +2,12 @@
 // The look every window shares: background colour and font, the title panel
 // with the software code and the window's description, and the button strip.
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +22,20 @@ inline const QColor kPressedOrange(255, 200, 120);
 
 // Background colour RGB (248, 247, 237), Verdana 8 pt, grey labels.
 void applyWindowLook(QWidget *window);
+
+// The face of the program's flat buttons, painted without the style: `face`
+// filled, a one-pixel `border`, the icon `iconLeft` pixels from the left
+// (centred when there is no text), the text after it aligned by `textAlign`
+// up to `textRightMargin` from the right (elided when it does not fit), greyed when disabled, and a focus frame
+// while the button has the keyboard.
+struct FlatButtonLook {
+    QColor face;
+    QColor border;
+    Qt::Alignment textAlign = Qt::AlignCenter;
+    int iconLeft = 6;
+    int textRightMargin = 0;
+};
+void paintFlatButton(QPainter &painter, const QAbstractButton &button, const FlatButtonLook &look);
 
 // Title panel at the top of a dialog: `L_SW_Code` (large grey, shows SW_Code)
 // and `L_SW_Desc` (bold grey). The caller places the returned panel.
