@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -146,6 +147,32 @@ private slots:
     {
         kt::destroyWindows();
         kt::clearNextFiles();
+    }
+
+    // A replay needs no CAN interface: the window and a log read load none of
+    // Qt SerialBus; the live source loads it when it is chosen. (First of the
+    // tests, before anything of this process could have loaded it.)
+    void replayLoadsNoInterfaceLibrary()
+    {
+        const auto serialBusLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6SerialBus");
+        };
+        if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+            QSKIP("no /proc/self/maps here");
+        QVERIFY(!serialBusLoaded());
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        TFBus bus;
+        bus.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bus));
+        openLogFile(env, bus);
+        QVERIFY(env.messages.entries.empty());
+        QCOMPARE(ctl<QTableView>(&bus, "TV_Frames")->model()->rowCount(), 8);
+        QVERIFY(!serialBusLoaded());
+        ctl<QRadioButton>(&bus, "RB_Source_Interface")->click();
+        QVERIFY(serialBusLoaded());
     }
 
     void openedFromTheMainWindow()

@@ -60,8 +60,17 @@ LivePanel::LivePanel(QWidget *parent) : QWidget(parent)
     retranslate();
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &LivePanel::refresh);
-    refreshInterfaces();
+    // The interfaces are listed when the panel is first shown: listing them
+    // loads the CAN interface module, which a replay never needs.
+    updateBitRateText();
     setRunningUi();
+}
+
+void LivePanel::showEvent(QShowEvent *event)
+{
+    if (!m_listed)
+        refreshInterfaces();
+    QWidget::showEvent(event);
 }
 
 LivePanel::~LivePanel()
@@ -227,6 +236,7 @@ void LivePanel::setRecords(std::vector<TwinRecord> records, quint32 bitRate)
 
 void LivePanel::refreshInterfaces()
 {
+    m_listed = true;
     const QString plugin = Cmb_Live_Plugin->currentText();
     const QString current = Cmb_Live_Interface->currentText();
     Cmb_Live_Interface->clear();

@@ -81,6 +81,9 @@ signals:
     // Every twin event as it happens (for a frame table over the live source).
     void twinEvent(const kt::bus::TwinEvent &event);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     void retranslate();
@@ -92,6 +95,7 @@ private:
     void setRunningUi();
     void chooseRuleFrame();
 
+    bool m_listed = false; // the interfaces were listed (at the first showing)
     std::vector<TwinRecord> m_records;
     quint32 m_bitRate = 0;
     QString m_projectError;
