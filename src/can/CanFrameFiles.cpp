@@ -856,16 +856,6 @@ TableResult checkCanSendRules(const CanRulesRead<CanSendRule> &read)
     return checkRules(CanSendFormat(CanSendOptions{}), read);
 }
 
-QString checkCanRecFramesForCompile(const QString &path)
-{
-    return checkCanRecRulesForCompile(path, readCanRecRules(path));
-}
-
-QString checkCanSendFramesForCompile(const QString &path)
-{
-    return checkCanSendRulesForCompile(path, readCanSendRules(path));
-}
-
 QString checkCanRecRulesForCompile(const QString &path, const CanRulesRead<CanRecRule> &read)
 {
     return checkForCompile(checkCanRecRules(read), path, int(read.rules.size()));

@@ -173,13 +173,6 @@ std::unique_ptr<TableFormat> canSendFormat(const CanSendOptions &options = {});
 QString checkCanRecFrames(const QString &path);
 QString checkCanSendFrames(const QString &path);
 
-// The check the compile applies before an update: the editor's load and
-// validation of the file, and no rule beyond the editor's table. Returns ""
-// (also for a missing file) or the message naming the file and, for a rule
-// the check refuses, its row.
-QString checkCanRecFramesForCompile(const QString &path);
-QString checkCanSendFramesForCompile(const QString &path);
-
 // ---- Plain reading for the image compiler -----------------------------------
 
 // One attribute as stored: its text and whether the row has it.
@@ -234,7 +227,10 @@ std::vector<QStringList> canSendRowsOf(const std::vector<CanSendRule> &rules,
 // read from.
 TableResult checkCanRecRules(const CanRulesRead<CanRecRule> &read);
 TableResult checkCanSendRules(const CanRulesRead<CanSendRule> &read);
-// checkCan*FramesForCompile of the file at `path`, from its rules read.
+// The check the compile applies before an update, of the file at `path`
+// from its rules read: the editor's load and validation of the file, and no
+// rule beyond the editor's table. Returns "" (also for a missing file) or the
+// message naming the file and, for a rule the check refuses, its row.
 QString checkCanRecRulesForCompile(const QString &path, const CanRulesRead<CanRecRule> &read);
 QString checkCanSendRulesForCompile(const QString &path, const CanRulesRead<CanSendRule> &read);
 

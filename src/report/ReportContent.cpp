@@ -205,11 +205,6 @@ QString buildReportContent(const Compile_Files &files, const QString &projectNam
     return {};
 }
 
-QString addBusVerification(const QString &projectDir, const QString &logPath, ReportContent &out)
-{
-    return addBusVerification(readCompileFiles(projectDir), logPath, out);
-}
-
 QString addBusVerification(const Compile_Files &files, const QString &logPath, ReportContent &out)
 {
     ReportBus &b = out.bus;

@@ -122,12 +122,10 @@ QString buildReportContent(const QString &projectDir, const QString &projectName
 // is read again but the update record.
 QString buildReportContent(const Compile_Files &files, const QString &projectName, ReportContent &out);
 
-// Replays the log at `logPath` through the project in `projectDir` (compiled
-// in memory as the update step does) into `out.bus`. A project that does not
-// compile is told in the section. Returns "" or the message naming the log
-// that cannot be read (then nothing may be written).
-QString addBusVerification(const QString &projectDir, const QString &logPath, ReportContent &out);
-// The same of the project's files already read: only the log is read.
+// Replays the log at `logPath` through the project whose files `files` read
+// (compiled in memory as the update step does) into `out.bus`; only the log is
+// read. A project that does not compile is told in the section. Returns "" or
+// the message naming the log that cannot be read (then nothing may be written).
 QString addBusVerification(const Compile_Files &files, const QString &logPath, ReportContent &out);
 
 } // namespace kt

@@ -153,7 +153,7 @@ QString saveSnmpTrap(const QString &path, const RuleGrid &read, const RuleGrid &
 // Every problem of a saved file as the editor's OK meets them: the file check
 // of `format` (checkTableFile: the load error of an unreadable file, else the
 // note on rows beyond the tables, then the validation errors); when it finds
-// none, the first description the MIB cannot carry (mibTextError) as a
+// none, the first description the MIB cannot carry (mibTextErrorIn) as a
 // problem of the whole file. `format` is snmpTrapFormat().
 TableResult snmpTrapFileProblems(const TableFormat &format, const QString &path);
 

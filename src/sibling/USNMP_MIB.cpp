@@ -221,14 +221,6 @@ QString Write_MIB_Text(const QString &fileName, const MibObjects &objects)
 namespace kt
 {
 
-QString mibTextError(const QString &path)
-{
-    pugi::xml_document doc;
-    if (!kt::xml::load(doc, path).ok)
-        return {};
-    return mibTextErrorIn(doc, path);
-}
-
 QString mibTextErrorIn(const pugi::xml_document &doc, const QString &path)
 {
     const pugi::xml_node box = kt::xml::container(doc);

@@ -44,7 +44,7 @@ struct MibObjects {
 // 64 + 64 objects of a new table ("lampADV" 0..63 and "lamp" 0..63, all
 // INTEGER). Only the first kMibRowsPerTable rows of each table are looked at;
 // the disabled ones among them count towards that limit although they give
-// no object. A description that cannot stand in the MIB text (mibTextError)
+// no object. A description that cannot stand in the MIB text (mibTextErrorIn)
 // refuses the whole table. Returns "" or the error text of a file that cannot
 // be read or used; on error `objects` is left empty.
 QString Collect_MIB_Objects(const QString &trapFile, MibObjects &objects);
@@ -62,9 +62,8 @@ namespace kt
 // description cannot stand in the MIB text: a quote, a line break, tab or
 // other control character, or a character Windows-1252 cannot hold. Returns
 // the message naming the file and the row, or "" (also when the file cannot
-// be read: that is reported by its loader).
-QString mibTextError(const QString &path);
-// The same of the file at `path` already parsed into `doc`.
+// be read: that is reported by its loader). `doc` is the file at `path`,
+// parsed.
 QString mibTextErrorIn(const pugi::xml_document &doc, const QString &path);
 
 // A file name chosen without an extension gets ".mib"; any other is kept.

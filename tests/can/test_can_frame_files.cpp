@@ -581,7 +581,9 @@ void TestCanFrameFiles::compileCheck()
     test::TestEnv env;
     const QString path = writeTemp(env, bytes);
     const QString expected = error.isEmpty() ? QString() : error.arg(QDir::toNativeSeparators(path));
-    QCOMPARE(send ? checkCanSendFramesForCompile(path) : checkCanRecFramesForCompile(path), expected);
+    QCOMPARE(send ? checkCanSendRulesForCompile(path, readCanSendRules(path))
+                  : checkCanRecRulesForCompile(path, readCanRecRules(path)),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestCanFrameFiles)
