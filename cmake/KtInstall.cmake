@@ -21,6 +21,21 @@ set(KT_REL_UPDATERDIR "${KT_REL_LIBEXECDIR}/kt40318")
 
 set(KT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/KtBuildInfo.h.in ${KT_GENERATED_DIR}/KtBuildInfo.h @ONLY)
+# What the program and its modules hand each other is declared in these
+# headers: a digest of them is part of the text a module is asked for, so a
+# module built from other headers is refused instead of called wrongly. An
+# edit of one of them configures again.
+set(KT_MODULE_INTERFACE_HEADERS src/core/Modules.h src/bus/CanFrame.h src/bus/live/port/CanPort.h
+    src/core/net/HttpGet.h src/report/draw/svg/SvgPicture.h)
+set(KT_MODULE_INTERFACES "")
+foreach(h ${KT_MODULE_INTERFACE_HEADERS})
+  file(SHA256 ${CMAKE_SOURCE_DIR}/${h} digest)
+  string(APPEND KT_MODULE_INTERFACES "${digest}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${h})
+endforeach()
+string(SHA256 KT_MODULE_INTERFACES "${KT_MODULE_INTERFACES}")
+string(SUBSTRING "${KT_MODULE_INTERFACES}" 0 16 KT_MODULE_INTERFACES)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/KtModuleAbi.h.in ${KT_GENERATED_DIR}/KtModuleAbi.h @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/resources/desktop/metainfo.xml.in
   ${KT_GENERATED_DIR}/${KT_APP_ID}.metainfo.xml @ONLY)
 foreach(page kt40318 kt40318-cli)

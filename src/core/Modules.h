@@ -15,6 +15,7 @@
 // Errors: null, with `error` naming the file and the reason.
 
 #include "KtBuildInfo.h"
+#include "KtModuleAbi.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +38,9 @@ inline const void *loadModule(const QString &name, const char *abi, QString &err
 }
 
 // The text a module and the program must share: the interface's own name and
-// revision, the product version and the Qt version built against.
-#define KT_MODULE_ABI(iface) iface " / " KT_VERSION " / Qt " QT_VERSION_STR
+// revision, the product version, the Qt version built against and a digest of
+// the headers that declare the interfaces.
+#define KT_MODULE_ABI(iface) iface " / " KT_VERSION " / Qt " QT_VERSION_STR " / " KT_MODULE_INTERFACES
 
 // The entry every module defines.
 #define KT_MODULE_ENTRY(abi, table)                                                                        \
