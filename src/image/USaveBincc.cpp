@@ -369,9 +369,10 @@ template <typename Row> CAN_Rule Common_Rule(const Row &row)
     return r;
 }
 
-} // namespace
-
-Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes which)
+// The four files read; with `which` Compiled, the rules leave out what the
+// compile never reads (their Mnemonic), so the reading serves the compile
+// alone and never a check or the report.
+Compile_Files readFilesFor(const QString &projectDir, CanRuleAttributes which)
 {
     Compile_Files files;
     files.Folder = projectDir;
@@ -429,9 +430,16 @@ Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes whic
     return files;
 }
 
+} // namespace
+
+Compile_Files readCompileFiles(const QString &projectDir)
+{
+    return readFilesFor(projectDir, CanRuleAttributes::All);
+}
+
 QString readCompileInput(const QString &projectDir, Compile_Input &out)
 {
-    Compile_Files files = readCompileFiles(projectDir, CanRuleAttributes::Compiled);
+    Compile_Files files = readFilesFor(projectDir, CanRuleAttributes::Compiled);
     out = std::move(files.Input);
     return files.Error;
 }

@@ -217,12 +217,11 @@ struct Compile_Files {
     Compile_Input Input;
     ParGen_Compile_Read Parameters;
     DALI_Access_Compile_Read DALI;
-    // The rule files, with the attributes asked for (the checks and the
-    // report take a reading of every attribute, the default).
+    // The rule files, every attribute read.
     CanRulesRead<CanRecRule> Receive;
     CanRulesRead<CanSendRule> Transmit;
 };
-Compile_Files readCompileFiles(const QString &projectDir, CanRuleAttributes which = CanRuleAttributes::All);
+Compile_Files readCompileFiles(const QString &projectDir);
 // The path of a project file in `projectDir` (one separator, with or without
 // a trailing one in `projectDir`), as the compile names the files it reads.
 QString Project_File_In(const QString &projectDir, const char *name);
