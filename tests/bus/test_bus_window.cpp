@@ -315,6 +315,37 @@ private slots:
         QVERIFY(env.messages.entries.empty());
     }
 
+    // Enter in a field of the window belongs to that field: a button clicked
+    // before (here "Open log...") is not pressed by it as well.
+    void enterInAFieldPressesNoButton()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        TFBus bus;
+        bus.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bus));
+        bus.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bus));
+        openLogFile(env, bus);
+        // Had Enter pressed "Open log..." again, it would read this one.
+        const QString other = env.home.filePath(QStringLiteral("other.log"));
+        QVERIFY(TestEnv::writeFile(other, "(1.000000) can0 7FF#01\n"));
+        kt::setNextFile(other);
+        auto *edit = ctl<QLineEdit>(&bus, "E_Filter_Id");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("181"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus.isLoading(), 10000);
+        QCOMPARE(ctl<QLabel>(&bus, "L_Log")->text(),
+                 QStringLiteral("site.log (candump log), 8 frames from 1000.000000 s to 1000.070000 s"));
+        QCOMPARE(shownFrames(bus), (QList<int>{0, 4, 5, 6}));
+        QVERIFY(edit->hasFocus());
+        QVERIFY(env.messages.entries.empty());
+    }
+
     void arrayAtFrame_data()
     {
         QTest::addColumn<int>("row");

@@ -342,6 +342,10 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     connect(Btn_Save_Predicted, &QPushButton::clicked, this, &TFBus::Btn_Save_PredictedClick);
     connect(Btn_Add_Report, &QPushButton::clicked, this, &TFBus::Btn_Add_ReportClick);
     connect(Btn_Help, &QPushButton::clicked, this, &TFBus::Btn_HelpClick);
+    // Enter in a field (identifier filter, sender fields) belongs to that
+    // field: no button, not even the one clicked last, takes it as well.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     Set_Lang();
 }
 
