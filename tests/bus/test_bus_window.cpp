@@ -497,6 +497,25 @@ private slots:
                  QStringList{QStringLiteral("Predicted frames saved: ") + QDir::toNativeSeparators(out)});
     }
 
+    // "Save predicted frames..." over a file already there, the log shown
+    // itself included, replaces it only when the user says so.
+    void savingOverTheLogIsAsked()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        TFBus bus;
+        openLogFile(env, bus);
+        const QString log = env.home.filePath(QStringLiteral("site.log"));
+        kt::setNextFile(log);
+        QTest::mouseClick(ctl<QPushButton>(&bus, "Btn_Save_Predicted"), Qt::LeftButton);
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Question);
+        QCOMPARE(env.messages.last(),
+                 QDir::toNativeSeparators(log) + QStringLiteral("\nThe File is already present. Overwrite the file?"));
+        QCOMPARE(TestEnv::readFile(log), kLog);
+    }
+
     void addToReport()
     {
         TestEnv env;

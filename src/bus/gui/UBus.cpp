@@ -1004,7 +1004,7 @@ void TFBus::Btn_Save_PredictedClick()
                                       log.completeBaseName() + QStringLiteral("_predicted.log"),
                                       S(Text::CandumpLogFiles) + QStringLiteral(" (*.log);;") + S(Text::AllFiles) +
                                           QStringLiteral(" (*)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !kt::mayReplaceFile(path))
         return;
     // Replayed again straight into the file: a million frames may send
     // many more, and none of them is kept in memory.
