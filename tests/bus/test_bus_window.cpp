@@ -315,6 +315,37 @@ private slots:
         QVERIFY(env.messages.entries.empty());
     }
 
+    // Home and End go to the first and the last frame, as Page Up and Page
+    // Down page through them: the table selects whole frames, so moving to
+    // the first or last column of a row would show nothing.
+    void homeAndEndGoToTheFirstAndLastFrame_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::newRow("End") << 2 << int(Qt::Key_End) << 7;
+        QTest::newRow("Home") << 5 << int(Qt::Key_Home) << 0;
+        QTest::newRow("Down still steps") << 2 << int(Qt::Key_Down) << 3;
+    }
+    void homeAndEndGoToTheFirstAndLastFrame()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, row);
+        TestEnv env;
+        TFBus bus;
+        showWithLog(env, bus);
+        clickRow(bus, from);
+        auto *view = ctl<QTableView>(&bus, "TV_Frames");
+        QCOMPARE(view->currentIndex().row(), from);
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(view->currentIndex().row(), row);
+        QCOMPARE(view->selectionModel()->selectedRows().size(), qsizetype(1));
+        QCOMPARE(view->selectionModel()->selectedRows().front().row(), row);
+        QCOMPARE(ctl<QSlider>(&bus, "SL_Time")->value(), row);
+        QVERIFY(ctl<QLabel>(&bus, "L_Frame")->text().startsWith(QStringLiteral("Frame %1 of 8,").arg(row + 1)));
+    }
+
     // Enter in a field of the window belongs to that field: a button clicked
     // before (here "Open log...") is not pressed by it as well.
     void enterInAFieldPressesNoButton()

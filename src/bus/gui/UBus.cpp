@@ -32,6 +32,28 @@ using kt::bus::BusFrameModel;
 using kt::bus::FrameStore;
 using kt::bus::ReplayLoader;
 
+namespace
+{
+
+// The frame table selects whole frames: Home and End go to the first and
+// the last frame (as Ctrl+Home and Ctrl+End), not to the first or last
+// column of the frame shown.
+class FrameTableView final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+} // namespace
+
 namespace kt::bus
 {
 
@@ -210,7 +232,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     leftLay->addWidget(L_Live_Note);
 
     m_model = new BusFrameModel(this);
-    TV_Frames = new QTableView(left);
+    TV_Frames = new FrameTableView(left);
     TV_Frames->setObjectName(QStringLiteral("TV_Frames"));
     TV_Frames->setModel(m_model);
     TV_Frames->setItemDelegate(new kt::bus::BusFrameDelegate(TV_Frames));
