@@ -573,6 +573,30 @@ private slots:
         QCOMPARE(kt::reportLog(), QString());
     }
 
+    // A refused identifier filter leaves the filter in force, and the field
+    // shows it again: what the field says is what the table shows, and the
+    // other filters still apply.
+    void refusedIdentifierFilterShowsTheFilterInForce()
+    {
+        TestEnv env;
+        TFBus bus;
+        showWithLog(env, bus);
+        auto *edit = ctl<QLineEdit>(&bus, "E_Filter_Id");
+        QTest::keyClicks(edit, QStringLiteral("181"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(shownFrames(bus), (QList<int>{0, 4, 5, 6}));
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("18x"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("The identifier filter is not a hexadecimal CAN identifier: 18x")});
+        QCOMPARE(edit->text(), QStringLiteral("181"));
+        QCOMPARE(shownFrames(bus), (QList<int>{0, 4, 5, 6}));
+        QTest::mouseClick(ctl<QCheckBox>(&bus, "CB_Problems_Only"), Qt::LeftButton);
+        QCOMPARE(shownFrames(bus), QList<int>{6});
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("what");

@@ -793,10 +793,14 @@ void TFBus::applyFilter()
     if (!idText.isEmpty()) {
         if (!kt::bus::parseIdFilter(idText, f.id)) {
             showError(S(Text::IdentifierFilterIsNot) + idText);
+            // The field shows the filter still in force, so the table and
+            // the field agree and the other filters can be changed.
+            E_Filter_Id->setText(m_filterIdText);
             return;
         }
         f.byId = true;
     }
+    m_filterIdText = E_Filter_Id->text();
     const int code = CB_Filter_Rule->currentData().toInt();
     f.ruleTable = code / 100000;
     f.ruleRow = code % 100000;
