@@ -289,6 +289,7 @@ private slots:
         }
         QVERIFY(!env.messages.entries.empty());
         QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Question);
+        QVERIFY(env.messages.entries.front().defaultNo); // Enter keeps the file
         QCOMPARE(env.messages.entries.front().text,
                  QDir::toNativeSeparators(path) + QStringLiteral("\nThe File is already present. Overwrite the file?"));
         const QByteArray bytes = TestEnv::readFile(path);

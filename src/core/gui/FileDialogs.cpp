@@ -44,7 +44,7 @@ bool mayReplaceFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return true;
-    return askYesNo(QDir::toNativeSeparators(path) + u'\n' + S(Text::FileIsAlreadyPresent));
+    return askYesNoDefaultNo(QDir::toNativeSeparators(path) + u'\n' + S(Text::FileIsAlreadyPresent));
 }
 
 QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)

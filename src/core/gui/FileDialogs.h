@@ -15,8 +15,9 @@ namespace kt
 QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &presetName,
                        const QString &filter);
 // True when `path` may be written: no file is there yet, or the user agrees
-// to replace it (the save dialogs above never ask themselves, since a name
-// typed without its extension gets one only after the dialog closed).
+// to replace it, No being the default answer (the save dialogs above never
+// ask themselves, since a name typed without its extension gets one only
+// after the dialog closed).
 bool mayReplaceFile(const QString &path);
 // Open dialog; returns the chosen path or "" on Cancel.
 QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
