@@ -481,6 +481,44 @@ private slots:
         QVERIFY(env.messages.entries.empty());
     }
 
+    // Enter on a finding does what its double click does.
+    void enterOnAFindingActsAsADoubleClick()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        TFBus bus;
+        bus.setRuleOpener(kt::windows().ruleOpener());
+        bus.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bus));
+        openLogFile(env, bus);
+        auto *tree = ctl<QTreeWidget>(&bus, "TW_Findings");
+        QTreeWidgetItem *never = finding(bus, QStringLiteral("Receive rule row 4 (0x300)"));
+        QVERIFY(never);
+        tree->setCurrentItem(never);
+        int seenRow = -1;
+        QWidget *seen = nullptr;
+        QTimer::singleShot(50, [&] {
+            auto *editor = qobject_cast<kt::TableEditorWindow *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            seen = editor;
+            seenRow = editor->view(0)->currentCell().row;
+            editor->reject();
+        });
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(seen, static_cast<QWidget *>(kt::windows().receiveCan()));
+        QCOMPARE(seenRow, 4);
+
+        QTreeWidgetItem *unmatched = finding(bus, QStringLiteral("0x7FF: 1 frames"));
+        QVERIFY(unmatched);
+        tree->setCurrentItem(unmatched);
+        QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(ctl<QLineEdit>(&bus, "E_Filter_Id")->text(), QStringLiteral("7FF"));
+        QCOMPARE(shownFrames(bus), QList<int>{3});
+        QVERIFY(env.messages.entries.empty());
+    }
+
     void predictedFramesAndChannel_data()
     {
         QTest::addColumn<QString>("channel"); // "" = all

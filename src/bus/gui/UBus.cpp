@@ -337,7 +337,8 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     });
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() - 1); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() + 1); });
-    connect(TW_Findings, &QTreeWidget::itemDoubleClicked, this, &TFBus::findingActivated);
+    // A double click or Enter on a finding.
+    connect(TW_Findings, &QTreeWidget::itemActivated, this, &TFBus::findingActivated);
     // Live: scrolled away, the table stays; back at the end with no frame
     // chosen, it follows again.
     QScrollBar *bar = TV_Frames->verticalScrollBar();
