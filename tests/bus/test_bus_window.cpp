@@ -433,8 +433,16 @@ private slots:
                                                            QStringLiteral("0000 s, line ") + QString::number(row + 2));
     }
 
+    // A double click on a finding, or Enter on it, acts on it.
+    void findingsOpenTheRule_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
     void findingsOpenTheRule()
     {
+        QFETCH(bool, byEnter);
         TestEnv env;
         kt::createWindows(env.home.path());
         env.openProject();
@@ -452,6 +460,16 @@ private slots:
                                             "2 observed, 1 differ")));
         QVERIFY(finding(bus, QStringLiteral("1000.070000 s, line 9: observed 00 00, predicted 55 44")));
 
+        const auto activate = [&bus, byEnter](QTreeWidgetItem *item) {
+            if (!byEnter) {
+                doubleClickFinding(bus, item);
+                return;
+            }
+            auto *tree = ctl<QTreeWidget>(&bus, "TW_Findings");
+            tree->setCurrentItem(item);
+            QTest::keyClick(tree, Qt::Key_Return);
+        };
+
         // A rule never matched: its editor opens at its row, on the identifier.
         QTreeWidgetItem *never = finding(bus, QStringLiteral("Receive rule row 4 (0x300)"));
         QVERIFY(never);
@@ -467,7 +485,7 @@ private slots:
             seenCol = editor->view(0)->currentCell().col;
             editor->reject();
         });
-        doubleClickFinding(bus, never);
+        activate(never);
         QCOMPARE(seen, static_cast<QWidget *>(kt::windows().receiveCan()));
         QCOMPARE(seenRow, 4);
         QCOMPARE(seenCol, int(kt::Rec_COBID));
@@ -475,45 +493,7 @@ private slots:
         // An unmatched identifier filters the table by it.
         QTreeWidgetItem *unmatched = finding(bus, QStringLiteral("0x7FF: 1 frames"));
         QVERIFY(unmatched);
-        doubleClickFinding(bus, unmatched);
-        QCOMPARE(ctl<QLineEdit>(&bus, "E_Filter_Id")->text(), QStringLiteral("7FF"));
-        QCOMPARE(shownFrames(bus), QList<int>{3});
-        QVERIFY(env.messages.entries.empty());
-    }
-
-    // Enter on a finding does what its double click does.
-    void enterOnAFindingActsAsADoubleClick()
-    {
-        TestEnv env;
-        kt::createWindows(env.home.path());
-        env.openProject();
-        TFBus bus;
-        bus.setRuleOpener(kt::windows().ruleOpener());
-        bus.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bus));
-        openLogFile(env, bus);
-        auto *tree = ctl<QTreeWidget>(&bus, "TW_Findings");
-        QTreeWidgetItem *never = finding(bus, QStringLiteral("Receive rule row 4 (0x300)"));
-        QVERIFY(never);
-        tree->setCurrentItem(never);
-        int seenRow = -1;
-        QWidget *seen = nullptr;
-        QTimer::singleShot(50, [&] {
-            auto *editor = qobject_cast<kt::TableEditorWindow *>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
-            seen = editor;
-            seenRow = editor->view(0)->currentCell().row;
-            editor->reject();
-        });
-        QTest::keyClick(tree, Qt::Key_Return);
-        QCOMPARE(seen, static_cast<QWidget *>(kt::windows().receiveCan()));
-        QCOMPARE(seenRow, 4);
-
-        QTreeWidgetItem *unmatched = finding(bus, QStringLiteral("0x7FF: 1 frames"));
-        QVERIFY(unmatched);
-        tree->setCurrentItem(unmatched);
-        QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);
+        activate(unmatched);
         QCOMPARE(ctl<QLineEdit>(&bus, "E_Filter_Id")->text(), QStringLiteral("7FF"));
         QCOMPARE(shownFrames(bus), QList<int>{3});
         QVERIFY(env.messages.entries.empty());
