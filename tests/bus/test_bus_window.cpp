@@ -351,11 +351,10 @@ private slots:
     void enterInAFieldPressesNoButton()
     {
         TestEnv env;
-        kt::createWindows(env.home.path());
-        env.openProject();
         TFBus bus;
-        bus.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bus));
+        showWithLog(env, bus);
+        // The log opened again by a click in the active window: the button
+        // takes the focus, as it does for a user.
         bus.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&bus));
         openLogFile(env, bus);
