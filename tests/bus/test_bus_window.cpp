@@ -342,6 +342,67 @@ private slots:
         QVERIFY(env.messages.entries.empty());
     }
 
+    // Home and End go to the first and the last frame, as Page Up and Page
+    // Down page through them: the table selects whole frames, so moving to
+    // the first or last column of a row would show nothing.
+    void homeAndEndGoToTheFirstAndLastFrame_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::newRow("End") << 2 << int(Qt::Key_End) << 7;
+        QTest::newRow("Home") << 5 << int(Qt::Key_Home) << 0;
+        QTest::newRow("Down still steps") << 2 << int(Qt::Key_Down) << 3;
+    }
+    void homeAndEndGoToTheFirstAndLastFrame()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, row);
+        TestEnv env;
+        TFBus bus;
+        showWithLog(env, bus);
+        clickRow(bus, from);
+        auto *view = ctl<QTableView>(&bus, "TV_Frames");
+        QCOMPARE(view->currentIndex().row(), from);
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(view->currentIndex().row(), row);
+        QCOMPARE(view->selectionModel()->selectedRows().size(), qsizetype(1));
+        QCOMPARE(view->selectionModel()->selectedRows().front().row(), row);
+        QCOMPARE(ctl<QSlider>(&bus, "SL_Time")->value(), row);
+        QVERIFY(ctl<QLabel>(&bus, "L_Frame")->text().startsWith(QStringLiteral("Frame %1 of 8,").arg(row + 1)));
+    }
+
+    // Enter in a field of the window belongs to that field: a button clicked
+    // before (here "Open log...") is not pressed by it as well.
+    void enterInAFieldPressesNoButton()
+    {
+        TestEnv env;
+        TFBus bus;
+        showWithLog(env, bus);
+        // The log opened again by a click in the active window: the button
+        // takes the focus, as it does for a user.
+        bus.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bus));
+        openLogFile(env, bus);
+        // Had Enter pressed "Open log..." again, it would read this one.
+        const QString other = env.home.filePath(QStringLiteral("other.log"));
+        QVERIFY(TestEnv::writeFile(other, "(1.000000) can0 7FF#01\n"));
+        kt::setNextFile(other);
+        auto *edit = ctl<QLineEdit>(&bus, "E_Filter_Id");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("181"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus.isLoading(), 10000);
+        QCOMPARE(ctl<QLabel>(&bus, "L_Log")->text(),
+                 QStringLiteral("site.log (candump log), 8 frames from 1000.000000 s to 1000.070000 s"));
+        QCOMPARE(shownFrames(bus), (QList<int>{0, 4, 5, 6}));
+        QVERIFY(edit->hasFocus());
+        QVERIFY(env.messages.entries.empty());
+    }
+
     void arrayAtFrame_data()
     {
         QTest::addColumn<int>("row");
@@ -398,8 +459,16 @@ private slots:
                                                            QStringLiteral("0000 s, line ") + QString::number(row + 2));
     }
 
+    // A double click on a finding, or Enter on it, acts on it.
+    void findingsOpenTheRule_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
     void findingsOpenTheRule()
     {
+        QFETCH(bool, byEnter);
         TestEnv env;
         kt::createWindows(env.home.path());
         env.openProject();
@@ -417,6 +486,16 @@ private slots:
                                             "2 observed, 1 differ")));
         QVERIFY(finding(bus, QStringLiteral("1000.070000 s, line 9: observed 00 00, predicted 55 44")));
 
+        const auto activate = [&bus, byEnter](QTreeWidgetItem *item) {
+            if (!byEnter) {
+                doubleClickFinding(bus, item);
+                return;
+            }
+            auto *tree = ctl<QTreeWidget>(&bus, "TW_Findings");
+            tree->setCurrentItem(item);
+            QTest::keyClick(tree, Qt::Key_Return);
+        };
+
         // A rule never matched: its editor opens at its row, on the identifier.
         QTreeWidgetItem *never = finding(bus, QStringLiteral("Receive rule row 4 (0x300)"));
         QVERIFY(never);
@@ -432,7 +511,7 @@ private slots:
             seenCol = editor->view(0)->currentCell().col;
             editor->reject();
         });
-        doubleClickFinding(bus, never);
+        activate(never);
         QCOMPARE(seen, static_cast<QWidget *>(kt::windows().receiveCan()));
         QCOMPARE(seenRow, 4);
         QCOMPARE(seenCol, int(kt::Rec_COBID));
@@ -440,7 +519,7 @@ private slots:
         // An unmatched identifier filters the table by it.
         QTreeWidgetItem *unmatched = finding(bus, QStringLiteral("0x7FF: 1 frames"));
         QVERIFY(unmatched);
-        doubleClickFinding(bus, unmatched);
+        activate(unmatched);
         QCOMPARE(ctl<QLineEdit>(&bus, "E_Filter_Id")->text(), QStringLiteral("7FF"));
         QCOMPARE(shownFrames(bus), QList<int>{3});
         QVERIFY(env.messages.entries.empty());
@@ -493,6 +572,25 @@ private slots:
                  QStringList{QStringLiteral("Predicted frames saved: ") + QDir::toNativeSeparators(out)});
     }
 
+    // "Save predicted frames..." over a file already there, the log shown
+    // itself included, replaces it only when the user says so.
+    void savingOverTheLogIsAsked()
+    {
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        TFBus bus;
+        openLogFile(env, bus);
+        const QString log = env.home.filePath(QStringLiteral("site.log"));
+        kt::setNextFile(log);
+        QTest::mouseClick(ctl<QPushButton>(&bus, "Btn_Save_Predicted"), Qt::LeftButton);
+        QCOMPARE(env.messages.entries.size(), size_t(1));
+        QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Question);
+        QCOMPARE(env.messages.last(),
+                 QDir::toNativeSeparators(log) + QStringLiteral("\nThe File is already present. Overwrite the file?"));
+        QCOMPARE(TestEnv::readFile(log), kLog);
+    }
+
     void addToReport()
     {
         TestEnv env;
@@ -517,6 +615,30 @@ private slots:
         QCOMPARE(kt::reportLog(), env.home.filePath(QStringLiteral("site.log")));
         env.openProject(QStringLiteral("Other"));
         QCOMPARE(kt::reportLog(), QString());
+    }
+
+    // A refused identifier filter leaves the filter in force, and the field
+    // shows it again: what the field says is what the table shows, and the
+    // other filters still apply.
+    void refusedIdentifierFilterShowsTheFilterInForce()
+    {
+        TestEnv env;
+        TFBus bus;
+        showWithLog(env, bus);
+        auto *edit = ctl<QLineEdit>(&bus, "E_Filter_Id");
+        QTest::keyClicks(edit, QStringLiteral("181"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(shownFrames(bus), (QList<int>{0, 4, 5, 6}));
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("18x"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("The identifier filter is not a hexadecimal CAN identifier: 18x")});
+        QCOMPARE(edit->text(), QStringLiteral("181"));
+        QCOMPARE(shownFrames(bus), (QList<int>{0, 4, 5, 6}));
+        QTest::mouseClick(ctl<QCheckBox>(&bus, "CB_Problems_Only"), Qt::LeftButton);
+        QCOMPARE(shownFrames(bus), QList<int>{6});
+        QCOMPARE(env.messages.entries.size(), size_t(1));
     }
 
     void refusals_data()

@@ -6,6 +6,7 @@
 #include "common/DiskFull.h"
 #include "common/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -127,6 +128,65 @@ private slots:
         QCOMPARE(w.findChild<QGroupBox *>("GB_DALI")->height(), 124);
         QCOMPARE(w.height(), 508);
         QVERIFY(!w.isChanged());
+    }
+
+    // The fields of a collapsed group are cut off by its frame: the one that
+    // had the focus gives it up, Tab passes them by, and typing reaches none.
+    void collapsedGroupTakesNoKeys_data()
+    {
+        QTest::addColumn<QString>("collapse");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("field"); // cut off, and focused before
+        QTest::newRow("Ethernet, address") << "Btn_Modbus_TCP_Slave_Collapse"
+                                           << "GB_Modbus_TCP_Slave"
+                                           << "E_IP2";
+        QTest::newRow("Ethernet, gateway switch") << "Btn_Modbus_TCP_Slave_Collapse"
+                                                  << "GB_Modbus_TCP_Slave"
+                                                  << "CB_ModTCPs_EN_GAT";
+        QTest::newRow("DALI, scan switch") << "Btn_DALI_Collapse"
+                                           << "GB_DALI"
+                                           << "CB_DALI_Disable_Scan";
+    }
+    void collapsedGroupTakesNoKeys()
+    {
+        QFETCH(QString, collapse);
+        QFETCH(QString, group);
+        QFETCH(QString, field);
+        TestEnv env;
+        env.openProject();
+        TFParGen w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *box = w.findChild<QGroupBox *>(group);
+        auto *expand = box->findChild<QToolButton *>(
+            QString(collapse).replace(QStringLiteral("Collapse"), QStringLiteral("Expande")));
+        QVERIFY(expand);
+        auto *cutOff = w.findChild<QWidget *>(field);
+        cutOff->setFocus();
+        QVERIFY(cutOff->hasFocus());
+        QTest::mouseClick(w.findChild<QToolButton *>(collapse), Qt::LeftButton);
+        QVERIFY(!cutOff->hasFocus());
+        // Typing where the focus is now changes nothing.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("97"));
+        QVERIFY(!w.isChanged());
+        // Once round the whole window with Tab: of the group only its expand
+        // button takes the focus.
+        QStringList reached;
+        w.findChild<QPushButton *>("Btn_OK")->setFocus();
+        for (int i = 0; i < 30; ++i) {
+            QWidget *f = QApplication::focusWidget();
+            if (box->isAncestorOf(f) && f != expand)
+                reached << f->objectName();
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        QCOMPARE(reached, QStringList());
+        // Expanded again, the fields take keys as before.
+        QTest::mouseClick(expand, Qt::LeftButton);
+        cutOff->setFocus();
+        QVERIFY(cutOff->hasFocus());
+        QVERIFY(cutOff->isEnabled());
     }
 
     void collapsedGroupKeptAcrossShowings()

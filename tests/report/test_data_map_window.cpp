@@ -246,6 +246,61 @@ private slots:
         QVERIFY(env.messages.entries.empty());
     }
 
+    // A picture or report over a file already there replaces it only when
+    // the user says so, also when the dialog's name got its extension only
+    // afterwards ("map" is written as map.png).
+    void replacingAFileIsAsked_data()
+    {
+        QTest::addColumn<bool>("report"); // else the map's picture
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("picture, extension added, no") << false << "map"
+                                                      << "map.png" << false;
+        QTest::newRow("picture, extension added, yes") << false << "map"
+                                                       << "map.png" << true;
+        QTest::newRow("picture, same name, no") << false << "map.svg"
+                                                << "map.svg" << false;
+        QTest::newRow("report, extension added, no") << true << "r"
+                                                     << "r.pdf" << false;
+        QTest::newRow("report, same name, yes") << true << "r.html"
+                                                << "r.html" << true;
+    }
+    void replacingAFileIsAsked()
+    {
+        QFETCH(bool, report);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(bool, yes);
+        TestEnv env;
+        kt::createWindows(env.home.path());
+        env.openProject();
+        writeSite();
+        const QString path = env.home.filePath(written);
+        QVERIFY(TestEnv::writeFile(path, "kept"));
+        env.messages.answers = {yes};
+        kt::setNextFile(env.home.filePath(chosen));
+        if (report) {
+            QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_Report"), Qt::LeftButton);
+        } else {
+            whileMapIsOpen(
+                [&](TFDataMap *map) { QTest::mouseClick(ctl<QPushButton>(map, "Btn_Save_Picture"), Qt::LeftButton); });
+            QTest::mouseClick(ctl<QToolButton>(kt::windows().main(), "Btn_Data_Map"), Qt::LeftButton);
+        }
+        QVERIFY(!env.messages.entries.empty());
+        QCOMPARE(env.messages.entries.front().kind, kt::RecordingMessages::Entry::Question);
+        QVERIFY(env.messages.entries.front().defaultNo); // Enter keeps the file
+        QCOMPARE(env.messages.entries.front().text,
+                 QDir::toNativeSeparators(path) + QStringLiteral("\nThe File is already present. Overwrite the file?"));
+        const QByteArray bytes = TestEnv::readFile(path);
+        if (!yes) {
+            QCOMPARE(bytes, QByteArray("kept"));
+            QCOMPARE(env.messages.entries.size(), size_t(1));
+            return;
+        }
+        QVERIFY(written.endsWith(QLatin1String(".html")) ? bytes.contains("<svg") : bytes.startsWith("\x89PNG"));
+    }
+
     void reportFromTheMainWindow_data()
     {
         QTest::addColumn<QString>("chosen");

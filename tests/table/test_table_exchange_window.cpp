@@ -151,6 +151,17 @@ private slots:
                             "N,$1FFFFFFF,2.0B (29 bits),8,0,None,131,2,3,4,5,6,7,a;b\r\n"));
         QCOMPARE(env.messages.entries.back().kind, kt::RecordingMessages::Entry::Information);
 
+        // Exported again over that file: replaced only when the user says so.
+        QVERIFY(TestEnv::writeFile(out, "kept"));
+        env.messages.clear();
+        kt::setNextFile(out);
+        action(&w, "Act_ExportCsv")->trigger();
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QDir::toNativeSeparators(out) +
+                             QStringLiteral("\nThe File is already present. Overwrite the file?")});
+        QCOMPARE(TestEnv::readFile(out), QByteArray("kept"));
+        env.messages.clear();
+
         // A refused import: the reason, nothing changed, no undo step.
         const QString bad = env.home.path() + "/bad.csv";
         QVERIFY(TestEnv::writeFile(bad, "COBID,Dim,Colour\n0x5,1,red\n"));

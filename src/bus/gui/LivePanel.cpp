@@ -155,7 +155,6 @@ void LivePanel::build()
     Lbl_Send_Id = label(Grp_Send, "Lbl_Send_Id");
     Edt_Send_Id = new QLineEdit(Grp_Send);
     Edt_Send_Id->setObjectName(QStringLiteral("Edt_Send_Id"));
-    Edt_Send_Id->setMaxLength(8);
     Chk_Send_Extended = new QCheckBox(Grp_Send);
     Chk_Send_Extended->setObjectName(QStringLiteral("Chk_Send_Extended"));
     Lbl_Send_Data = label(Grp_Send, "Lbl_Send_Data");

@@ -32,6 +32,28 @@ using kt::bus::BusFrameModel;
 using kt::bus::FrameStore;
 using kt::bus::ReplayLoader;
 
+namespace
+{
+
+// The frame table selects whole frames: Home and End go to the first and
+// the last frame (as Ctrl+Home and Ctrl+End), not to the first or last
+// column of the frame shown.
+class FrameTableView final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+} // namespace
+
 namespace kt::bus
 {
 
@@ -210,7 +232,7 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     leftLay->addWidget(L_Live_Note);
 
     m_model = new BusFrameModel(this);
-    TV_Frames = new QTableView(left);
+    TV_Frames = new FrameTableView(left);
     TV_Frames->setObjectName(QStringLiteral("TV_Frames"));
     TV_Frames->setModel(m_model);
     TV_Frames->setItemDelegate(new kt::bus::BusFrameDelegate(TV_Frames));
@@ -315,7 +337,8 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     });
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() - 1); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { SL_Time->setValue(SL_Time->value() + 1); });
-    connect(TW_Findings, &QTreeWidget::itemDoubleClicked, this, &TFBus::findingActivated);
+    // A double click or Enter on a finding.
+    connect(TW_Findings, &QTreeWidget::itemActivated, this, &TFBus::findingActivated);
     // Live: scrolled away, the table stays; back at the end with no frame
     // chosen, it follows again.
     QScrollBar *bar = TV_Frames->verticalScrollBar();
@@ -342,6 +365,10 @@ TFBus::TFBus(QWidget *parent) : QDialog(parent)
     connect(Btn_Save_Predicted, &QPushButton::clicked, this, &TFBus::Btn_Save_PredictedClick);
     connect(Btn_Add_Report, &QPushButton::clicked, this, &TFBus::Btn_Add_ReportClick);
     connect(Btn_Help, &QPushButton::clicked, this, &TFBus::Btn_HelpClick);
+    // Enter in a field (identifier filter, sender fields) belongs to that
+    // field: no button, not even the one clicked last, takes it as well.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     Set_Lang();
 }
 
@@ -767,10 +794,14 @@ void TFBus::applyFilter()
     if (!idText.isEmpty()) {
         if (!kt::bus::parseIdFilter(idText, f.id)) {
             showError(S(Text::IdentifierFilterIsNot) + idText);
+            // The field shows the filter still in force, so the table and
+            // the field agree and the other filters can be changed.
+            E_Filter_Id->setText(m_filterIdText);
             return;
         }
         f.byId = true;
     }
+    m_filterIdText = E_Filter_Id->text();
     const int code = CB_Filter_Rule->currentData().toInt();
     f.ruleTable = code / 100000;
     f.ruleRow = code % 100000;
@@ -1000,7 +1031,7 @@ void TFBus::Btn_Save_PredictedClick()
                                       log.completeBaseName() + QStringLiteral("_predicted.log"),
                                       S(Text::CandumpLogFiles) + QStringLiteral(" (*.log);;") + S(Text::AllFiles) +
                                           QStringLiteral(" (*)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !kt::mayReplaceFile(path))
         return;
     // Replayed again straight into the file: a million frames may send
     // many more, and none of them is kept in memory.

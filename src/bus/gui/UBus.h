@@ -175,6 +175,7 @@ private:
     bool m_liveArrayDirty = false; // the table moved on, the array not yet
     bool m_liveTableTurn = false;
     bool m_updating = false; // the window itself moves the table
+    QString m_filterIdText;  // the identifier filter in force, as typed
     bool m_userScroll = false;
     const kt::bus::live::LiveTwin *m_liveOf = nullptr; // the session the live store holds
 };

@@ -1,5 +1,7 @@
 #include "bus/live/FrameText.h"
 
+#include <algorithm>
+
 namespace kt::bus::live
 {
 
@@ -18,21 +20,6 @@ int hexValue(QChar c)
     return -1;
 }
 
-bool parseHex32(QStringView text, quint32 &value)
-{
-    if (text.isEmpty() || text.size() > 8)
-        return false;
-    quint32 v = 0;
-    for (QChar c : text) {
-        const int d = hexValue(c);
-        if (d < 0)
-            return false;
-        v = (v << 4) | quint32(d);
-    }
-    value = v;
-    return true;
-}
-
 constexpr quint32 kMaxStandardId = 0x7FF;
 constexpr quint32 kMaxExtendedId = 0x1FFFFFFF;
 constexpr int kMaxClassicBytes = 8;
@@ -41,12 +28,21 @@ constexpr int kMaxClassicBytes = 8;
 
 FrameTextError parseIdentifier(const QString &hex, bool extended, quint32 &id)
 {
-    quint32 v = 0;
-    if (!parseHex32(QStringView(hex).trimmed(), v))
+    // Every digit counts, however many were typed: a digit too many makes
+    // the value too large, it is never dropped.
+    const QStringView text = QStringView(hex).trimmed();
+    if (text.isEmpty())
         return FrameTextError::IdDigits;
+    quint64 v = 0;
+    for (QChar c : text) {
+        const int d = hexValue(c);
+        if (d < 0)
+            return FrameTextError::IdDigits;
+        v = std::min<quint64>((v << 4) | quint64(d), quint64(kMaxExtendedId) + 1);
+    }
     if (v > (extended ? kMaxExtendedId : kMaxStandardId))
         return FrameTextError::IdRange;
-    id = v;
+    id = quint32(v);
     return FrameTextError::None;
 }
 

@@ -1,7 +1,11 @@
 #include "core/gui/FileDialogs.h"
 
+#include "core/Messages.h"
+#include "lang/ULanguage.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace kt
@@ -34,6 +38,13 @@ QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &d
         return queued().isEmpty() ? QString() : queued().takeFirst();
     return QFileDialog::getSaveFileName(parent, caption, QDir(dir).filePath(presetName), filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+bool mayReplaceFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return askYesNoDefaultNo(QDir::toNativeSeparators(path) + u'\n' + S(Text::FileIsAlreadyPresent));
 }
 
 QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)

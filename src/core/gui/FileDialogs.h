@@ -14,6 +14,11 @@ namespace kt
 // or "" on Cancel.
 QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &presetName,
                        const QString &filter);
+// True when `path` may be written: no file is there yet, or the user agrees
+// to replace it, No being the default answer (the save dialogs above never
+// ask themselves, since a name typed without its extension gets one only
+// after the dialog closed).
+bool mayReplaceFile(const QString &path);
 // Open dialog; returns the chosen path or "" on Cancel.
 QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 

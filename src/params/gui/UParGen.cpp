@@ -5,6 +5,7 @@
 #include "core/gui/EditorChrome.h"
 #include "lang/ULanguage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -352,13 +353,23 @@ void TFParGen::setGroupCollapsed(QGroupBox *group, bool collapsed)
         expand = Btn_Modbus_TCP_Slave_Expande;
         expanded = &GB_Modbus_TCP_Slave_Visible;
     }
-    // Collapsed, only the title strip shows; the frame cuts off the rest.
+    // Collapsed, only the title strip shows; the frame cuts off the rest,
+    // which takes no focus and no keys meanwhile (a field typed into unseen
+    // would change the settings without a sign). The focus, if it was
+    // there, goes to the expand button.
+    const bool focusInside = group->isAncestorOf(QApplication::focusWidget());
     if (collapsed)
         group->resize(group->width(), kCollapsedHeight);
     for (QWidget *w : firstRow)
         w->setVisible(!collapsed);
     collapse->setVisible(!collapsed);
     expand->setVisible(collapsed);
+    for (QWidget *w : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != collapse && w != expand)
+            w->setEnabled(!collapsed);
+    }
+    if (collapsed && focusInside)
+        expand->setFocus(Qt::OtherFocusReason);
     *expanded = !collapsed;
     Move_GroupBoxs();
 }

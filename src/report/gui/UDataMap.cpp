@@ -200,6 +200,8 @@ void TFDataMap::Btn_Save_PictureClick()
         return;
     if (kt::mapPictureKind(path).isEmpty())
         path += QStringLiteral(".png");
+    if (!kt::mayReplaceFile(path))
+        return;
     if (const QString err = kt::saveMapPicture(path, m_map, kt::MapTexts::fromUiStrings()); !err.isEmpty())
         showError(err);
 }
@@ -225,6 +227,8 @@ void writeCommissioningReport(QWidget *parent)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))
         path += QStringLiteral(".pdf");
+    if (!mayReplaceFile(path))
+        return;
     ReportContent content;
     const Compile_Files files = readCompileFiles(Project_Dir); // read once for every section
     QString err = buildReportContent(files, Project_Name, content);

@@ -54,7 +54,7 @@ void exportCsv(TableEditorWindow *w)
         return;
     const QString path = chooseSaveFile(w, S(Text::ExportCsv), QFileInfo(w->projectFile()).absolutePath(),
                                         kind->name + QStringLiteral(".csv"), filters(Text::CsvFilesCsv));
-    if (path.isEmpty())
+    if (path.isEmpty() || !mayReplaceFile(path))
         return;
     const RuleGrid &page = *w->pages().at(size_t(p));
     const int key = tableKeyColumn(*kind, w->projectFile());
@@ -157,7 +157,7 @@ void exportDbcFile(TableEditorWindow *w, CanDirection direction)
     }
     const QString path = chooseSaveFile(w, S(Text::SaveCanDatabase), QFileInfo(w->projectFile()).absolutePath(),
                                         kind->name + QStringLiteral(".dbc"), filters(Text::CanDatabaseDbc));
-    if (path.isEmpty())
+    if (path.isEmpty() || !mayReplaceFile(path))
         return;
     if (const QString err = saveFileAtomic(path, result.text); !err.isEmpty()) {
         showError(err);

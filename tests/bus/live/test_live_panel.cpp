@@ -204,6 +204,13 @@ void TestLivePanel::sender_data()
         << "800" << false << "11" << 0
         << "The identifier is too large for its format (11-bit: up to 7FF, 29-bit: up to 1FFFFFFF)"
         << "";
+    // Every typed digit is kept: a ninth digit is not dropped on the way in.
+    QTest::newRow("29-bit, nine digits")
+        << "1FFFFFFFF" << true << "11" << 0
+        << "The identifier is too large for its format (11-bit: up to 7FF, 29-bit: up to 1FFFFFFF)"
+        << "";
+    QTest::newRow("leading zeros past eight digits") << "000000123" << false << "11" << 0 << ""
+                                                     << "123#11";
     QTest::newRow("not hex") << "12G" << false << "11" << 0 << "The identifier must be hex digits"
                              << "";
     QTest::newRow("half a byte") << "123" << false << "1" << 0
